@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/tcolor.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+// One recent-file entry: a length byte (0..100) and up to 100 Windows-1251 characters.
+struct TRecentSlot {
+    std::uint8_t Length;
+    char Text[100];
+};
+
+// The settings record exactly as settings.cfg holds it: the window block (bytes 0..535)
+// and the editor block (bytes 536..591). Integers are little-endian in the file.
+#pragma pack(push, 1)
+struct TSettingsRecord {
+    // Window block
+    std::int32_t WindowLeft;
+    std::int32_t WindowTop;
+    std::int32_t WindowWidth;
+    std::int32_t WindowHeight;
+    std::uint8_t ToolbarVisible;
+    std::uint8_t StatusBarVisible;
+    std::uint8_t StayOnTop;
+    std::uint8_t TransparencyMode;
+    std::uint8_t Reserved20[4];
+    std::uint8_t EscAction;
+    std::uint8_t ToolTabIndex;
+    std::uint8_t ToolPanelVisible;
+    std::uint8_t RememberFiles;
+    TRecentSlot RecentFiles[5];
+    std::uint8_t Reserved533[3];
+    // Editor block
+    TColor ActiveLineColor;
+    std::int32_t RightEdge;
+    std::int32_t MaxUndo;
+    std::uint8_t GutterVisible;
+    std::uint8_t ShowLineNumbers;
+    std::uint8_t GutterGradient;
+    std::uint8_t Reserved551;
+    TColor GradientStartColor;
+    TColor GradientEndColor;
+    TColor SelectionBackground;
+    TColor SelectionForeground;
+    TColor EditorColor;
+    TColor TabColor;
+    TColor TabColorTo;
+    TColor TabHoverColor;
+    TColor TabHoverColorTo;
+    std::uint8_t ShowExtension;
+    std::uint8_t UseSounds;
+    std::uint8_t ShowSplash;
+    std::uint8_t Reserved591;
+};
+#pragma pack(pop)
+
+inline constexpr int kWindowBlockSize = 536;
+inline constexpr int kEditorBlockOffset = 536;
+inline constexpr int kEditorBlockSize = 56;
+inline constexpr int kSettingsFileSize = 592;
+
+// The record as the program starts with it when no file supplies a field: the
+// designed window and dialog values rather than zeros.
+TSettingsRecord defaultSettingsRecord();
+
+// Little-endian images of the whole record, independent of the host's byte order.
+QByteArray encodeSettings(const TSettingsRecord &record);
+// Overlays bytes (at most 592, starting at file offset 0) onto record; bytes the
+// array does not supply leave the record as it was.
+void overlaySettings(TSettingsRecord &record, const QByteArray &bytes, int fileOffset = 0);
+
+// File access, silent on every error as the settings file is.
+// Reads the window block into record; returns false when the file does not exist.
+bool settingsFileExists(const QString &path);
+void readWindowBlock(const QString &path, TSettingsRecord &record);
+void readEditorBlock(const QString &path, TSettingsRecord &record);
+// Writes bytes 0..535 (creating the file when missing) and leaves the rest of the file.
+void writeWindowBlock(const QString &path, const TSettingsRecord &record);
+// Writes bytes 536..591 (creating the file when missing) and leaves the rest of the file.
+void writeEditorBlock(const QString &path, const TSettingsRecord &record);
+
+// Recent-file slot text as a string (Windows-1251 decoded) and back.
+QString recentSlotText(const TRecentSlot &slot);
+void setRecentSlotText(TRecentSlot &slot, const QString &text);
