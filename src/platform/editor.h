@@ -20,6 +20,18 @@ enum class EditorOption {
 Q_DECLARE_FLAGS(EditorOptions, EditorOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(EditorOptions)
 
+enum class LineBreak { CRLF, LF, CR };
+
+enum class SearchFlag {
+    MatchCase = 0x01,
+    WholeWord = 0x02,
+    Backwards = 0x04,
+    ReplaceOne = 0x08,
+    ReplaceAll = 0x10,
+};
+Q_DECLARE_FLAGS(SearchFlags, SearchFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(SearchFlags)
+
 struct GutterSettings {
     bool visible = true;
     bool showLineNumbers = true;
@@ -55,8 +67,51 @@ public:
     void setSelectedColors(TColor foreground, TColor background);
     void setGutter(const GutterSettings &gutter);
 
+    // Modified flag with save point: cleared by a save and whenever undo or redo
+    // returns to the saved text.
     bool isModified() const;
     void setModified(bool modified);
+    bool canUndo() const;
+    bool canRedo() const;
+    void undo() override;
+    void redo() override;
+    // Edits between these two calls undo as one step.
+    void beginEditGroup();
+    void endEditGroup();
+
+    LineBreak lineBreak() const;
+    bool wordWrap() const;
+    void setWordWrap(bool on);
+
+    // Text as Windows-1251 bytes; line breaks inside are CR LF.
+    QByteArray textBytes() const;
+    QByteArray selectedTextBytes() const;
+    // Bytes of one line (0-based), without its line break.
+    QByteArray lineBytes(int line) const;
+    // Engine position of character index column (0-based) in line (0-based).
+    int positionFromLineChar(int line, int column) const;
+
+    // Replaces the whole text (breaks CR LF, CR, LF); empties undo and redo, caret to
+    // 1,1, no change event, modified flag unchanged.
+    void setTextBytes(const QByteArray &bytes);
+    // Replaces the selection, or inserts at the caret: one undo step, caret after the
+    // text, nothing selected, raises the change event.
+    void replaceSelection(const QByteArray &bytes);
+
+    // Caret in the program's terms: line and column counted from 1, in characters, a tab
+    // counting one; the column may lie past the end of the line.
+    int caretLine() const;
+    int caretColumn() const;
+    void setCaretLineColumn(int line, int column);
+    int lineCountForStatus() const;
+    // Selection length in characters, a line break counting 2.
+    int selectionLength() const;
+    // Size of the text with CR LF breaks and no break after the last line; kept up to
+    // date incrementally.
+    qint64 byteSize() const;
+
+    // Search and replace from the caret; returns the number of matches acted on.
+    int searchReplace(const QByteArray &find, const QByteArray &replacement, SearchFlags flags);
 
 signals:
     // Text changed by an edit recorded for undo.
