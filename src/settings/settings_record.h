@@ -72,9 +72,10 @@ QByteArray encodeSettings(const TSettingsRecord &record);
 // array does not supply leave the record as it was.
 void overlaySettings(TSettingsRecord &record, const QByteArray &bytes, int fileOffset = 0);
 
-// File access, silent on every error as the settings file is.
-// Reads the window block into record; returns false when the file does not exist.
+// File access, silent on every error. A file that cannot be opened reads as no bytes;
+// a short file supplies only the bytes it has; bytes beyond 592 are never touched.
 bool settingsFileExists(const QString &path);
+// Read bytes 0..535 / 536..591 of the file into the record.
 void readWindowBlock(const QString &path, TSettingsRecord &record);
 void readEditorBlock(const QString &path, TSettingsRecord &record);
 // Writes bytes 0..535 (creating the file when missing) and leaves the rest of the file.
@@ -82,6 +83,8 @@ void writeWindowBlock(const QString &path, const TSettingsRecord &record);
 // Writes bytes 536..591 (creating the file when missing) and leaves the rest of the file.
 void writeEditorBlock(const QString &path, const TSettingsRecord &record);
 
-// Recent-file slot text as a string (Windows-1251 decoded) and back.
+// Recent-file slot text as a string (Windows-1251 decoded); a length byte above 100
+// counts as 100.
 QString recentSlotText(const TRecentSlot &slot);
+// Stores the first 100 characters of text; slot bytes after the text keep their values.
 void setRecentSlotText(TRecentSlot &slot, const QString &text);
