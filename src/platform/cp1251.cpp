@@ -1,5 +1,6 @@
 #include "platform/cp1251.h"
 
+#include <QChar>
 #include <array>
 
 namespace cp1251 {
@@ -38,6 +39,83 @@ const std::array<std::uint8_t, 0x10000> &reverseTable()
     return table;
 }
 
+// UTF-8 form of each byte's character: length in [0], up to three bytes after it.
+const std::array<std::array<char, 4>, 256> &utf8Table()
+{
+    static const auto table = [] {
+        std::array<std::array<char, 4>, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const char16_t u = toUnicode(std::uint8_t(b));
+            if (u < 0x80) {
+                t[b] = {1, char(u), 0, 0};
+            } else if (u < 0x800) {
+                t[b] = {2, char(0xC0 | (u >> 6)), char(0x80 | (u & 0x3F)), 0};
+            } else {
+                t[b] = {3, char(0xE0 | (u >> 12)), char(0x80 | ((u >> 6) & 0x3F)),
+                        char(0x80 | (u & 0x3F))};
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+struct CaseTables {
+    std::array<std::uint8_t, 256> upper{};
+    std::array<std::uint8_t, 256> lower{};
+    std::array<bool, 256> alpha{};
+    std::array<bool, 256> alnum{};
+};
+
+// Derived from the Unicode properties of each byte's character; a case partner
+// outside the code page leaves the byte as it is (µ, for one).
+const CaseTables &caseTables()
+{
+    static const auto tables = [] {
+        CaseTables t;
+        for (int b = 0; b < 256; ++b) {
+            const QChar ch(toUnicode(std::uint8_t(b)));
+            const int up = fromUnicode(ch.toUpper().unicode());
+            const int low = fromUnicode(ch.toLower().unicode());
+            t.upper[b] = std::uint8_t(up < 0 ? b : up);
+            t.lower[b] = std::uint8_t(low < 0 ? b : low);
+            t.alpha[b] = ch.isLetter();
+            t.alnum[b] = ch.isLetterOrNumber();
+        }
+        return t;
+    }();
+    return tables;
+}
+
+// Decodes one UTF-8 sequence at i; returns its code point or -1 when malformed,
+// and moves i past what was consumed.
+long nextCodePoint(QByteArrayView s, qsizetype &i)
+{
+    const auto lead = std::uint8_t(s[i++]);
+    if (lead < 0x80)
+        return lead;
+    int extra;
+    long cp;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = lead & 0x07;
+    } else {
+        return -1;
+    }
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (std::uint8_t(s[i]) & 0xC0) != 0x80)
+            return -1;
+        cp = (cp << 6) | (std::uint8_t(s[i++]) & 0x3F);
+    }
+    return cp;
+}
+
 } // namespace
 
 char16_t toUnicode(std::uint8_t byte)
@@ -70,11 +148,81 @@ QByteArray encode(QStringView text, char replacement)
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t ch = text[i].unicode();
-        if (QChar::isHighSurrogate(ch) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ch = QChar::surrogateToUcs4(text[i].unicode(), text[++i].unicode());
+        if (QChar::isHighSurrogate(ch) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ch = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+            ++i;
+        }
         const int b = fromUnicode(ch);
         out.append(b < 0 ? replacement : char(b));
     }
+    return out;
+}
+
+QByteArray toUtf8(QByteArrayView bytes)
+{
+    const auto &table = utf8Table();
+    qsizetype size = 0;
+    for (const char c : bytes)
+        size += table[std::uint8_t(c)][0];
+    QByteArray out(size, Qt::Uninitialized);
+    char *dst = out.data();
+    for (const char c : bytes) {
+        const auto &form = table[std::uint8_t(c)];
+        for (int k = 1; k <= form[0]; ++k)
+            *dst++ = form[k];
+    }
+    return out;
+}
+
+QByteArray fromUtf8(QByteArrayView utf8, char replacement)
+{
+    QByteArray out(utf8.size(), Qt::Uninitialized);
+    char *dst = out.data();
+    for (qsizetype i = 0; i < utf8.size();) {
+        if (std::uint8_t(utf8[i]) < 0x80) {
+            *dst++ = utf8[i++];
+            continue;
+        }
+        const long cp = nextCodePoint(utf8, i);
+        const int b = cp < 0 ? -1 : fromUnicode(char32_t(cp));
+        *dst++ = b < 0 ? replacement : char(b);
+    }
+    out.truncate(dst - out.data());
+    return out;
+}
+
+bool isRepresentable(QByteArrayView utf8)
+{
+    for (qsizetype i = 0; i < utf8.size();) {
+        if (std::uint8_t(utf8[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const long cp = nextCodePoint(utf8, i);
+        if (cp < 0 || fromUnicode(char32_t(cp)) < 0)
+            return false;
+    }
+    return true;
+}
+
+std::uint8_t toUpper(std::uint8_t byte) { return caseTables().upper[byte]; }
+std::uint8_t toLower(std::uint8_t byte) { return caseTables().lower[byte]; }
+bool isAlpha(std::uint8_t byte) { return caseTables().alpha[byte]; }
+bool isAlnum(std::uint8_t byte) { return caseTables().alnum[byte]; }
+
+QByteArray toUpper(QByteArrayView bytes)
+{
+    QByteArray out(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = char(toUpper(std::uint8_t(bytes[i])));
+    return out;
+}
+
+QByteArray toLower(QByteArrayView bytes)
+{
+    QByteArray out(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = char(toLower(std::uint8_t(bytes[i])));
     return out;
 }
 
