@@ -1,0 +1,306 @@
+#include "app/note_form.h"
+
+#include "app/handoff.h"
+#include "documents/doc_tab_bar.h"
+#include "documents/tab_caption.h"
+#include "platform/editor.h"
+#include "platform/prompts.h"
+#include "settings/form3.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <limits>
+
+TNoteForm *NoteForm = nullptr;
+
+namespace {
+
+const QString kDefaultText = QStringLiteral(" Default");
+const QString kModifiedText = QStringLiteral(" Изменен");
+const QString kTooManyDocs = QStringLiteral("Открыто максимальное число документов (%1)");
+constexpr int kPanelWidths[3] = {230, 70, 100};
+constexpr int kDocImage = 19;
+constexpr QSize kFrameExtra(8, 34);
+constexpr QSize kMinimumOuterSize(550, 435);
+
+QIcon imageListIcon(int index)
+{
+    return QIcon(QStringLiteral(":/icons/image%1.png").arg(index));
+}
+
+const TSettingsRecord &settings()
+{
+    static const TSettingsRecord defaults = defaultSettingsRecord();
+    return Form3 ? Form3->Settings : defaults;
+}
+
+} // namespace
+
+TNoteForm::TNoteForm(const QStringList &arguments, QWidget *parent)
+    : QMainWindow(parent)
+    , m_arguments(arguments)
+    , m_prompts(std::make_unique<DialogPrompts>())
+{
+    NoteForm = this;
+    buildLayout();
+    FormCreate();
+}
+
+TNoteForm::~TNoteForm()
+{
+    if (NoteForm == this)
+        NoteForm = nullptr;
+}
+
+void TNoteForm::setPrompts(std::unique_ptr<Prompts> prompts)
+{
+    m_prompts = std::move(prompts);
+}
+
+void TNoteForm::buildLayout()
+{
+    setWindowTitle(QStringLiteral("Tavrilex 1.5"));
+    setMinimumSize(kMinimumOuterSize - kFrameExtra);
+    const TSettingsRecord designed = defaultSettingsRecord();
+    setOuterBounds(QRect(designed.WindowLeft, designed.WindowTop, designed.WindowWidth, designed.WindowHeight));
+
+    auto *work = new QWidget(this); // Panel4
+    auto *layout = new QVBoxLayout(work);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Tab = new TDocTabBar(work);
+    Panel2 = new QStackedWidget(work);
+    Panel2->setFrameShape(QFrame::Panel);
+    Panel2->setFrameShadow(QFrame::Sunken);
+    Panel2->setAutoFillBackground(true);
+    QPalette grey = Panel2->palette();
+    grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    Panel2->setPalette(grey);
+    layout->addWidget(Tab);
+    layout->addWidget(Panel2, 1);
+    setCentralWidget(work);
+
+    for (int i = 0; i < 3; ++i) {
+        StatusPanels[i] = new QLabel(this);
+        StatusPanels[i]->setFixedWidth(kPanelWidths[i]);
+        StatusPanels[i]->setAccessibleName(QStringLiteral("Панель состояния %1").arg(i + 1));
+        statusBar()->addWidget(StatusPanels[i]);
+    }
+
+    // The hand-off channel lies outside the client area and never takes the focus.
+    buf = new QLineEdit(this);
+    buf->setGeometry(-50, 72, 20, 21);
+    buf->setFocusPolicy(Qt::NoFocus);
+    buf->setMaxLength(std::numeric_limits<int>::max());
+    connect(buf, &QLineEdit::textChanged, this, &TNoteForm::bufChange);
+
+    connect(Tab, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0)
+            TabChange(index);
+    });
+    connect(Tab, &TDocTabBar::tabClose, this, &TNoteForm::TabTabClose);
+}
+
+QRect TNoteForm::outerBounds() const
+{
+    if (windowState() & Qt::WindowMinimized)
+        return QRect(normalGeometry().topLeft(), normalGeometry().size() + kFrameExtra);
+    return QRect(frameGeometry().topLeft(), geometry().size() + kFrameExtra);
+}
+
+void TNoteForm::setOuterBounds(const QRect &bounds)
+{
+    move(bounds.topLeft());
+    resize(bounds.size() - kFrameExtra);
+}
+
+void TNoteForm::FormCreate()
+{
+}
+
+void TNoteForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TNoteForm::FormShow()
+{
+    if (m_arguments.isEmpty()) {
+        N7Click();
+        return;
+    }
+    for (const QString &path : std::as_const(m_arguments)) {
+        if (!N7Click() || !LoadFiles(path))
+            break;
+    }
+}
+
+int TNoteForm::docCount() const
+{
+    return Tab->count();
+}
+
+TDocSlot *TNoteForm::currentDoc()
+{
+    const int index = Tab->currentIndex();
+    return index >= 0 ? &Docs[index] : nullptr;
+}
+
+bool TNoteForm::N7Click()
+{
+    const int n = Tab->count();
+    if (n >= kMaxDocs) {
+        m_prompts->message(this, kAppTitle, kTooManyDocs.arg(kMaxDocs), QMessageBox::Information,
+                           QMessageBox::Ok);
+        return false;
+    }
+    auto *editor = new TextEditor(Panel2);
+    Docs[n] = TDocSlot{editor, kUntitled, false, 0};
+    setUpEditor(editor);
+    Panel2->addWidget(editor);
+
+    Tab->addTab(imageListIcon(kDocImage), u' ' + kUntitled);
+    Tab->setCurrentIndex(n);
+    Tab->setTabShowClose(n, true);
+    return true;
+}
+
+void TNoteForm::setUpEditor(TextEditor *editor)
+{
+    const TSettingsRecord &s = settings();
+    editor->setFrameShape(QFrame::NoFrame);
+    editor->setOptions(EditorOption::AutoIndent | EditorOption::DragDropEditing | EditorOption::DropFiles |
+                       EditorOption::ScrollPastEol);
+    editor->setActiveLineColor(s.ActiveLineColor);
+    editor->setEditorColor(s.EditorColor);
+    editor->setRightEdgeColumn(s.RightEdge);
+    editor->setMaxUndo(s.MaxUndo);
+    editor->setSelectedColors(s.SelectionForeground, s.SelectionBackground);
+    GutterSettings gutter;
+    gutter.showLineNumbers = s.ShowLineNumbers != 0;
+    gutter.visible = s.GutterVisible != 0;
+    gutter.gradient = s.GutterGradient != 0;
+    gutter.gradientStartColor = s.GradientStartColor;
+    gutter.gradientEndColor = s.GradientEndColor;
+    editor->setGutter(gutter);
+
+    connect(editor, &TextEditor::changed, this, &TNoteForm::SynEdit1Change);
+    connect(editor, &TextEditor::statusChanged, this, &TNoteForm::SynEdit1StatusChange);
+}
+
+bool TNoteForm::LoadFiles(const QString &path)
+{
+    const int last = Tab->count() - 1;
+    if (last < 0)
+        return false;
+    TDocSlot &doc = Docs[last];
+    doc.FileName = path;
+    Tab->setTabText(last, tabCaptionForPath(path, settings().ShowExtension != 0));
+
+    QString error;
+    const bool ok = doc.Editor->loadFromFile(path, &error);
+    doc.Modified = false;
+    if (last == Tab->currentIndex()) {
+        refreshSizeAndModified(doc.Editor);
+        refreshPosition(doc.Editor);
+    }
+    if (!ok) {
+        m_prompts->error(this, error);
+        return false;
+    }
+    return true;
+}
+
+void TNoteForm::receiveHandOff(const QString &list)
+{
+    // Setting the same text again raises no change, yet it is a new hand-off.
+    if (buf->text() == list)
+        bufChange();
+    else
+        buf->setText(list);
+}
+
+void TNoteForm::bufChange()
+{
+    if (m_clearingBuf)
+        return;
+    const QStringList entries = cutHandOffList(buf->text());
+    for (const QString &entry : entries) {
+        if (!N7Click() || !LoadFiles(entry))
+            return;
+    }
+    m_clearingBuf = true;
+    buf->clear();
+    m_clearingBuf = false;
+
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+}
+
+void TNoteForm::TabChange(int newTab)
+{
+    TextEditor *editor = Docs[newTab].Editor;
+    if (!editor)
+        return;
+    Panel2->setCurrentWidget(editor);
+    editor->setFocus();
+    refreshSizeAndModified(editor);
+    refreshPosition(editor);
+}
+
+void TNoteForm::TabTabClose(int tabIndex)
+{
+    if (tabIndex == 0)
+        clearStatusPanels();
+    TextEditor *closing = Docs[tabIndex].Editor;
+    int i = tabIndex;
+    while (i + 1 < kMaxDocs && Docs[i + 1].isLive()) {
+        Docs[i] = Docs[i + 1];
+        ++i;
+    }
+    Docs[i] = TDocSlot{};
+    Panel2->removeWidget(closing);
+    delete closing;
+}
+
+void TNoteForm::SynEdit1Change()
+{
+    TDocSlot *doc = currentDoc();
+    if (!doc)
+        return;
+    refreshSizeAndModified(doc->Editor);
+    doc->Modified = doc->Editor->isModified();
+}
+
+void TNoteForm::SynEdit1StatusChange()
+{
+    if (TDocSlot *doc = currentDoc())
+        refreshPosition(doc->Editor);
+}
+
+void TNoteForm::refreshSizeAndModified(TextEditor *editor)
+{
+    StatusPanels[1]->setText(QStringLiteral(" %1 байт").arg(editor->byteSize()));
+    StatusPanels[2]->setText(editor->isModified() ? kModifiedText : kDefaultText);
+}
+
+void TNoteForm::refreshPosition(TextEditor *editor)
+{
+    StatusPanels[0]->setText(QString::asprintf(" Строк %2d : %1d  Позиция %2d  Выделено %2d", editor->caretLine(),
+                                               editor->lineCountForStatus(), editor->caretColumn(),
+                                               editor->selectionLength()));
+}
+
+void TNoteForm::clearStatusPanels()
+{
+    for (QLabel *panel : StatusPanels)
+        panel->clear();
+}

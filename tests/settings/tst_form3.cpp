@@ -1,0 +1,129 @@
+// The options dialog object reads settings.cfg at start and writes the window block at exit.
+#include "app/note_form.h"
+#include "platform/program_dir.h"
+#include "settings/form3.h"
+
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+class TestForm3 : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void noFileGivesDesignedValuesAndWritesWindowBlock();
+    void windowBlockAppliedAndStoredBack();
+    void shortFileKeepsDesignedEditorBlock();
+
+private:
+    QByteArray fileBytes() const;
+    void writeSettings(const QByteArray &bytes);
+    QString path() const { return m_dir->filePath("settings.cfg"); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+namespace {
+
+void putInt(QByteArray &bytes, int offset, qint32 value)
+{
+    qToLittleEndian<qint32>(value, bytes.data() + offset);
+}
+
+qint32 intAt(const QByteArray &bytes, int offset)
+{
+    return qFromLittleEndian<qint32>(bytes.constData() + offset);
+}
+
+} // namespace
+
+void TestForm3::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    setProgramDir(m_dir->path());
+}
+
+QByteArray TestForm3::fileBytes() const
+{
+    QFile file(path());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TestForm3::writeSettings(const QByteArray &bytes)
+{
+    QFile file(path());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void TestForm3::noFileGivesDesignedValuesAndWritesWindowBlock()
+{
+    {
+        TNoteForm form({});
+        TForm3 form3(&form);
+        QCOMPARE(form3.Settings.MaxUndo, 1024);
+        QCOMPARE(form3.Settings.EditorColor, clWhite);
+        QCOMPARE(form3.Settings.EscAction, 2);
+        QVERIFY(!QFile::exists(path()));
+        QCOMPARE(form.outerBounds(), QRect(226, 162, 573, 455));
+    }
+    const QByteArray bytes = fileBytes();
+    QCOMPARE(bytes.size(), 536);
+    QCOMPARE(intAt(bytes, 0), 226);
+    QCOMPARE(intAt(bytes, 4), 162);
+    QCOMPARE(intAt(bytes, 8), 573);
+    QCOMPARE(intAt(bytes, 12), 455);
+    QCOMPARE(bytes.mid(20, 4), QByteArray(4, '\0'));
+    QCOMPARE(bytes.mid(533, 3), QByteArray(3, '\0'));
+}
+
+void TestForm3::windowBlockAppliedAndStoredBack()
+{
+    QByteArray bytes(600, '\0');
+    putInt(bytes, 0, 100);
+    putInt(bytes, 4, 120);
+    putInt(bytes, 8, 700);
+    putInt(bytes, 12, 500);
+    bytes[20] = 'R'; // reserved bytes survive
+    putInt(bytes, 544, 77);       // MaxUndo
+    putInt(bytes, 572, 0x0000FF); // TabColor red
+    bytes[588] = 1;               // ShowExtension
+    bytes[595] = 'Z';             // beyond the record
+    writeSettings(bytes);
+    {
+        TNoteForm form({});
+        TForm3 form3(&form);
+        QCOMPARE(form.outerBounds(), QRect(100, 120, 700, 500));
+        QCOMPARE(form3.Settings.MaxUndo, 77);
+        QCOMPARE(form3.Settings.TabColor, rgbColor(255, 0, 0));
+        QCOMPARE(form3.Settings.ShowExtension, 1);
+        form.setOuterBounds(QRect(50, 60, 800, 600));
+    }
+    const QByteArray after = fileBytes();
+    QCOMPARE(after.size(), 600);
+    QCOMPARE(intAt(after, 0), 50);
+    QCOMPARE(intAt(after, 4), 60);
+    QCOMPARE(intAt(after, 8), 800);
+    QCOMPARE(intAt(after, 12), 600);
+    QCOMPARE(after[20], 'R');
+    QCOMPARE(after.mid(536), bytes.mid(536));
+}
+
+void TestForm3::shortFileKeepsDesignedEditorBlock()
+{
+    QByteArray bytes(536, '\0');
+    putInt(bytes, 0, 10);
+    putInt(bytes, 4, 20);
+    putInt(bytes, 8, 900);
+    putInt(bytes, 12, 700);
+    writeSettings(bytes);
+    TNoteForm form({});
+    TForm3 form3(&form);
+    QCOMPARE(form.outerBounds(), QRect(10, 20, 900, 700));
+    QCOMPARE(form3.Settings.MaxUndo, 1024);
+    QCOMPARE(form3.Settings.RightEdge, 80);
+    QCOMPARE(form3.Settings.SelectionBackground, clHighlight);
+}
+
+QTEST_MAIN(TestForm3)
+#include "tst_form3.moc"
