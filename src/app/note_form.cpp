@@ -1,6 +1,7 @@
 #include "app/note_form.h"
 
 #include "app/handoff.h"
+#include "app/image_list.h"
 #include "documents/doc_tab_bar.h"
 #include "documents/tab_caption.h"
 #include "platform/editor.h"
@@ -25,11 +26,6 @@ constexpr int kPanelWidths[3] = {230, 70, 100};
 constexpr int kDocImage = 19;
 constexpr QSize kFrameExtra(8, 34);
 constexpr QSize kMinimumOuterSize(550, 435);
-
-QIcon imageListIcon(int index)
-{
-    return QIcon(QStringLiteral(":/icons/image%1.png").arg(index));
-}
 
 const TSettingsRecord &settings()
 {
