@@ -1,15 +1,24 @@
 #include "app/note_form.h"
 
+#include "app/app_setup.h"
 #include "app/handoff.h"
 #include "app/image_list.h"
+#include "app/menu_style.h"
 #include "documents/doc_tab_bar.h"
 #include "documents/tab_caption.h"
 #include "platform/editor.h"
 #include "platform/prompts.h"
 #include "settings/form3.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QStyleFactory>
+#include <QToolBar>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -39,8 +48,14 @@ TNoteForm::TNoteForm(const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent)
     , m_arguments(arguments)
     , m_prompts(std::make_unique<DialogPrompts>())
+    , m_menuStyle(std::make_unique<MenuStyle>(QStyleFactory::create(QStringLiteral("Fusion"))))
 {
     NoteForm = this;
+    initResources();
+    buildActions();
+    buildMainMenu();
+    buildToolbar();
+    buildPopupMenu();
     buildLayout();
     FormCreate();
 }
@@ -189,6 +204,10 @@ void TNoteForm::setUpEditor(TextEditor *editor)
 
     connect(editor, &TextEditor::changed, this, &TNoteForm::SynEdit1Change);
     connect(editor, &TextEditor::statusChanged, this, &TNoteForm::SynEdit1StatusChange);
+    connect(editor, &TextEditor::statusChanged, this, &TNoteForm::updateEditActions);
+    editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(editor, &QWidget::customContextMenuRequested, this,
+            [this, editor](const QPoint &pos) { showEditorMenu(editor, pos); });
 }
 
 bool TNoteForm::LoadFiles(const QString &path)
@@ -250,6 +269,10 @@ void TNoteForm::TabChange(int newTab)
     editor->setFocus();
     refreshSizeAndModified(editor);
     refreshPosition(editor);
+    EditRedo->setEnabled(editor->canRedo());
+    TBXItem16->setEnabled(editor->isModified());
+    N33->setChecked(editor->wordWrap());
+    ToolButton19->setChecked(editor->wordWrap());
 }
 
 void TNoteForm::TabTabClose(int tabIndex)
@@ -273,7 +296,86 @@ void TNoteForm::SynEdit1Change()
     if (!doc)
         return;
     refreshSizeAndModified(doc->Editor);
+    EditRedo->setEnabled(doc->Editor->canRedo());
     doc->Modified = doc->Editor->isModified();
+    TBXItem16->setEnabled(doc->Modified);
+}
+
+void TNoteForm::EditRedoExecute()
+{
+    if (TDocSlot *doc = currentDoc())
+        doc->Editor->redo();
+}
+
+void TNoteForm::N12Click()
+{
+    close();
+}
+
+void TNoteForm::ToolbarClose()
+{
+    N25->setChecked(false);
+}
+
+QPoint centeredPosition(const QRect &outer, const QSize &inner)
+{
+    return {outer.left() + (outer.width() - inner.width()) / 2, outer.top() + (outer.height() - inner.height()) / 2};
+}
+
+int TNoteForm::ShowCentered(QDialog *dialog)
+{
+    dialog->move(centeredPosition(frameGeometry(), dialog->frameGeometry().size()));
+    return dialog->exec();
+}
+
+void TNoteForm::showEditorMenu(TextEditor *editor, const QPoint &pos)
+{
+    PopupMenu1->popup(editor->mapToGlobal(pos));
+}
+
+void TNoteForm::editCommand(EditCommand command)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (auto *editor = qobject_cast<TextEditor *>(focused)) {
+        switch (command) {
+        case EditCommand::Cut: editor->cut(); break;
+        case EditCommand::Copy: editor->copy(); break;
+        case EditCommand::Paste: editor->paste(); break;
+        case EditCommand::SelectAll: editor->selectAll(); break;
+        case EditCommand::Undo: editor->undo(); break;
+        case EditCommand::Delete: editor->removeSelectedText(); break;
+        }
+    } else if (auto *line = qobject_cast<QLineEdit *>(focused)) {
+        switch (command) {
+        case EditCommand::Cut: line->cut(); break;
+        case EditCommand::Copy: line->copy(); break;
+        case EditCommand::Paste: line->paste(); break;
+        case EditCommand::SelectAll: line->selectAll(); break;
+        case EditCommand::Undo: line->undo(); break;
+        case EditCommand::Delete: line->del(); break;
+        }
+    }
+    updateEditActions();
+}
+
+// The standard editing commands follow what the focused editor or edit field allows.
+void TNoteForm::updateEditActions()
+{
+    QWidget *focused = QApplication::focusWidget();
+    const auto *editor = qobject_cast<TextEditor *>(focused);
+    const auto *line = qobject_cast<QLineEdit *>(focused);
+    if (line == buf)
+        line = nullptr;
+    const bool any = editor || line;
+    const bool readOnly = editor ? editor->isReadOnly() : line ? line->isReadOnly() : true;
+    const bool selection = editor ? editor->hasSelectedText() : line && line->hasSelectedText();
+    const QMimeData *clip = QApplication::clipboard()->mimeData();
+    EditCut1->setEnabled(selection && !readOnly);
+    EditCopy1->setEnabled(selection);
+    EditDelete1->setEnabled(selection && !readOnly);
+    EditPaste1->setEnabled(any && !readOnly && clip && clip->hasText());
+    EditUndo->setEnabled(editor ? editor->canUndo() : line && line->isUndoAvailable());
+    EditSelectAll1->setEnabled(editor ? editor->length() > 0 : line && !line->text().isEmpty());
 }
 
 void TNoteForm::SynEdit1StatusChange()

@@ -2,13 +2,22 @@
 
 #include "documents/doc_slot.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
 
+class MenuBuilder;
+class QAction;
+class QActionGroup;
+class QDialog;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QMenuBar;
 class QStackedWidget;
+class QStyle;
+class QToolBar;
 class TDocTabBar;
 class TextEditor;
 class Prompts;
@@ -36,6 +45,12 @@ public:
     // Puts a hand-off list into buf, which opens its entries.
     void receiveHandOff(const QString &list);
 
+    // Places dialog at the centre of the main window and shows it modally.
+    int ShowCentered(QDialog *dialog);
+    void N12Click();
+    void ToolbarClose();
+    void EditRedoExecute();
+
     void TabChange(int newTab);
     void TabTabClose(int tabIndex);
     void SynEdit1Change();
@@ -51,11 +66,41 @@ public:
     TDocSlot *currentDoc();
     int docCount() const;
 
+    // A menu item or tool bar button by its designed name ("N8", "TBXItem16"); the
+    // items of "Создать" are "N7.0" to "N7.10".
+    QAction *commandItem(const QString &name) const;
+
     TDocTable Docs;
     TDocTabBar *Tab = nullptr;
     QStackedWidget *Panel2 = nullptr;
     QLineEdit *buf = nullptr;
     QLabel *StatusPanels[3] = {};
+
+    QMenuBar *MainMenu1 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QToolBar *Toolbar = nullptr;
+    QAction *EditCut1 = nullptr;
+    QAction *EditCopy1 = nullptr;
+    QAction *EditPaste1 = nullptr;
+    QAction *EditSelectAll1 = nullptr;
+    QAction *EditUndo = nullptr;
+    QAction *EditRedo = nullptr;
+    QAction *EditDelete1 = nullptr;
+    QAction *FileOpen1 = nullptr;
+    QAction *FileSaveAs1 = nullptr;
+    QAction *FontEdit1 = nullptr;
+    QAction *N25 = nullptr;
+    QAction *N26 = nullptr;
+    QAction *N33 = nullptr;
+    QAction *N44 = nullptr;
+    QAction *N46 = nullptr;
+    QAction *N48 = nullptr;
+    QAction *N49 = nullptr;
+    QMenu *N41 = nullptr;
+    QMenu *Esc1 = nullptr;
+    QActionGroup *EscGroup = nullptr;
+    QAction *TBXItem16 = nullptr;
+    QAction *ToolButton19 = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -63,7 +108,17 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    enum class EditCommand { Cut, Copy, Paste, SelectAll, Undo, Delete };
+
     void buildLayout();
+    void buildActions();
+    void buildMainMenu();
+    void buildTextSubmenus(MenuBuilder &menu);
+    void buildToolbar();
+    void buildPopupMenu();
+    void editCommand(EditCommand command);
+    void updateEditActions();
+    void showEditorMenu(TextEditor *editor, const QPoint &pos);
     void setUpEditor(TextEditor *editor);
     void clearStatusPanels();
     void refreshSizeAndModified(TextEditor *editor);
@@ -71,8 +126,15 @@ private:
 
     QStringList m_arguments;
     std::unique_ptr<Prompts> m_prompts;
+    std::unique_ptr<QStyle> m_menuStyle;
+    QHash<QString, QAction *> m_items;
+    QHash<QString, QAction *> m_toolButtons;
     bool m_shown = false;
     bool m_clearingBuf = false;
 };
+
+// Top-left corner that centres a window of size inner over outer; halves truncate
+// toward zero, so a larger window starts before outer's corner.
+QPoint centeredPosition(const QRect &outer, const QSize &inner);
 
 extern TNoteForm *NoteForm;
