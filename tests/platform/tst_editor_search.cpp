@@ -1,0 +1,262 @@
+#include "platform/cp1251.h"
+#include "platform/editor.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+// Texts in these tests mark the caret with "|" and a selection with "{...}": "a {cat|}"
+// selects "cat" with the caret at its end, "a {|cat}" with the caret at its start.
+namespace {
+
+using Sci = QsciScintillaBase;
+
+long positionOf(const TextEditor &editor, const QString &plain, qsizetype offset)
+{
+    const QStringView before = QStringView(plain).first(offset);
+    const int line = int(before.count(u'\n'));
+    return editor.positionFromLineChar(line, int(offset - before.lastIndexOf(u'\n') - 1));
+}
+
+void setMarkedText(TextEditor &editor, const QString &marked)
+{
+    QString plain;
+    qsizetype caret = -1, open = -1, close = -1;
+    for (const QChar ch : marked) {
+        if (ch == u'|')
+            caret = plain.size();
+        else if (ch == u'{')
+            open = plain.size();
+        else if (ch == u'}')
+            close = plain.size();
+        else
+            plain.append(ch);
+    }
+    QVERIFY2(caret >= 0, "the text needs a caret");
+    editor.setTextBytes(cp1251::encode(plain));
+    editor.setModified(false);
+    const qsizetype anchor = open < 0 ? caret : (caret == open ? close : open);
+    editor.SendScintilla(Sci::SCI_SETSEL, positionOf(editor, plain, anchor), positionOf(editor, plain, caret));
+}
+
+// Offset of an engine position in the text with lines joined by "\n".
+qsizetype offsetOf(const TextEditor &editor, long pos)
+{
+    const int line = int(editor.SendScintilla(Sci::SCI_LINEFROMPOSITION, pos));
+    qsizetype offset = 0;
+    for (int i = 0; i < line; ++i)
+        offset += editor.lineBytes(i).size() + 1;
+    const long lineStart = editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, line);
+    return offset + editor.SendScintilla(Sci::SCI_COUNTCHARACTERS, lineStart, pos);
+}
+
+// The text with lines joined by "\n", whatever the document's line breaks.
+QString plainText(const TextEditor &editor)
+{
+    QStringList lines;
+    const int count = int(editor.SendScintilla(Sci::SCI_GETLINECOUNT));
+    for (int i = 0; i < count; ++i)
+        lines.append(cp1251::decode(editor.lineBytes(i)));
+    return lines.join(u'\n');
+}
+
+QString markedText(const TextEditor &editor)
+{
+    QString text = plainText(editor);
+    const qsizetype caret = offsetOf(editor, editor.SendScintilla(Sci::SCI_GETCURRENTPOS));
+    const qsizetype anchor = offsetOf(editor, editor.SendScintilla(Sci::SCI_GETANCHOR));
+    if (caret == anchor)
+        return text.insert(caret, u'|');
+    if (caret > anchor)
+        return text.insert(caret, u"|}").insert(anchor, u'{');
+    return text.insert(anchor, u'}').insert(caret, u"{|");
+}
+
+int runSearch(TextEditor &editor, const QString &find, const QString &replacement, SearchFlags flags)
+{
+    return editor.searchReplace(cp1251::encode(find), cp1251::encode(replacement), flags);
+}
+
+constexpr SearchFlag Up = SearchFlag::Backwards;
+constexpr SearchFlag Case = SearchFlag::MatchCase;
+constexpr SearchFlag Word = SearchFlag::WholeWord;
+constexpr SearchFlag One = SearchFlag::ReplaceOne;
+constexpr SearchFlag All = SearchFlag::ReplaceAll;
+
+} // namespace
+
+class TestEditorSearch : public QObject {
+    Q_OBJECT
+private slots:
+    void searchReplace_data();
+    void searchReplace();
+    void replaceAllIsOneUndoStep();
+    void replacementsCountAsChanges_data();
+    void replacementsCountAsChanges();
+    void noMatchLeavesDocumentUnchanged_data();
+    void noMatchLeavesDocumentUnchanged();
+    void foundLineScrolledToMiddle();
+    void visibleMatchDoesNotScroll();
+};
+
+void TestEditorSearch::searchReplace_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<SearchFlags>("flags");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("after");
+
+    const SearchFlags none;
+    // Find forwards and backwards.
+    QTest::newRow("forwards selects, caret at end") << "|a cat and a cat" << "cat" << "" << none << 1 << "a {cat|} and a cat";
+    QTest::newRow("forwards again moves on") << "a {cat|} and a cat" << "cat" << "" << none << 1 << "a cat and a {cat|}";
+    QTest::newRow("forwards on a later line") << "cat|\nx cat" << "cat" << "" << none << 1 << "cat\nx {cat|}";
+    QTest::newRow("forwards from caret, not selection") << "{|ab c} ab" << "ab" << "" << none << 1 << "{ab|} c ab";
+    QTest::newRow("forwards match must end in range") << "ca|t" << "cat" << "" << none << 0 << "ca|t";
+    QTest::newRow("backwards selects, caret at start") << "a cat and a cat|" << "cat" << "" << SearchFlags(Up) << 1 << "a cat and a {|cat}";
+    QTest::newRow("backwards after forwards: same match") << "a {cat|} b" << "cat" << "" << SearchFlags(Up) << 1 << "a {|cat} b";
+    QTest::newRow("backwards again moves back") << "cat a {|cat} b" << "cat" << "" << SearchFlags(Up) << 1 << "{|cat} a cat b";
+    QTest::newRow("backwards on an earlier line") << "x cat\ny |cat" << "cat" << "" << SearchFlags(Up) << 1 << "x {|cat}\ny cat";
+    QTest::newRow("backwards match must start in range") << "c|at" << "cat" << "" << SearchFlags(Up) << 0 << "c|at";
+    QTest::newRow("caret at end, forwards") << "cat cat|" << "cat" << "" << none << 0 << "cat cat|";
+    QTest::newRow("caret at start, backwards") << "|cat cat" << "cat" << "" << SearchFlags(Up) << 0 << "|cat cat";
+    QTest::newRow("no match keeps selection") << "{ab|}c ab" << "zz" << "" << none << 0 << "{ab|}c ab";
+    QTest::newRow("empty search text") << "|ab" << "" << "" << none << 0 << "|ab";
+    QTest::newRow("line break never matches") << "|ab\ncd" << "b\nc" << "" << none << 0 << "|ab\ncd";
+    QTest::newRow("CR LF never matches") << "|ab\ncd" << "b\r\nc" << "" << none << 0 << "|ab\ncd";
+    QTest::newRow("whole word") << "|cats cat_ cat1 (cat)" << "cat" << "" << SearchFlags(Word) << 1 << "cats cat_ cat1 ({cat|})";
+    QTest::newRow("capitals find small Cyrillic") << "|Привет ПРИВЕТ" << "ПРИВЕТ" << "" << none << 1 << "{Привет|} ПРИВЕТ";
+    QTest::newRow("match case Cyrillic") << "|Привет ПРИВЕТ" << "ПРИВЕТ" << "" << SearchFlags(Case) << 1 << "Привет {ПРИВЕТ|}";
+    QTest::newRow("after multi-byte characters") << "— «ёж» |— «ёж»" << "ЁЖ" << "" << none << 1 << "— «ёж» — «{ёж|}»";
+    QTest::newRow("backwards after multi-byte characters") << "«ёж» ёж|" << "ёж" << "" << SearchFlags(Up) << 1 << "«ёж» {|ёж}";
+
+    // Replace one.
+    QTest::newRow("replace one from caret") << "|a cat cat" << "cat" << "dog" << SearchFlags(One) << 1 << "a dog| cat";
+    QTest::newRow("replace after find takes the next") << "a {cat|} cat" << "cat" << "dog" << SearchFlags(One) << 1 << "a cat dog|";
+    QTest::newRow("replace one, caret at end") << "cat|" << "cat" << "dog" << SearchFlags(One) << 0 << "cat|";
+    QTest::newRow("replace one ignores direction") << "cat |cat" << "cat" << "dog" << (One | Up) << 1 << "cat dog|";
+    QTest::newRow("replace one Cyrillic") << "|x ЁЖ ёж" << "ёж" << "ёжик" << SearchFlags(One) << 1 << "x ёжик| ёж";
+    QTest::newRow("replace one whole word") << "|cats cat" << "cat" << "dog" << (One | Word) << 1 << "cats dog|";
+
+    // Replace all.
+    QTest::newRow("doubled letter") << "|aaa" << "a" << "aa" << SearchFlags(All) << 3 << "aaaaaa|";
+    QTest::newRow("before caret untouched") << "cat cat| cat\ncat" << "cat" << "dog" << SearchFlags(All) << 2 << "cat cat dog\ndog|";
+    QTest::newRow("partial match at caret untouched") << "ca|t cat" << "cat" << "dog" << SearchFlags(All) << 1 << "cat dog|";
+    QTest::newRow("all whole words") << "|cat cats cat" << "cat" << "dog" << (All | Word) << 2 << "dog cats dog|";
+    QTest::newRow("all Cyrillic any case") << "|Да да ДА\nдА" << "да" << "нет" << SearchFlags(All) << 4 << "нет нет нет\nнет|";
+    QTest::newRow("all Cyrillic match case") << "|Да да ДА" << "да" << "нет" << (All | Case) << 1 << "Да нет| ДА";
+    QTest::newRow("all multi-byte replacement") << "|a-a\nb\na" << "a" << "—" << SearchFlags(All) << 3 << "—-—\nb\n—|";
+    QTest::newRow("all shorter replacement") << "|abcabc x abc" << "abc" << "y" << SearchFlags(All) << 3 << "yy x y|";
+    QTest::newRow("all from caret at end") << "cat|" << "cat" << "dog" << SearchFlags(All) << 0 << "cat|";
+    QTest::newRow("all none, selection kept") << "{a|}bc" << "x" << "y" << SearchFlags(All) << 0 << "{a|}bc";
+}
+
+void TestEditorSearch::searchReplace()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, find);
+    QFETCH(QString, replacement);
+    QFETCH(SearchFlags, flags);
+    QFETCH(int, count);
+    QFETCH(QString, after);
+
+    TextEditor editor;
+    setMarkedText(editor, before);
+    QCOMPARE(markedText(editor), before);
+    QCOMPARE(runSearch(editor, find, replacement, flags), count);
+    QCOMPARE(markedText(editor), after);
+}
+
+void TestEditorSearch::replaceAllIsOneUndoStep()
+{
+    TextEditor editor;
+    setMarkedText(editor, "|aaa\nb a");
+    QCOMPARE(runSearch(editor, "a", "aa", All), 4);
+    QCOMPARE(markedText(editor), QString("aaaaaa\nb aa|"));
+    editor.undo();
+    QCOMPARE(plainText(editor), QString("aaa\nb a"));
+    QVERIFY(!editor.isModified());
+    QVERIFY(!editor.canUndo());
+}
+
+void TestEditorSearch::replacementsCountAsChanges_data()
+{
+    QTest::addColumn<SearchFlags>("flags");
+    QTest::newRow("replace one") << SearchFlags(One);
+    QTest::newRow("replace all") << SearchFlags(All);
+}
+
+void TestEditorSearch::replacementsCountAsChanges()
+{
+    QFETCH(SearchFlags, flags);
+
+    TextEditor editor;
+    setMarkedText(editor, "|x cat");
+    QSignalSpy changed(&editor, &TextEditor::changed);
+    QCOMPARE(runSearch(editor, "cat", "dog", flags), 1);
+    QVERIFY(changed.count() > 0);
+    QVERIFY(editor.isModified());
+    QVERIFY(editor.canUndo());
+}
+
+void TestEditorSearch::noMatchLeavesDocumentUnchanged_data()
+{
+    QTest::addColumn<SearchFlags>("flags");
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("replace one, saved") << SearchFlags(One) << false;
+    QTest::newRow("replace all, saved") << SearchFlags(All) << false;
+    QTest::newRow("replace all, modified") << SearchFlags(All) << true;
+    QTest::newRow("find, modified") << SearchFlags() << true;
+}
+
+void TestEditorSearch::noMatchLeavesDocumentUnchanged()
+{
+    QFETCH(SearchFlags, flags);
+    QFETCH(bool, modified);
+
+    TextEditor editor;
+    setMarkedText(editor, "cat ca|");
+    if (modified)
+        editor.replaceSelection("t");
+    const bool couldUndo = editor.canUndo();
+    QSignalSpy changed(&editor, &TextEditor::changed);
+    QCOMPARE(runSearch(editor, "cat", "dog", flags), 0);
+    QCOMPARE(markedText(editor), QString(modified ? "cat cat|" : "cat ca|"));
+    QCOMPARE(editor.isModified(), modified);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(editor.canUndo(), couldUndo);
+}
+
+void TestEditorSearch::foundLineScrolledToMiddle()
+{
+    TextEditor editor;
+    editor.resize(400, 300);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QString text = "|";
+    for (int i = 0; i < 300; ++i)
+        text += i == 150 ? "needle\n" : "hay\n";
+    setMarkedText(editor, text);
+
+    QCOMPARE(runSearch(editor, "needle", "", {}), 1);
+    const long first = editor.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long onScreen = editor.SendScintilla(Sci::SCI_LINESONSCREEN);
+    QVERIFY(onScreen > 4);
+    QVERIFY2(qAbs(first + onScreen / 2 - 150) <= 1, qPrintable(QString("first %1 of %2").arg(first).arg(onScreen)));
+}
+
+void TestEditorSearch::visibleMatchDoesNotScroll()
+{
+    TextEditor editor;
+    editor.resize(400, 300);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    setMarkedText(editor, "|a\nb\nneedle\nc\n" + QString("x\n").repeated(200));
+
+    QCOMPARE(runSearch(editor, "needle", "", {}), 1);
+    QCOMPARE(editor.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE), 0L);
+}
+
+QTEST_MAIN(TestEditorSearch)
+#include "tst_editor_search.moc"
