@@ -20,9 +20,9 @@ constexpr int kCloseMargin = 3;
 // The strip's right end that the close square keeps for itself.
 constexpr int kCloseAreaWidth = kCloseSize + 2 * kCloseMargin;
 
-const TColor clBtnShadow = clSystem(16);
-const TColor clGrayText = clSystem(17);
-const TColor cl3DDkShadow = clSystem(21);
+constexpr TColor clBtnShadow = clSystem(16);
+constexpr TColor clGrayText = clSystem(17);
+constexpr TColor cl3DDkShadow = clSystem(21);
 
 // Places the scroll arrows left of the close square and draws no tear indicators, so
 // that QTabBar scrolls its tabs within the space left of the arrows.

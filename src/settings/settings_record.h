@@ -68,8 +68,8 @@ TSettingsRecord defaultSettingsRecord();
 
 // Little-endian images of the whole record, independent of the host's byte order.
 QByteArray encodeSettings(const TSettingsRecord &record);
-// Overlays bytes (at most 592, starting at file offset 0) onto record; bytes the
-// array does not supply leave the record as it was.
+// Overlays bytes read from file offset fileOffset onto record; bytes past offset 592 are
+// ignored, and bytes the array does not supply leave the record as it was.
 void overlaySettings(TSettingsRecord &record, const QByteArray &bytes, int fileOffset = 0);
 
 // File access, silent on every error. A file that cannot be opened reads as no bytes;
