@@ -1,121 +1,183 @@
 #include "platform/editor.h"
 
-#include "platform/cp1251.h"
+#include "platform/editor_gutter.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
+namespace {
+
+constexpr int kMaxScrollWidth = 1024;
+constexpr QRgb kRightEdgeColor = 0xC0C0C0;
+
+} // namespace
 
 TextEditor::TextEditor(QWidget *parent)
     : QsciScintilla(parent)
+    , m_font(QStringLiteral("Courier New"), 10)
+    , m_gutter(new EditorGutter(this))
 {
     setUtf8(true);
-    setFont(QFont(QStringLiteral("Courier New"), 10));
-    connect(this, &QsciScintilla::textChanged, this, &TextEditor::changed);
-    connect(this, &QsciScintilla::cursorPositionChanged, this, &TextEditor::statusChanged);
-    connect(this, &QsciScintilla::modificationChanged, this, &TextEditor::statusChanged);
+    setFrameStyle(QFrame::NoFrame);
+    applyDocumentSettings();
+    call(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
+    call(SCI_SETSCROLLWIDTHTRACKING, 1);
+    call(SCI_SETCARETLINEVISIBLEALWAYS, 1);
+    for (int margin = 0; margin < 5; ++margin)
+        call(SCI_SETMARGINWIDTHN, margin, 0);
+    call(SCI_SETMARGINLEFT, 0, 2);
+    // Undo and redo are ours; the engine's own key bindings for them would bypass that.
+    for (const auto command : {QsciCommand::Undo, QsciCommand::Redo}) {
+        if (QsciCommand *binding = standardCommands()->find(command)) {
+            binding->setKey(0);
+            binding->setAlternateKey(0);
+        }
+    }
+    // Home goes to the very start of the line, not to its first non-blank character.
+    const std::pair<QsciCommand::Command, QsciCommand::Command> homes[] = {
+        {QsciCommand::Home, QsciCommand::VCHome},
+        {QsciCommand::HomeExtend, QsciCommand::VCHomeExtend},
+        {QsciCommand::HomeRectExtend, QsciCommand::VCHomeRectExtend},
+    };
+    for (const auto &[plain, smart] : homes) {
+        QsciCommand *to = standardCommands()->find(plain);
+        QsciCommand *from = standardCommands()->find(smart);
+        if (to && from) {
+            const int key = from->key();
+            from->setKey(to->key());
+            to->setKey(key);
+        }
+    }
+    setEditorFont(m_font);
+    setEditorColor(clWindow);
+    setSelectedColors(clHighlightText, clHighlight);
+    setActiveLineColor(clNone);
+    setOptions(EditorOption::AutoIndent | EditorOption::DragDropEditing | EditorOption::DropFiles
+               | EditorOption::ScrollPastEol);
+
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char *text, int length, int, int, int, int, int, int) {
+                onModified(position, type, text, length);
+            });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
+        clampCaretColumn();
+        m_gutter->update();
+        emit statusChanged();
+    });
+    layoutGutter();
 }
 
 TextEditor::~TextEditor() = default;
 
-bool TextEditor::loadFromFile(const QString &path, QString *error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString());
-        setTextBytes({});
-        return false;
-    }
-    setTextBytes(file.readAll());
-    QsciScintilla::setModified(false);
-    return true;
-}
-
-bool TextEditor::saveToFile(const QString &path, QString *error) const
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(textBytes()) < 0 || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
-}
-
 EditorOptions TextEditor::options() const { return m_options; }
-void TextEditor::setOptions(EditorOptions options) { m_options = options; }
-void TextEditor::setEditorColor(TColor color) { setPaper(resolveColor(color)); }
-void TextEditor::setActiveLineColor(TColor) {}
-void TextEditor::setRightEdgeColumn(int) {}
-void TextEditor::setMaxUndo(int) {}
-void TextEditor::setSelectedColors(TColor, TColor) {}
-void TextEditor::setGutter(const GutterSettings &) {}
-bool TextEditor::isModified() const { return QsciScintilla::isModified(); }
-void TextEditor::setModified(bool modified) { QsciScintilla::setModified(modified); }
-bool TextEditor::canUndo() const { return isUndoAvailable(); }
-bool TextEditor::canRedo() const { return isRedoAvailable(); }
-void TextEditor::undo() { QsciScintilla::undo(); }
-void TextEditor::redo() { QsciScintilla::redo(); }
-void TextEditor::beginEditGroup() { beginUndoAction(); }
-void TextEditor::endEditGroup() { endUndoAction(); }
-LineBreak TextEditor::lineBreak() const { return LineBreak::CRLF; }
-bool TextEditor::wordWrap() const { return wrapMode() != WrapNone; }
-void TextEditor::setWordWrap(bool on) { setWrapMode(on ? WrapWord : WrapNone); }
 
-QByteArray TextEditor::textBytes() const { return cp1251::encode(text()); }
-QByteArray TextEditor::selectedTextBytes() const { return cp1251::encode(selectedText()); }
-
-QByteArray TextEditor::lineBytes(int line) const
+void TextEditor::setOptions(EditorOptions options)
 {
-    QString s = text(line);
-    while (s.endsWith(QLatin1Char('\n')) || s.endsWith(QLatin1Char('\r')))
-        s.chop(1);
-    return cp1251::encode(s);
+    m_options = options;
+    const bool virtualSpace = options.testFlag(EditorOption::ScrollPastEol);
+    call(SCI_SETVIRTUALSPACEOPTIONS,
+         virtualSpace ? SCVS_USERACCESSIBLE | SCVS_RECTANGULARSELECTION : SCVS_RECTANGULARSELECTION);
+    call(SCI_SETUSETABS, !options.testFlag(EditorOption::TabsToSpaces));
 }
 
-int TextEditor::positionFromLineChar(int line, int column) const
+void TextEditor::setEditorColor(TColor color)
 {
-    return int(SendScintilla(SCI_POSITIONRELATIVE, SendScintilla(SCI_POSITIONFROMLINE, line), column));
+    const QColor paper = resolveColor(color).isValid() ? resolveColor(color) : resolveColor(clWindow);
+    setPaper(paper);
+    call(SCI_STYLESETBACK, STYLE_DEFAULT, long(paper.red() | paper.green() << 8 | paper.blue() << 16));
 }
 
-void TextEditor::setTextBytes(const QByteArray &bytes)
+void TextEditor::setActiveLineColor(TColor color)
 {
-    QSignalBlocker block(this);
-    setText(cp1251::decode(bytes));
-    SendScintilla(SCI_EMPTYUNDOBUFFER);
-    setCursorPosition(0, 0);
+    const QColor line = resolveColor(color);
+    call(SCI_SETCARETLINEVISIBLE, line.isValid());
+    if (line.isValid())
+        setCaretLineBackgroundColor(line);
 }
 
-void TextEditor::replaceSelection(const QByteArray &bytes)
+void TextEditor::setRightEdgeColumn(int column)
 {
-    if (hasSelectedText())
-        replaceSelectedText(cp1251::decode(bytes));
+    m_rightEdge = column;
+    call(SCI_SETEDGEMODE, column > 0 ? EDGE_LINE : EDGE_NONE);
+    if (column > 0) {
+        call(SCI_SETEDGECOLUMN, column);
+        setEdgeColor(QColor::fromRgb(kRightEdgeColor));
+    }
+}
+
+void TextEditor::setMaxUndo(int depth) { m_history.setLimit(depth); }
+
+void TextEditor::setSelectedColors(TColor foreground, TColor background)
+{
+    const QColor fore = resolveColor(foreground);
+    const QColor back = resolveColor(background);
+    // clNone as foreground keeps each character's own colour inside the selection.
+    if (fore.isValid())
+        setSelectionForegroundColor(fore);
     else
-        insert(cp1251::decode(bytes));
-    int line = 0, index = 0;
-    getCursorPosition(&line, &index);
-    setCursorPosition(line, index + int(bytes.size()));
+        resetSelectionForegroundColor();
+    setSelectionBackgroundColor(back.isValid() ? back : resolveColor(clHighlight));
 }
 
-int TextEditor::caretLine() const
+void TextEditor::setGutter(const GutterSettings &gutter)
 {
-    int line = 0, index = 0;
-    getCursorPosition(&line, &index);
-    return line + 1;
+    m_gutter->setSettings(gutter);
+    layoutGutter();
 }
 
-int TextEditor::caretColumn() const
+LineBreak TextEditor::lineBreak() const { return m_lineBreak; }
+
+bool TextEditor::wordWrap() const { return call(SCI_GETWRAPMODE) != SC_WRAP_NONE; }
+
+void TextEditor::setWordWrap(bool on)
 {
-    int line = 0, index = 0;
-    getCursorPosition(&line, &index);
-    return index + 1;
+    setWrapMode(on ? WrapWord : WrapNone);
+    clampCaretColumn();
+    m_gutter->update();
 }
 
-void TextEditor::setCaretLineColumn(int line, int column)
+QFont TextEditor::editorFont() const { return m_font; }
+
+void TextEditor::setEditorFont(const QFont &font)
 {
-    setCursorPosition(qBound(0, line - 1, lines() - 1), qMax(0, column - 1));
+    m_font = font;
+    QsciScintilla::setFont(font);
+    // With a scheme every style gets the face and size; the scheme keeps bold and italic.
+    if (lexer()) {
+        const QByteArray family = font.family().toUtf8();
+        for (int style = 0; style < 128; ++style) {
+            SendScintilla(SCI_STYLESETFONT, static_cast<uintptr_t>(style), family.constData());
+            call(SCI_STYLESETSIZEFRACTIONAL, style, long(font.pointSizeF() * int(SC_FONT_SIZE_MULTIPLIER)));
+        }
+    }
+    applyScrollWidth();
+    layoutGutter();
 }
 
-int TextEditor::lineCountForStatus() const { return lines(); }
-int TextEditor::selectionLength() const { return int(selectedTextBytes().size()); }
-qint64 TextEditor::byteSize() const { return textBytes().size(); }
+void TextEditor::applyScrollWidth()
+{
+    // The caret may go one column past the widest scroll position.
+    const long charWidth = call(SCI_TEXTWIDTH, STYLE_DEFAULT, reinterpret_cast<long>("M"));
+    call(SCI_SETSCROLLWIDTH, (kMaxScrollWidth + 1) * qMax(1L, charWidth));
+}
+
+int TextEditor::maxCaretColumn() const
+{
+    return wordWrap() || !m_options.testFlag(EditorOption::ScrollPastEol) ? -1 : kMaxScrollWidth + 1;
+}
+
+void TextEditor::resizeEvent(QResizeEvent *event)
+{
+    QsciScintilla::resizeEvent(event);
+    layoutGutter();
+}
+
+void TextEditor::layoutGutter()
+{
+    const int width = m_gutter->isVisibleSetting() ? m_gutter->preferredWidth() : 0;
+    setViewportMargins(width, 0, 0, 0);
+    const QRect area = contentsRect();
+    m_gutter->setGeometry(area.left(), area.top(), width, viewport()->height());
+    m_gutter->setVisible(width > 0);
+    m_gutter->update();
+}

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "platform/editor_undo.h"
 #include "platform/tcolor.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QFlags>
+#include <QFont>
 #include <QStringList>
+
+class EditorGutter;
 
 // Options of an editor; documents and the sample editor use different sets.
 enum class EditorOption {
@@ -70,7 +74,7 @@ public:
     // Modified flag with save point: cleared by a save and whenever undo or redo
     // returns to the saved text.
     bool isModified() const;
-    void setModified(bool modified);
+    void setModified(bool modified) override;
     bool canUndo() const;
     bool canRedo() const;
     void undo() override;
@@ -82,6 +86,13 @@ public:
     LineBreak lineBreak() const;
     bool wordWrap() const;
     void setWordWrap(bool on);
+    // The font of the text, whatever scheme is shown; Courier New 10 pt at first.
+    QFont editorFont() const;
+    void setEditorFont(const QFont &font);
+    // A scheme needs per-character style memory, which plain documents are loaded without.
+    void setLexer(QsciLexer *lexer = nullptr) override;
+    void paste() override;
+    void cut() override;
 
     // Text as Windows-1251 bytes; line breaks inside are CR LF.
     QByteArray textBytes() const;
@@ -120,6 +131,71 @@ signals:
     void statusChanged();
     void filesDropped(int x, int y, const QStringList &paths);
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    // Text from the clipboard or a drop, with characters outside Windows-1251 as "?".
+    QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override;
+
 private:
+    friend class EditorGutter;
+
+    long call(unsigned int message, unsigned long wParam = 0, long lParam = 0) const
+    {
+        return SendScintilla(message, wParam, lParam);
+    }
+    QByteArray breakBytes() const;
+    qint64 documentLength() const;
+    QByteArray rangeUtf8(qint64 from, qint64 to) const;
+    int lineOfPosition(qint64 position) const;
+    qint64 lineStart(int line) const;
+    qint64 lineEnd(int line) const;
+    int caretVirtualSpace() const;
+    int maxCaretColumn() const;
+    void clampCaretColumn();
+
+    // Document swapping: loading and whole-text replacement build a new document.
+    void attachDocument(void *document, LineBreak style, qint64 chars, qint64 eolChars);
+    void applyDocumentSettings();
+    bool documentHasStyles() const;
+
+    // Change recording (editor_changes.cpp).
+    void onModified(int position, int type, const char *text, int length);
+    void recordOp(EditOp op);
+    void finishStep();
+    void applyStep(const EditStep &step, bool reverse);
+    void countText(const char *text, qint64 length, int sign);
+    void resetHistory(bool keepModified);
+    void notifyEdited();
+    void notifyModifiedChange();
+
+    // Keyboard rules of the options (editor_input.cpp).
+    bool handleUndoKeys(QKeyEvent *event);
+    bool handleTabKey(QKeyEvent *event);
+    void afterReturn();
+    bool acceptsDrop(const QMimeData *mime) const;
+    void insertAtCaret(const QByteArray &utf8);
+
+    void applyScrollWidth();
+    void layoutGutter();
+
     EditorOptions m_options;
+    LineBreak m_lineBreak = LineBreak::CRLF;
+    UndoHistory m_history;
+    EditStep m_openStep;
+    int m_groupDepth = 0;
+    int m_replaying = 0;
+    bool m_typing = false;
+    bool m_lastModified = false;
+    QByteArray m_pendingDelete;
+    qint64 m_charCount = 0;
+    qint64 m_eolCharCount = 0;
+    int m_rightEdge = 0;
+    bool m_clampingCaret = false;
+    QFont m_font;
+    EditorGutter *m_gutter = nullptr;
 };

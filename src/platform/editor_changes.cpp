@@ -1,0 +1,142 @@
+#include "platform/editor.h"
+
+// The editor's own undo history. The engine collects no undo; every insertion and
+// deletion it reports is recorded here, grouped into steps by our rules.
+
+void TextEditor::onModified(int position, int type, const char *text, int length)
+{
+    if (type & SC_MOD_BEFOREDELETE) {
+        // Without undo collection the deletion itself carries no text: read it now.
+        m_pendingDelete = rangeUtf8(position, position + length);
+        return;
+    }
+    if (type & SC_MOD_INSERTTEXT) {
+        countText(text, length, 1);
+        if (!m_replaying)
+            recordOp({position, QByteArray(text, length), true});
+    } else if (type & SC_MOD_DELETETEXT) {
+        QByteArray removed = std::exchange(m_pendingDelete, QByteArray());
+        countText(removed.constData(), removed.size(), -1);
+        if (!m_replaying)
+            recordOp({position, std::move(removed), false});
+    }
+}
+
+// Keeps the character and break counts behind byteSize() current.
+void TextEditor::countText(const char *text, qint64 length, int sign)
+{
+    qint64 chars = 0;
+    qint64 breaks = 0;
+    for (qint64 i = 0; i < length; ++i) {
+        const auto b = std::uint8_t(text[i]);
+        chars += (b & 0xC0) != 0x80;
+        breaks += b == '\r' || b == '\n';
+    }
+    m_charCount += sign * chars;
+    m_eolCharCount += sign * breaks;
+}
+
+void TextEditor::recordOp(EditOp op)
+{
+    m_openStep.ops.push_back(std::move(op));
+    if (m_groupDepth == 0)
+        finishStep();
+}
+
+void TextEditor::finishStep()
+{
+    if (m_openStep.ops.empty())
+        return;
+    EditStep step = std::exchange(m_openStep, EditStep());
+    step.typing = m_typing && step.ops.size() == 1;
+    m_history.push(std::move(step), m_options.testFlag(EditorOption::GroupUndo));
+    notifyEdited();
+}
+
+void TextEditor::beginEditGroup() { ++m_groupDepth; }
+
+void TextEditor::endEditGroup()
+{
+    if (m_groupDepth > 0 && --m_groupDepth == 0)
+        finishStep();
+}
+
+void TextEditor::notifyEdited()
+{
+    emit changed();
+    notifyModifiedChange();
+    layoutGutter();
+    emit statusChanged();
+}
+
+void TextEditor::notifyModifiedChange()
+{
+    const bool modified = isModified();
+    if (modified == m_lastModified)
+        return;
+    m_lastModified = modified;
+    emit modificationChanged(modified);
+    emit statusChanged();
+}
+
+bool TextEditor::isModified() const { return m_history.isModified(); }
+
+void TextEditor::setModified(bool modified)
+{
+    if (modified)
+        m_history.markModified();
+    else
+        m_history.markSaved();
+    notifyModifiedChange();
+}
+
+bool TextEditor::canUndo() const { return !isReadOnly() && m_history.canUndo(); }
+bool TextEditor::canRedo() const { return !isReadOnly() && m_history.canRedo(); }
+
+void TextEditor::undo()
+{
+    if (!canUndo() || m_groupDepth > 0)
+        return;
+    applyStep(m_history.undo(), true);
+    notifyEdited();
+}
+
+void TextEditor::redo()
+{
+    if (!canRedo() || m_groupDepth > 0)
+        return;
+    applyStep(m_history.redo(), false);
+    notifyEdited();
+}
+
+// Replays a step forwards or backwards without recording it; the caret ends where the
+// last change happened.
+void TextEditor::applyStep(const EditStep &step, bool reverse)
+{
+    ++m_replaying;
+    qint64 caret = 0;
+    const auto apply = [&](const EditOp &op) {
+        if (op.insert != reverse) {
+            call(SCI_SETTARGETRANGE, static_cast<unsigned long>(op.pos), long(op.pos));
+            SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(op.text.size()), op.text.constData());
+            caret = op.pos + op.text.size();
+        } else {
+            call(SCI_DELETERANGE, static_cast<unsigned long>(op.pos), long(op.text.size()));
+            caret = op.pos;
+        }
+    };
+    if (reverse)
+        std::for_each(step.ops.rbegin(), step.ops.rend(), apply);
+    else
+        std::for_each(step.ops.begin(), step.ops.end(), apply);
+    --m_replaying;
+    call(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(caret));
+    call(SCI_SCROLLCARET);
+}
+
+void TextEditor::resetHistory(bool keepModified)
+{
+    m_history.clear(keepModified);
+    m_openStep = EditStep();
+    notifyModifiedChange();
+}

@@ -1,0 +1,215 @@
+#include "platform/editor_convert.h"
+
+#include "platform/cp1251.h"
+#include "platform/editor.h"
+
+#include <array>
+
+namespace {
+
+struct Utf8Form {
+    char length;
+    char bytes[3];
+};
+
+const std::array<Utf8Form, 256> &utf8Forms()
+{
+    static const auto table = [] {
+        std::array<Utf8Form, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray form = cp1251::toUtf8(QByteArrayView(reinterpret_cast<const char *>(&b), 1));
+            t[b].length = char(form.size());
+            for (int k = 0; k < form.size(); ++k)
+                t[b].bytes[k] = form[k];
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Length of the UTF-8 sequence a lead byte starts (1 for stray continuation bytes).
+int sequenceLength(std::uint8_t lead)
+{
+    if (lead < 0xC0)
+        return 1;
+    if (lead < 0xE0)
+        return 2;
+    if (lead < 0xF0)
+        return 3;
+    return 4;
+}
+
+// The Windows-1251 byte of one UTF-8 sequence of the given length at p, "?" when it is
+// malformed or has no form; moves p past what it used.
+char decodeOne(const char *&p, int length)
+{
+    const auto lead = std::uint8_t(*p++);
+    if (length == 1)
+        return '?';
+    char32_t cp = lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+        const auto next = std::uint8_t(*p);
+        if ((next & 0xC0) != 0x80)
+            return '?';
+        cp = (cp << 6) | (next & 0x3F);
+        ++p;
+    }
+    const int b = cp1251::fromUnicode(cp);
+    return b < 0 ? '?' : char(b);
+}
+
+} // namespace
+
+QByteArray lineBreakBytes(LineBreak style)
+{
+    switch (style) {
+    case LineBreak::LF:
+        return QByteArrayLiteral("\n");
+    case LineBreak::CR:
+        return QByteArrayLiteral("\r");
+    case LineBreak::CRLF:
+        break;
+    }
+    return QByteArrayLiteral("\r\n");
+}
+
+BytesToUtf8::BytesToUtf8(LineBreak normaliseTo)
+    : m_normalise(true)
+    , m_break(lineBreakBytes(normaliseTo))
+{
+}
+
+char *BytesToUtf8::emitBreak(char *dst)
+{
+    for (const char c : m_break)
+        *dst++ = c;
+    m_characters += m_break.size();
+    m_breakCharacters += m_break.size();
+    return dst;
+}
+
+void BytesToUtf8::convert(QByteArrayView bytes, QByteArray &out)
+{
+    const auto &forms = utf8Forms();
+    const qsizetype start = out.size();
+    out.resize(start + bytes.size() * 3 + 2);
+    char *const begin = out.data();
+    char *dst = begin + start;
+    for (const char c : bytes) {
+        const auto b = std::uint8_t(c);
+        if (b == '\r' || b == '\n') {
+            dst = takeBreak(b, dst);
+            continue;
+        }
+        if (m_pendingCr) {
+            if (m_normalise)
+                dst = emitBreak(dst);
+            m_pendingCr = false;
+        }
+        const Utf8Form &form = forms[b];
+        for (int k = 0; k < form.length; ++k)
+            *dst++ = form.bytes[k];
+        ++m_characters;
+    }
+    out.truncate(dst - begin);
+}
+
+char *BytesToUtf8::takeBreak(std::uint8_t b, char *dst)
+{
+    const bool pair = b == '\n' && m_pendingCr;
+    (b == '\r' ? m_cr : m_lf) += 1;
+    m_pairs += pair;
+    if (!m_normalise) {
+        *dst++ = char(b);
+        ++m_characters;
+        ++m_breakCharacters;
+    } else if (b == '\n' || m_pendingCr) {
+        // A lone CR is written when the next byte shows it is not part of a pair.
+        dst = emitBreak(dst);
+    }
+    m_pendingCr = b == '\r';
+    return dst;
+}
+
+void BytesToUtf8::finish(QByteArray &out)
+{
+    if (m_normalise && m_pendingCr) {
+        const qsizetype start = out.size();
+        out.resize(start + m_break.size());
+        emitBreak(out.data() + start);
+    }
+    m_pendingCr = false;
+}
+
+LineBreak BytesToUtf8::detectedStyle() const
+{
+    if (m_cr > 0 && m_lf == 0)
+        return LineBreak::CR;
+    if (m_lf > 0 && m_cr == 0)
+        return LineBreak::LF;
+    return LineBreak::CRLF;
+}
+
+bool BytesToUtf8::mixedBreaks() const
+{
+    return m_cr > 0 && m_lf > 0 && (m_cr != m_pairs || m_lf != m_pairs);
+}
+
+Utf8ToBytes::Utf8ToBytes(LineBreak style)
+    : m_break(lineBreakBytes(style))
+{
+}
+
+void Utf8ToBytes::convert(QByteArrayView utf8, QByteArray &out)
+{
+    if (!m_carry.isEmpty()) {
+        // Complete the character split at the end of the previous piece.
+        const qsizetype need = sequenceLength(std::uint8_t(m_carry[0])) - m_carry.size();
+        const qsizetype take = qMin(need, utf8.size());
+        m_carry += utf8.first(take).toByteArray();
+        utf8 = utf8.sliced(take);
+        if (take < need)
+            return;
+        out += cp1251::fromUtf8(m_carry);
+        m_carry.clear();
+    }
+    const qsizetype start = out.size();
+    out.resize(start + utf8.size() * 2 + 2);
+    char *const begin = out.data();
+    char *dst = begin + start;
+    const char *p = utf8.data();
+    const char *const stop = p + utf8.size();
+    while (p < stop) {
+        const auto b = std::uint8_t(*p);
+        if (b == '\r' || b == '\n') {
+            if (b == '\r' || !m_pendingCr) {
+                for (const char c : m_break)
+                    *dst++ = c;
+            }
+            m_pendingCr = b == '\r';
+            ++p;
+            continue;
+        }
+        m_pendingCr = false;
+        if (b < 0x80) {
+            *dst++ = char(b);
+            ++p;
+            continue;
+        }
+        const int length = sequenceLength(b);
+        if (stop - p < length) {
+            m_carry = QByteArray(p, stop - p);
+            break;
+        }
+        *dst++ = decodeOne(p, length);
+    }
+    out.truncate(dst - begin);
+}
+
+void Utf8ToBytes::finish(QByteArray &out)
+{
+    if (!m_carry.isEmpty())
+        out += cp1251::fromUtf8(m_carry);
+    m_carry.clear();
+    m_pendingCr = false;
+}

@@ -1,0 +1,206 @@
+#include "platform/editor.h"
+
+#include "platform/cp1251.h"
+
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
+
+// What reaches the text from the keyboard, the clipboard and drops.
+
+namespace {
+
+// Text as the code page can hold it: characters without a form become "?".
+QString representable(const QString &text)
+{
+    const QByteArray bytes = cp1251::encode(text);
+    return bytes.contains('?') ? cp1251::decode(bytes) : text;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool isReturn(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+void TextEditor::keyPressEvent(QKeyEvent *event)
+{
+    if (handleUndoKeys(event))
+        return;
+    const QString text = event->text();
+    m_typing = (!text.isEmpty() && text[0].isPrint()) || event->key() == Qt::Key_Backspace
+        || event->key() == Qt::Key_Delete;
+    beginEditGroup();
+    if (!handleTabKey(event)) {
+        const QString typed = representable(text);
+        if (typed != text) {
+            QKeyEvent replaced(event->type(), event->key(), event->modifiers(), typed,
+                               event->isAutoRepeat(), event->count());
+            QsciScintilla::keyPressEvent(&replaced);
+            event->setAccepted(replaced.isAccepted());
+        } else {
+            QsciScintilla::keyPressEvent(event);
+        }
+        if (isReturn(event) && !isReadOnly())
+            afterReturn();
+        clampCaretColumn();
+    }
+    endEditGroup();
+    m_typing = false;
+}
+
+bool TextEditor::handleUndoKeys(QKeyEvent *event)
+{
+    const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool backspace = event->key() == Qt::Key_Backspace;
+    if (event->matches(QKeySequence::Undo) || (backspace && mods == Qt::AltModifier)) {
+        undo();
+    } else if (event->matches(QKeySequence::Redo)
+               || (event->key() == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier))
+               || (backspace && mods == (Qt::AltModifier | Qt::ShiftModifier))) {
+        redo();
+    } else {
+        return false;
+    }
+    event->accept();
+    return true;
+}
+
+// Smart tabs: Tab moves to the start of the next word of the nearest non-empty line
+// above, filling with blanks; without such a word it is an ordinary Tab.
+bool TextEditor::handleTabKey(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Tab || event->modifiers() != Qt::NoModifier
+        || !m_options.testFlag(EditorOption::SmartTabs) || !call(SCI_GETSELECTIONEMPTY) || isReadOnly())
+        return false;
+    const int line = caretLine() - 1;
+    const int column = caretColumn() - 1;
+    for (int above = line - 1; above >= 0; --above) {
+        const QByteArray text = lineBytes(above);
+        if (text.trimmed().isEmpty())
+            continue;
+        qsizetype i = column;
+        while (i < text.size() && !isBlank(text[i]))
+            ++i;
+        while (i < text.size() && isBlank(text[i]))
+            ++i;
+        if (i >= text.size() || i <= column)
+            return false;
+        insertAtCaret(QByteArray(i - column, ' '));
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
+// After a line break: the new line takes the indentation of the one above, and that
+// line loses its trailing blanks.
+void TextEditor::afterReturn()
+{
+    const int line = caretLine() - 1;
+    if (line == 0)
+        return;
+    const QByteArray above = lineBytes(line - 1);
+    if (m_options.testFlag(EditorOption::AutoIndent)) {
+        qsizetype indent = 0;
+        while (indent < above.size() && isBlank(above[indent]))
+            ++indent;
+        if (indent > 0 && call(SCI_GETSELECTIONEMPTY))
+            insertAtCaret(above.left(indent));
+    }
+    if (m_options.testFlag(EditorOption::TrimTrailingSpaces)) {
+        qsizetype keep = above.size();
+        while (keep > 0 && isBlank(above[keep - 1]))
+            --keep;
+        const qint64 end = lineEnd(line - 1);
+        const qint64 from = positionFromLineChar(line - 1, int(keep));
+        if (from < end)
+            call(SCI_DELETERANGE, static_cast<unsigned long>(from), long(end - from));
+    }
+}
+
+void TextEditor::inputMethodEvent(QInputMethodEvent *event)
+{
+    beginEditGroup();
+    const QString commit = representable(event->commitString());
+    if (commit != event->commitString()) {
+        QInputMethodEvent replaced(event->preeditString(), event->attributes());
+        replaced.setCommitString(commit, event->replacementStart(), event->replacementLength());
+        QsciScintilla::inputMethodEvent(&replaced);
+    } else {
+        QsciScintilla::inputMethodEvent(event);
+    }
+    endEditGroup();
+}
+
+QByteArray TextEditor::fromMimeData(const QMimeData *source, bool &rectangular) const
+{
+    const QByteArray utf8 = QsciScintilla::fromMimeData(source, rectangular);
+    return cp1251::isRepresentable(utf8) ? utf8 : cp1251::toUtf8(cp1251::fromUtf8(utf8));
+}
+
+void TextEditor::paste()
+{
+    beginEditGroup();
+    QsciScintilla::paste();
+    endEditGroup();
+}
+
+void TextEditor::cut()
+{
+    beginEditGroup();
+    QsciScintilla::cut();
+    endEditGroup();
+}
+
+bool TextEditor::acceptsDrop(const QMimeData *mime) const
+{
+    if (mime->hasUrls())
+        return m_options.testFlag(EditorOption::DropFiles);
+    return m_options.testFlag(EditorOption::DragDropEditing) && !isReadOnly();
+}
+
+void TextEditor::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (acceptsDrop(event->mimeData()))
+        QsciScintilla::dragEnterEvent(event);
+    else
+        event->ignore();
+}
+
+void TextEditor::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (acceptsDrop(event->mimeData()))
+        QsciScintilla::dragMoveEvent(event);
+    else
+        event->ignore();
+}
+
+void TextEditor::dropEvent(QDropEvent *event)
+{
+    const QMimeData *mime = event->mimeData();
+    if (!acceptsDrop(mime)) {
+        event->ignore();
+        return;
+    }
+    if (mime->hasUrls()) {
+        QStringList paths;
+        for (const QUrl &url : mime->urls()) {
+            if (url.isLocalFile())
+                paths.append(url.toLocalFile());
+        }
+        event->acceptProposedAction();
+        const QPoint at = viewport()->mapTo(this, event->position().toPoint());
+        if (!paths.isEmpty())
+            emit filesDropped(at.x(), at.y(), paths);
+        return;
+    }
+    beginEditGroup();
+    QsciScintilla::dropEvent(event);
+    endEditGroup();
+}

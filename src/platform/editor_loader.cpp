@@ -1,0 +1,206 @@
+#include "platform/editor_loader.h"
+
+#include "platform/editor.h"
+#include "platform/editor_convert.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <Qsci/qsciscintillabase.h>
+#include <cstddef>
+#include <optional>
+
+// The engine's document loader (SCI_CREATELOADER), declared as its documented interface.
+// It must keep external linkage: inside an unnamed namespace the compiler may assume no
+// class implements it and turn the calls into calls of the pure functions.
+class ILoader {
+public:
+    virtual int Release() = 0;
+    virtual int AddData(const char *data, std::ptrdiff_t length) = 0;
+    virtual void *ConvertToDocument() = 0;
+
+protected:
+    ~ILoader() = default;
+};
+
+namespace {
+
+constexpr qint64 kChunk = 4 << 20;
+// Positions reach the program as int, so a document must stay below 2 GB.
+constexpr qint64 kMaxDocument = 0x7FFFFFF0;
+
+// Owns a loader until it becomes a document; releases it on every early exit.
+class DocumentLoader {
+public:
+    DocumentLoader(const QsciScintillaBase &engine, bool withStyles)
+        : m_engine(engine)
+        , m_options(withStyles ? QsciScintillaBase::SC_DOCUMENTOPTION_DEFAULT
+                               : QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)
+    {
+    }
+    ~DocumentLoader()
+    {
+        if (m_loader)
+            m_loader->Release();
+    }
+    DocumentLoader(const DocumentLoader &) = delete;
+    DocumentLoader &operator=(const DocumentLoader &) = delete;
+
+    // The first piece sizes the buffer: sizeHint is the expected length in bytes.
+    bool add(const QByteArray &utf8, qint64 sizeHint)
+    {
+        m_length += utf8.size();
+        if (m_length > kMaxDocument)
+            return false;
+        if (!m_loader) {
+            const long reserve = long(qBound<qint64>(utf8.size(), sizeHint, kMaxDocument));
+            m_loader = reinterpret_cast<ILoader *>(m_engine.SendScintilla(
+                QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(reserve), long(m_options)));
+            if (!m_loader)
+                return false;
+        }
+        return utf8.isEmpty()
+            || m_loader->AddData(utf8.constData(), utf8.size()) == QsciScintillaBase::SC_STATUS_OK;
+    }
+
+    void *finish()
+    {
+        if (!m_loader && !add(QByteArray(), 0))
+            return nullptr;
+        void *document = m_loader->ConvertToDocument();
+        m_loader = nullptr;
+        return document;
+    }
+
+private:
+    const QsciScintillaBase &m_engine;
+    long m_options;
+    ILoader *m_loader = nullptr;
+    qint64 m_length = 0;
+};
+
+std::optional<QString> refuseNonRegular(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile())
+        return std::nullopt;
+    return info.isDir() ? QStringLiteral("Is a directory") : QStringLiteral("Not a regular file");
+}
+
+// One pass over the file; returns the document or nullptr with reason set.
+void *readPass(const QsciScintillaBase &engine, QFile &file, bool withStyles,
+               BytesToUtf8 &converter, QString *reason)
+{
+    DocumentLoader loader(engine, withStyles);
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    QByteArray utf8;
+    double ratio = 0;
+    for (;;) {
+        const qint64 got = file.read(chunk.data(), kChunk);
+        if (got < 0) {
+            *reason = file.errorString();
+            return nullptr;
+        }
+        utf8.clear();
+        converter.convert(QByteArrayView(chunk.constData(), got), utf8);
+        if (got == 0)
+            converter.finish(utf8);
+        if (ratio == 0 && got > 0)
+            ratio = double(utf8.size()) / double(got);
+        // The first piece's ratio of UTF-8 to file bytes estimates the whole document.
+        if (!loader.add(utf8, qint64(double(file.size()) * ratio * 1.02) + 4096)) {
+            *reason = QStringLiteral("File too large");
+            return nullptr;
+        }
+        if (got == 0)
+            break;
+    }
+    void *document = loader.finish();
+    if (!document)
+        *reason = QStringLiteral("Out of memory");
+    return document;
+}
+
+} // namespace
+
+bool loadDocument(const QsciScintillaBase &engine, const QString &path, bool withStyles,
+                  BuiltDocument &result, QString *reason)
+{
+    QString why;
+    if (const auto refusal = refuseNonRegular(path)) {
+        why = *refusal;
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            why = file.errorString();
+        } else {
+            BytesToUtf8 converter;
+            void *document = readPass(engine, file, withStyles, converter, &why);
+            if (document && converter.mixedBreaks()) {
+                // A file mixing kinds of break is read again, writing each as CR LF.
+                engine.SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, document);
+                converter = BytesToUtf8(LineBreak::CRLF);
+                document = file.seek(0) ? readPass(engine, file, withStyles, converter, &why) : nullptr;
+                if (!document && why.isEmpty())
+                    why = file.errorString();
+            }
+            if (document) {
+                result = {document, converter.detectedStyle(), converter.characters(),
+                          converter.breakCharacters()};
+                return true;
+            }
+        }
+    }
+    if (reason)
+        *reason = why;
+    return false;
+}
+
+bool buildDocument(const QsciScintillaBase &engine, QByteArrayView bytes, LineBreak style,
+                   bool withStyles, BuiltDocument &result)
+{
+    DocumentLoader loader(engine, withStyles);
+    BytesToUtf8 converter(style);
+    QByteArray utf8;
+    for (qsizetype at = 0; at < bytes.size(); at += kChunk) {
+        utf8.clear();
+        converter.convert(bytes.sliced(at, qMin<qsizetype>(kChunk, bytes.size() - at)), utf8);
+        if (!loader.add(utf8, bytes.size() * 2))
+            return false;
+    }
+    utf8.clear();
+    converter.finish(utf8);
+    if (!loader.add(utf8, bytes.size() * 2))
+        return false;
+    void *document = loader.finish();
+    if (!document)
+        return false;
+    result = {document, style, converter.characters(), converter.breakCharacters()};
+    return true;
+}
+
+bool writeDocument(QIODevice &device, const char *utf8, qint64 length, LineBreak style)
+{
+    Utf8ToBytes converter(style);
+    QByteArray bytes;
+    for (qint64 at = 0; at < length; at += kChunk) {
+        bytes.clear();
+        converter.convert(QByteArrayView(utf8 + at, qMin(kChunk, length - at)), bytes);
+        if (device.write(bytes) != bytes.size())
+            return false;
+    }
+    bytes.clear();
+    converter.finish(bytes);
+    return device.write(bytes) == bytes.size();
+}
+
+bool copyDocument(const QsciScintillaBase &engine, const char *utf8, qint64 length, bool withStyles,
+                  BuiltDocument &result)
+{
+    DocumentLoader loader(engine, withStyles);
+    for (qint64 at = 0; at < length; at += kChunk) {
+        if (!loader.add(QByteArray::fromRawData(utf8 + at, qMin(kChunk, length - at)), length))
+            return false;
+    }
+    result.document = loader.finish();
+    return result.document != nullptr;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QtGlobal>
+
+class QIODevice;
+class QsciScintillaBase;
+enum class LineBreak;
+
+// An engine document built apart from any view, ready for SCI_SETDOCPOINTER. The
+// builder holds one reference, which the receiver releases after attaching it.
+struct BuiltDocument {
+    void *document = nullptr;
+    LineBreak style;
+    qint64 characters = 0;
+    qint64 breakCharacters = 0;
+};
+
+// Reads a Windows-1251 file in pieces straight into a new document: breaks as the file
+// has them when it uses one kind, all CR LF when it mixes them. On failure reason holds
+// the system's words and nothing is built.
+bool loadDocument(const QsciScintillaBase &engine, const QString &path, bool withStyles,
+                  BuiltDocument &result, QString *reason);
+
+// A new document of bytes with every break in the given style.
+bool buildDocument(const QsciScintillaBase &engine, QByteArrayView bytes, LineBreak style,
+                   bool withStyles, BuiltDocument &result);
+
+// A new document holding a copy of the engine's UTF-8 text.
+bool copyDocument(const QsciScintillaBase &engine, const char *utf8, qint64 length, bool withStyles,
+                  BuiltDocument &result);
+
+// Writes the engine's UTF-8 text as Windows-1251 with every break in the given style.
+bool writeDocument(QIODevice &device, const char *utf8, qint64 length, LineBreak style);

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <deque>
+#include <vector>
+
+// One change of the text: text (UTF-8 as the engine holds it) inserted at or deleted
+// from pos.
+struct EditOp {
+    qint64 pos = 0;
+    QByteArray text;
+    bool insert = true;
+};
+
+// What one undo or redo takes back or does again.
+struct EditStep {
+    std::vector<EditOp> ops;
+    quint64 id = 0;
+    // A single typed character or key deletion, which grouped undo may join to the
+    // step before it.
+    bool typing = false;
+};
+
+// Undo and redo stacks bounded by a depth, with a save point. Every state of the text
+// the history can reach has its own id, so the text is unmodified exactly when the
+// current state is the saved one.
+class UndoHistory {
+public:
+    // 0 or less: unlimited.
+    void setLimit(int depth);
+    int limit() const { return m_limit; }
+
+    // Records a new step; the redo stack is dropped. With grouping, a typing step that
+    // continues the previous one joins it.
+    void push(EditStep step, bool grouping);
+    bool canUndo() const { return !m_undo.empty(); }
+    bool canRedo() const { return !m_redo.empty(); }
+    // Moves the top step to the other stack and returns it for replaying.
+    const EditStep &undo();
+    const EditStep &redo();
+    // Empties both stacks; the text stays modified when keepModified and it was.
+    void clear(bool keepModified);
+
+    bool isModified() const { return currentState() != m_savedState; }
+    void markSaved() { m_savedState = currentState(); }
+    void markModified() { m_savedState = kNoState; }
+
+    int undoCount() const { return int(m_undo.size()); }
+    int redoCount() const { return int(m_redo.size()); }
+
+private:
+    static constexpr quint64 kNoState = ~quint64(0);
+    quint64 currentState() const { return m_undo.empty() ? m_baseState : m_undo.back().id; }
+    bool joins(const EditStep &previous, const EditStep &next) const;
+    void trim();
+
+    std::deque<EditStep> m_undo;
+    std::vector<EditStep> m_redo;
+    quint64 m_nextId = 1;
+    quint64 m_baseState = 0;
+    quint64 m_savedState = 0;
+    int m_limit = 0;
+};
