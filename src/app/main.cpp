@@ -3,6 +3,8 @@
 #include "app/note_form.h"
 #include "app/single_instance.h"
 #include "settings/form3.h"
+#include "ui/about_form.h"
+#include "ui/splash_form.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,6 +47,9 @@ int main(int argc, char **argv)
 
     auto noteForm = std::make_unique<TNoteForm>(paths);
     auto form3 = std::make_unique<TForm3>(noteForm.get());
+    auto aboutForm = std::make_unique<TAboutForm>(noteForm.get());
+    // The splash screen is destroyed at the end of the first showing.
+    new TForm6;
 
     HandOffServer server([&noteForm](const QString &list) { noteForm->receiveHandOff(list); });
     server.listen(names.socketPath);
@@ -54,6 +59,7 @@ int main(int argc, char **argv)
 
     // Reverse order of creation: the options dialog stores the window state while the
     // main window still exists.
+    aboutForm.reset();
     form3.reset();
     noteForm.reset();
     return code;

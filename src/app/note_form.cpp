@@ -9,6 +9,8 @@
 #include "platform/editor.h"
 #include "platform/prompts.h"
 #include "settings/form3.h"
+#include "ui/about_form.h"
+#include "ui/splash_form.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -143,14 +145,22 @@ void TNoteForm::showEvent(QShowEvent *event)
 
 void TNoteForm::FormShow()
 {
-    if (m_arguments.isEmpty()) {
+    bool opened = true;
+    if (m_arguments.isEmpty())
         N7Click();
-        return;
-    }
     for (const QString &path : std::as_const(m_arguments)) {
-        if (!N7Click() || !LoadFiles(path))
+        opened = N7Click() && LoadFiles(path);
+        if (!opened)
             break;
     }
+    // After a file that failed to open the splash screen is not shown.
+    runSplash(Form6, opened && settings().ShowSplash != 0);
+}
+
+void TNoteForm::N17Click()
+{
+    if (AboutForm)
+        ShowCentered(AboutForm);
 }
 
 int TNoteForm::docCount() const

@@ -48,6 +48,7 @@ public:
     // Places dialog at the centre of the main window and shows it modally.
     int ShowCentered(QDialog *dialog);
     void N12Click();
+    void N17Click();
     void ToolbarClose();
     void EditRedoExecute();
 

@@ -174,7 +174,7 @@ void TNoteForm::buildMainMenu()
 
     MenuBuilder help(bar->addMenu(QString()), m_items);
     setDesignedCaption(bar->actions().last(), QStringLiteral("Справка"));
-    help.item("N17", "О программе", QKeySequence(Qt::Key_F1), 8);
+    help.item("N17", "О программе", QKeySequence(Qt::Key_F1), 8, [this] { N17Click(); });
 
     for (QMenu *menu : bar->findChildren<QMenu *>())
         menu->setStyle(m_menuStyle.get());

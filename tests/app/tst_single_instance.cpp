@@ -7,6 +7,7 @@
 #include "settings/form3.h"
 #include "../common/scripted_prompts.h"
 
+#include <QLineEdit>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>

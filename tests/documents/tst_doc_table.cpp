@@ -175,8 +175,8 @@ void TestDocTable::closingTab()
     QFETCH(bool, panelsEmpty);
 
     QStringList paths;
-    for (const QString &name : {"a", "b", "c"})
-        paths.append(writeFile(name, name.toLatin1()));
+    for (const char *name : {"a", "b", "c"})
+        paths.append(writeFile(name, name));
     start(paths);
     m_form->Tab->setCurrentIndex(selected);
     clickClose();
