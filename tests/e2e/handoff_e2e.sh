@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The real program under Xvfb: a second start hands its files to the first one and
+# exits 0 without a window; closing the first with Alt+F4 writes the window block.
+set -euo pipefail
+binary="$1"
+
+work=$(mktemp -d)
+xvfb_pid=""
+first_pid=""
+cleanup() {
+  [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -m 700 "$work/run"
+cp "$binary" "$work/tavrilex"
+printf 'one\r\n' > "$work/one.txt"
+printf 'two\n' > "$work/two.txt"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 50); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+display=$(cat "$work/display")
+export DISPLAY=":$display" XDG_RUNTIME_DIR="$work/run"
+unset QT_QPA_PLATFORM
+
+"$work/tavrilex" "$work/one.txt" &
+first_pid=$!
+for _ in $(seq 50); do
+  [ -S "$work/run/_Tavri_Lex" ] && break
+  sleep 0.1
+done
+[ -S "$work/run/_Tavri_Lex" ] || { echo "first instance does not listen"; exit 1; }
+
+windows_before=$(xdotool search --name '^Tavrilex 1.5$' | wc -l)
+(cd "$work" && timeout 20 ./tavrilex two.txt)
+echo "second start exited 0"
+kill -0 "$first_pid" || { echo "first instance is gone"; exit 1; }
+windows_after=$(xdotool search --name '^Tavrilex 1.5$' | wc -l)
+[ "$windows_before" = "$windows_after" ] || { echo "the second start opened a window"; exit 1; }
+
+win=$(xdotool search --name '^Tavrilex 1.5$' | head -1)
+geometry=$(xdotool getwindowgeometry "$win")
+xdotool mousemove --window "$win" 200 200 click 1
+xdotool key alt+F4
+for _ in $(seq 50); do
+  kill -0 "$first_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$first_pid" 2>/dev/null; then echo "Alt+F4 did not close the window"; exit 1; fi
+wait "$first_pid"
+first_pid=""
+
+size=$(stat -c %s "$work/settings.cfg")
+[ "$size" = 536 ] || { echo "settings.cfg has $size bytes, expected 536"; exit 1; }
+echo "settings.cfg written at exit ($size bytes); window was: $geometry"
