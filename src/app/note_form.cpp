@@ -215,6 +215,7 @@ void TNoteForm::setUpEditor(TextEditor *editor)
     connect(editor, &TextEditor::changed, this, &TNoteForm::SynEdit1Change);
     connect(editor, &TextEditor::statusChanged, this, &TNoteForm::SynEdit1StatusChange);
     connect(editor, &TextEditor::statusChanged, this, &TNoteForm::updateEditActions);
+    connect(editor, &TextEditor::filesDropped, this, &TNoteForm::SynEdit1DropFiles);
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(editor, &QWidget::customContextMenuRequested, this,
             [this, editor](const QPoint &pos) { showEditorMenu(editor, pos); });
@@ -240,6 +241,7 @@ bool TNoteForm::LoadFiles(const QString &path)
         m_prompts->error(this, error);
         return false;
     }
+    AddMenu(path, true);
     return true;
 }
 

@@ -45,6 +45,25 @@ public:
     // Puts a hand-off list into buf, which opens its entries.
     void receiveHandOff(const QString &list);
 
+    // Open, drop, save and close (files of documents).
+    void FileOpen1Execute();
+    void FileOpen1Accept(const QString &fileName);
+    void SynEdit1DropFiles(int x, int y, const QStringList &files);
+    void ToolButton3Click();
+    void FileSaveAs1Execute();
+    // Save As for document slot; true when it was saved.
+    bool saveAs(int slot);
+    bool FileSaveAs1SaveDialogCanClose(int slot, const QString &path, bool *saved);
+    // The close question for tab k; false keeps the tab (and the program) open.
+    bool TabCanClose(int k);
+    bool FormCloseQuery();
+
+    // Recent files: "История".
+    void AddMenu(const QString &path, bool atTop);
+    void History(QAction *item);
+    void N49Click();
+    QStringList historyPaths() const;
+
     // Places dialog at the centre of the main window and shows it modally.
     int ShowCentered(QDialog *dialog);
     void N12Click();
@@ -105,6 +124,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void FormCreate();
@@ -122,6 +142,8 @@ private:
     void showEditorMenu(TextEditor *editor, const QPoint &pos);
     void setUpEditor(TextEditor *editor);
     void clearStatusPanels();
+    bool writeDocument(int slot, const QString &path);
+    void markSaved(int slot);
     void refreshSizeAndModified(TextEditor *editor);
     void refreshPosition(TextEditor *editor);
 
@@ -130,9 +152,14 @@ private:
     std::unique_ptr<QStyle> m_menuStyle;
     QHash<QString, QAction *> m_items;
     QHash<QString, QAction *> m_toolButtons;
+    QString m_lastOpenName;
+    QString m_lastSaveName;
     bool m_shown = false;
     bool m_clearingBuf = false;
 };
+
+// The Open and Save As dialogs' filter.
+extern const QString kOpenFilter;
 
 // Top-left corner that centres a window of size inner over outer; halves truncate
 // toward zero, so a larger window starts before outer's corner.

@@ -64,6 +64,8 @@ void TNoteForm::buildActions()
     connect(EditUndo, &QAction::triggered, this, [this] { editCommand(EditCommand::Undo); });
     connect(EditDelete1, &QAction::triggered, this, [this] { editCommand(EditCommand::Delete); });
     connect(EditRedo, &QAction::triggered, this, &TNoteForm::EditRedoExecute);
+    connect(FileOpen1, &QAction::triggered, this, &TNoteForm::FileOpen1Execute);
+    connect(FileSaveAs1, &QAction::triggered, this, &TNoteForm::FileSaveAs1Execute);
 
     connect(qApp, &QApplication::focusChanged, this, &TNoteForm::updateEditActions);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TNoteForm::updateEditActions);
@@ -92,7 +94,7 @@ void TNoteForm::buildMainMenu()
         m_items.insert(QStringLiteral("N7.%1").arg(k), item);
     }
     file.action("N8", FileOpen1);
-    file.item("N9", "Сохранить", QKeySequence("Ctrl+S"));
+    file.item("N9", "Сохранить", QKeySequence("Ctrl+S"), -1, [this] { ToolButton3Click(); });
     file.action("N10", FileSaveAs1, QKeySequence("Ctrl+Shift+S"));
     file.separator();
     QMenu *codePage = file.submenu("N84", "Кодировка");
@@ -156,6 +158,8 @@ void TNoteForm::buildMainMenu()
         toggle->setCheckable(true);
     for (QAction *on : {N25, N26, N49})
         on->setChecked(true);
+    // The item toggles its own check mark; the history follows it.
+    connect(N49, &QAction::triggered, this, [this] { N41->menuAction()->setVisible(N49->isChecked()); });
     service.separator();
     N44 = service.item("N44", "Настройки");
     QFont bold = N44->font();
@@ -221,7 +225,7 @@ void TNoteForm::buildToolbar()
     };
     button("TBXItem18", 9, [this] { N7Click(); });
     bound("TBXItem17", FileOpen1);
-    TBXItem16 = button("TBXItem16", 6);
+    TBXItem16 = button("TBXItem16", 6, [this] { ToolButton3Click(); });
     TBXItem16->setEnabled(false);
     Toolbar->addSeparator();
     bound("TBXItem15", EditUndo);

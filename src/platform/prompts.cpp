@@ -1,8 +1,34 @@
 #include "platform/prompts.h"
 
+#include <QFileDialog>
+
+namespace {
+
+// A file dialog of our own (not the desktop's), so that it speaks Russian with Qt's
+// translations and shows the filter descriptions exactly as designed.
+void setUpFileDialog(QFileDialog &dialog, const QString &filter, const QString &initialName)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(qtNameFilters(filter));
+    if (!initialName.isEmpty())
+        dialog.selectFile(initialName);
+}
+
+} // namespace
+
 void Prompts::error(QWidget *owner, const QString &text)
 {
     message(owner, kAppTitle, text, QMessageBox::Critical, QMessageBox::Ok);
+}
+
+QStringList qtNameFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters.append(parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')');
+    return filters;
 }
 
 QMessageBox::StandardButton DialogPrompts::message(QWidget *owner, const QString &caption, const QString &text,
@@ -10,4 +36,31 @@ QMessageBox::StandardButton DialogPrompts::message(QWidget *owner, const QString
 {
     QMessageBox box(icon, caption, text, buttons, owner);
     return QMessageBox::StandardButton(box.exec());
+}
+
+QString DialogPrompts::openFileName(QWidget *owner, const QString &filter, const QString &initialName)
+{
+    QFileDialog dialog(owner, QStringLiteral("Открыть"));
+    setUpFileDialog(dialog, filter, initialName);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString DialogPrompts::saveFileName(QWidget *owner, const QString &filter, const QString &initialName,
+                                    const std::function<bool(const QString &)> &canClose)
+{
+    QFileDialog dialog(owner, QStringLiteral("Сохранить как"));
+    setUpFileDialog(dialog, filter, initialName);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        const QString name = dialog.selectedFiles().constFirst();
+        if (canClose(name))
+            return name;
+    }
+    return {};
 }

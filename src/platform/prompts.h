@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -16,13 +18,29 @@ public:
 
     // The application's standard error box: the text, an OK button and a stop icon.
     void error(QWidget *owner, const QString &text);
+
+    // The Open dialog: one existing file; empty when cancelled. filter is in the
+    // "Description|patterns|Description|patterns" form.
+    virtual QString openFileName(QWidget *owner, const QString &filter, const QString &initialName) = 0;
+
+    // The Save As dialog. canClose runs when the user confirms a name, before the
+    // dialog closes; returning false keeps the dialog open for another name. Returns
+    // the confirmed name, or empty when the user cancelled.
+    virtual QString saveFileName(QWidget *owner, const QString &filter, const QString &initialName,
+                                 const std::function<bool(const QString &)> &canClose) = 0;
 };
+
+// Qt name filters from a "Description|patterns|..." filter ("*.a;*.b" patterns).
+QStringList qtNameFilters(const QString &filter);
 
 // Shows real Qt dialogs.
 class DialogPrompts : public Prompts {
 public:
     QMessageBox::StandardButton message(QWidget *owner, const QString &caption, const QString &text,
                                         QMessageBox::Icon icon, QMessageBox::StandardButtons buttons) override;
+    QString openFileName(QWidget *owner, const QString &filter, const QString &initialName) override;
+    QString saveFileName(QWidget *owner, const QString &filter, const QString &initialName,
+                         const std::function<bool(const QString &)> &canClose) override;
 };
 
 inline const QString kAppTitle = QStringLiteral("Tavrilex");

@@ -5,6 +5,8 @@
 #include "documents/tab_caption.h"
 #include "platform/program_dir.h"
 
+#include <QAction>
+
 TForm3 *Form3 = nullptr;
 
 TForm3::TForm3(TNoteForm *noteForm, QWidget *parent)
@@ -68,6 +70,12 @@ void TForm3::applyWindowBlock()
         return;
     m_noteForm->setOuterBounds(
         QRect(Settings.WindowLeft, Settings.WindowTop, Settings.WindowWidth, Settings.WindowHeight));
+    if (!Settings.RememberFiles)
+        m_noteForm->N49Click();
+    for (const TRecentSlot &slot : Settings.RecentFiles) {
+        if (slot.Length != 0)
+            m_noteForm->AddMenu(recentSlotText(slot), false);
+    }
 }
 
 void TForm3::refreshWindowBlock()
@@ -79,4 +87,8 @@ void TForm3::refreshWindowBlock()
     Settings.WindowTop = bounds.top();
     Settings.WindowWidth = bounds.width();
     Settings.WindowHeight = bounds.height();
+    Settings.RememberFiles = m_noteForm->N49->isChecked();
+    const QStringList history = m_noteForm->historyPaths();
+    for (int i = 0; i < history.size() && i < 5; ++i)
+        setRecentSlotText(Settings.RecentFiles[i], history[i]);
 }

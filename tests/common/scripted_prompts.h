@@ -22,6 +22,37 @@ public:
         return answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
     }
 
+    QString openFileName(QWidget *, const QString &filter, const QString &initialName) override
+    {
+        dialogs.append({QStringLiteral("open"), filter, initialName});
+        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+    }
+
+    // Each answer is tried in turn while canClose keeps the dialog open; an empty
+    // answer cancels.
+    QString saveFileName(QWidget *, const QString &filter, const QString &initialName,
+                         const std::function<bool(const QString &)> &canClose) override
+    {
+        dialogs.append({QStringLiteral("save"), filter, initialName});
+        while (!saveAnswers.isEmpty()) {
+            const QString name = saveAnswers.takeFirst();
+            if (name.isEmpty())
+                return {};
+            if (canClose(name))
+                return name;
+        }
+        return {};
+    }
+
+    struct Dialog {
+        QString kind;
+        QString filter;
+        QString initialName;
+    };
+
     QList<Asked> asked;
     QList<QMessageBox::StandardButton> answers;
+    QList<Dialog> dialogs;
+    QStringList openAnswers;
+    QStringList saveAnswers;
 };
