@@ -2,6 +2,7 @@
 #include "platform/editor.h"
 #include "platform/search_engine.h"
 
+#include <array>
 #include <optional>
 
 // Search and replace works on Windows-1251 lines from lineBytes(), where one byte is one
@@ -111,6 +112,29 @@ int replaceOne(TextEditor &editor, LineMatcher &matcher, const QByteArray &repla
     return 1;
 }
 
+// Number of UTF-8 bytes the engine holds for each Windows-1251 byte.
+const std::array<std::uint8_t, 256> &utf8Lengths()
+{
+    static const auto table = [] {
+        std::array<std::uint8_t, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const char16_t ch = cp1251::toUnicode(std::uint8_t(b));
+            t[b] = ch < 0x80 ? 1 : ch < 0x800 ? 2 : 3;
+        }
+        return t;
+    }();
+    return table;
+}
+
+long utf8Length(QByteArrayView bytes)
+{
+    const auto &lengths = utf8Lengths();
+    long length = 0;
+    for (const char c : bytes)
+        length += lengths[std::uint8_t(c)];
+    return length;
+}
+
 // Holds back repainting until the whole request is done.
 class UpdatesSuspended {
 public:
@@ -127,46 +151,89 @@ private:
     bool m_wasEnabled;
 };
 
-// Every match from the caret to the end. The matches of a line are all found before
-// the line changes, and the stretch from its first to its last match is rewritten in
-// one edit, so inserted text is never searched again.
+// The text from the first to the last match of a replace-all, rebuilt in UTF-8 while
+// the lines are searched, so that the document changes in one edit at the end: every
+// edit costs the engine's notifications time in proportion to its position.
+class Rewrite {
+public:
+    Rewrite(const TextEditor &editor, const QByteArray &replacement)
+        : m_editor(editor), m_replacement(cp1251::toUtf8(replacement))
+    {
+    }
+
+    // Adds the matches of one line; starts are character indexes into bytes.
+    void addLine(int line, QByteArrayView bytes, const QList<qsizetype> &starts, qsizetype length)
+    {
+        const long lineStart = m_editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+        if (m_start < 0)
+            begin(lineStart);
+        long pos = lineStart;
+        qsizetype index = 0;
+        for (const qsizetype start : starts) {
+            pos += utf8Length(bytes.sliced(index, start - index));
+            if (m_start < 0)
+                m_start = m_end = pos;
+            m_rewritten.append(m_text + m_end, pos - m_end);
+            m_rewritten.append(m_replacement);
+            pos += utf8Length(bytes.sliced(start, length));
+            index = start + length;
+            m_end = pos;
+        }
+    }
+
+    bool isEmpty() const { return m_start < 0; }
+
+    // Replaces the stretch in one edit; returns the engine position after the last replacement.
+    long apply(TextEditor &editor) const
+    {
+        editor.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, m_start, m_end);
+        editor.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, m_rewritten.size(), m_rewritten.constData());
+        return m_start + long(m_rewritten.size());
+    }
+
+private:
+    void begin(long lineStart)
+    {
+        m_text = static_cast<const char *>(m_editor.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+        // Room for the rest of the text up front: growing a buffer of hundreds of MB is costly.
+        const long length = m_editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        m_rewritten.reserve(length - lineStart + m_replacement.size());
+    }
+
+    const TextEditor &m_editor;
+    const QByteArray m_replacement;
+    const char *m_text = nullptr;  // the engine's text, unchanged until apply()
+    long m_start = -1;
+    long m_end = -1;
+    QByteArray m_rewritten;
+};
+
+// Every match from the caret to the end; all lines are searched before anything
+// changes, so inserted text is never searched again.
 int replaceAll(TextEditor &editor, LineMatcher &matcher, const QByteArray &replacement)
 {
     const Caret caret = caretOf(editor);
-    std::optional<UpdatesSuspended> suspended;
+    Rewrite rewrite(editor, replacement);
     QList<qsizetype> starts;
-    QByteArray rewritten;
     int replaced = 0;
-    long caretAfter = 0;
-    int caretLine = caret.line;
-    for (int line = caret.line; line < lineCount(editor); ++line) {
+    const int count = lineCount(editor);
+    for (int line = caret.line; line < count; ++line) {
         const QByteArray bytes = editor.lineBytes(line);
         matcher.setLine(bytes);
         matcher.findAll(line == caret.line ? caret.index : 0, bytes.size(), starts);
         if (starts.isEmpty())
             continue;
-        if (replaced == 0) {
-            suspended.emplace(editor);
-            editor.beginEditGroup();
-        }
-        const qsizetype length = matcher.patternLength();
-        rewritten.clear();
-        for (qsizetype i = 0; i < starts.size(); ++i) {
-            if (i > 0)
-                rewritten.append(bytes.constData() + starts[i - 1] + length, starts[i] - starts[i - 1] - length);
-            rewritten.append(replacement);
-        }
-        const long start = editor.positionFromLineChar(line, int(starts.first()));
-        const long end = editor.positionFromLineChar(line, int(starts.last() + length));
-        caretAfter = replaceRange(editor, start, end, rewritten);
-        caretLine = int(editor.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, caretAfter));
-        line = caretLine;  // a replacement holding a line break adds lines
+        rewrite.addLine(line, bytes, starts, matcher.patternLength());
         replaced += int(starts.size());
     }
-    if (replaced > 0) {
-        editor.endEditGroup();
-        selectShowing(editor, caretLine, caretAfter, caretAfter);
-    }
+    if (rewrite.isEmpty())
+        return 0;
+    UpdatesSuspended suspended(editor);
+    editor.beginEditGroup();
+    const long after = rewrite.apply(editor);
+    editor.endEditGroup();
+    const int afterLine = int(editor.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, after));
+    selectShowing(editor, afterLine, after, after);
     return replaced;
 }
 

@@ -147,6 +147,7 @@ void TestEditorSearch::searchReplace_data()
     QTest::newRow("all Cyrillic any case") << "|Да да ДА\nдА" << "да" << "нет" << SearchFlags(All) << 4 << "нет нет нет\nнет|";
     QTest::newRow("all Cyrillic match case") << "|Да да ДА" << "да" << "нет" << (All | Case) << 1 << "Да нет| ДА";
     QTest::newRow("all multi-byte replacement") << "|a-a\nb\na" << "a" << "—" << SearchFlags(All) << 3 << "—-—\nb\n—|";
+    QTest::newRow("all, multi-byte text between") << "x|ёж — ёж\nЖ «x»\nёж ё" << "ёж" << "a" << SearchFlags(All) << 3 << "xa — a\nЖ «x»\na| ё";
     QTest::newRow("all shorter replacement") << "|abcabc x abc" << "abc" << "y" << SearchFlags(All) << 3 << "yy x y|";
     QTest::newRow("all from caret at end") << "cat|" << "cat" << "dog" << SearchFlags(All) << 0 << "cat|";
     QTest::newRow("all none, selection kept") << "{a|}bc" << "x" << "y" << SearchFlags(All) << 0 << "{a|}bc";
