@@ -59,6 +59,7 @@ TNoteForm::TNoteForm(const QStringList &arguments, QWidget *parent)
     buildToolbar();
     buildPopupMenu();
     buildLayout();
+    updateEditActions();
     FormCreate();
 }
 
@@ -114,6 +115,7 @@ void TNoteForm::buildLayout()
         if (index >= 0)
             TabChange(index);
     });
+    connect(Tab, &TDocTabBar::canClose, this, [this](int index, bool &canClose) { canClose = TabCanClose(index); });
     connect(Tab, &TDocTabBar::tabClose, this, &TNoteForm::TabTabClose);
 }
 
@@ -345,10 +347,21 @@ void TNoteForm::showEditorMenu(TextEditor *editor, const QPoint &pos)
     PopupMenu1->popup(editor->mapToGlobal(pos));
 }
 
-void TNoteForm::editCommand(EditCommand command)
+// The control the standard editing commands act on: the focused editor or edit field,
+// else the current document's editor.
+QWidget *TNoteForm::editTarget()
 {
     QWidget *focused = QApplication::focusWidget();
-    if (auto *editor = qobject_cast<TextEditor *>(focused)) {
+    if (qobject_cast<TextEditor *>(focused) || (qobject_cast<QLineEdit *>(focused) && focused != buf))
+        return focused;
+    TDocSlot *doc = currentDoc();
+    return doc ? doc->Editor : nullptr;
+}
+
+void TNoteForm::editCommand(EditCommand command)
+{
+    QWidget *target = editTarget();
+    if (auto *editor = qobject_cast<TextEditor *>(target)) {
         switch (command) {
         case EditCommand::Cut: editor->cut(); break;
         case EditCommand::Copy: editor->copy(); break;
@@ -357,7 +370,7 @@ void TNoteForm::editCommand(EditCommand command)
         case EditCommand::Undo: editor->undo(); break;
         case EditCommand::Delete: editor->removeSelectedText(); break;
         }
-    } else if (auto *line = qobject_cast<QLineEdit *>(focused)) {
+    } else if (auto *line = qobject_cast<QLineEdit *>(target)) {
         switch (command) {
         case EditCommand::Cut: line->cut(); break;
         case EditCommand::Copy: line->copy(); break;
@@ -373,11 +386,9 @@ void TNoteForm::editCommand(EditCommand command)
 // The standard editing commands follow what the focused editor or edit field allows.
 void TNoteForm::updateEditActions()
 {
-    QWidget *focused = QApplication::focusWidget();
-    const auto *editor = qobject_cast<TextEditor *>(focused);
-    const auto *line = qobject_cast<QLineEdit *>(focused);
-    if (line == buf)
-        line = nullptr;
+    QWidget *target = editTarget();
+    const auto *editor = qobject_cast<TextEditor *>(target);
+    const auto *line = qobject_cast<QLineEdit *>(target);
     const bool any = editor || line;
     const bool readOnly = editor ? editor->isReadOnly() : line ? line->isReadOnly() : true;
     const bool selection = editor ? editor->hasSelectedText() : line && line->hasSelectedText();

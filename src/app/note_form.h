@@ -137,6 +137,7 @@ private:
     void buildTextSubmenus(MenuBuilder &menu);
     void buildToolbar();
     void buildPopupMenu();
+    QWidget *editTarget();
     void editCommand(EditCommand command);
     void updateEditActions();
     void showEditorMenu(TextEditor *editor, const QPoint &pos);

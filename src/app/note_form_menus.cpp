@@ -69,7 +69,6 @@ void TNoteForm::buildActions()
 
     connect(qApp, &QApplication::focusChanged, this, &TNoteForm::updateEditActions);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TNoteForm::updateEditActions);
-    updateEditActions();
 }
 
 void TNoteForm::buildMainMenu()

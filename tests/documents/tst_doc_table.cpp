@@ -203,6 +203,7 @@ void TestDocTable::closingOnlyTab()
     start();
     m_form->Docs[0].Editor->replaceSelection("typed");
     m_form->Docs[0].SchemeIndex = 3;
+    prompts()->answers = {QMessageBox::No}; // drop the changes
     clickClose();
     QCOMPARE(m_form->Tab->count(), 0);
     QCOMPARE(m_form->Tab->currentIndex(), -1);

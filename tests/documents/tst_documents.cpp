@@ -1,0 +1,427 @@
+// Opening, saving and closing documents through the main window's handlers, with the
+// dialogs and questions answered by a script and real files in a temporary folder.
+#include "app/note_form.h"
+#include "documents/doc_tab_bar.h"
+#include "platform/editor.h"
+#include "platform/program_dir.h"
+#include "settings/form3.h"
+#include "../common/scripted_prompts.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestDocuments : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void openCommandUsesFilterAndRemembersName();
+    void droppedFilesOpenInOrder();
+    void savedBytes_data();
+    void savedBytes();
+    void saveUntitledAsksForName();
+    void saveAsOverwriteQuestion();
+    void failedSaveKeepsState();
+    void closingModifiedUntitledTabCancelled();
+    void exitAsksInTabOrderAndStopsAtCancel();
+    void exitSavesUntitledDocumentUnderItsOwnName();
+    void exitWithoutChangesAsksNothing();
+    void historyKeepsFiveNewestFirst();
+    void historyReopensAndIgnoresMissingFiles();
+    void historySwitchHidesButKeepsGrowing();
+    void historyStoredAndRestored();
+    void statusTexts();
+    void undoToSavedStateClearsModified();
+
+private:
+    void start(const QStringList &args = {});
+    QString writeFile(const QString &name, const QByteArray &bytes = "text");
+    QByteArray readFile(const QString &path) const;
+    TextEditor *editor(int slot) const { return m_form->Docs[slot].Editor; }
+    void type(int slot, const QString &text);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TNoteForm> m_form;
+    std::unique_ptr<TForm3> m_form3;
+    ScriptedPrompts *m_prompts = nullptr;
+};
+
+void TestDocuments::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    setProgramDir(m_dir->path());
+}
+
+void TestDocuments::cleanup()
+{
+    m_form3.reset();
+    m_form.reset();
+}
+
+void TestDocuments::start(const QStringList &args)
+{
+    m_form = std::make_unique<TNoteForm>(args);
+    auto prompts = std::make_unique<ScriptedPrompts>();
+    m_prompts = prompts.get();
+    m_form->setPrompts(std::move(prompts));
+    m_form3 = std::make_unique<TForm3>(m_form.get());
+    m_form->show();
+}
+
+QString TestDocuments::writeFile(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_dir->filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+
+QByteArray TestDocuments::readFile(const QString &path) const
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void TestDocuments::type(int slot, const QString &text)
+{
+    m_form->Tab->setCurrentIndex(slot);
+    editor(slot)->setFocus();
+    QTest::keyClicks(editor(slot), text);
+}
+
+void TestDocuments::openCommandUsesFilterAndRemembersName()
+{
+    start();
+    const QString a = writeFile("a.txt", "alpha");
+    m_prompts->openAnswers = {a, QString()};
+    m_form->FileOpen1->trigger();
+    QCOMPARE(m_form->Tab->count(), 2);
+    QCOMPARE(m_form->Docs[1].FileName, a);
+    QCOMPARE(editor(1)->textBytes(), QByteArray("alpha"));
+
+    m_form->FileOpen1->trigger(); // cancelled
+    QCOMPARE(m_form->Tab->count(), 2);
+    QCOMPARE(m_prompts->dialogs.size(), 2);
+    QCOMPARE(m_prompts->dialogs[0].filter,
+             QStringLiteral("Все файлы (*.*)|*.*|Pascal Files (*.pas;*.pp;*.dpr;*.dpk;*.inc)|*.pas;*.pp;*.dpr;*.dpk;*.inc|"
+                            "C/C++ Files (*.c;*.cpp;*.h;*.hpp)|*.c;*.cpp;*.h;*.hpp|HTML Document (*.htm,*.html)|*.html;*.htm|"
+                            "Cascading Stylesheets (*.css)|*.css|Configuration files (*.ini)|*.ini|JavaScript files (*.js)|*.js|"
+                            "VBScript Files (*.vbs)|*.vbs|XML Files (*.xml;*.xsd;*.xsl;*.xslt;*.dtd)|*.xml;*.xsd;*.xsl;*.xslt;*.dtd|"
+                            "PHP Files (*.php;*.php3;*.phtml;*.inc)|*.php;*.php3;*.phtml;*.inc|Perl Files (*.pl;*.pm;*.cgi)|*.pl;*.pm;*.cgi"));
+    QVERIFY(m_prompts->dialogs[0].initialName.isEmpty());
+    QCOMPARE(m_prompts->dialogs[1].initialName, a);
+    QCOMPARE(qtNameFilters(m_prompts->dialogs[0].filter).size(), 11);
+    QCOMPARE(qtNameFilters(m_prompts->dialogs[0].filter).value(1),
+             QStringLiteral("Pascal Files (*.pas;*.pp;*.dpr;*.dpk;*.inc) (*.pas *.pp *.dpr *.dpk *.inc)"));
+}
+
+void TestDocuments::droppedFilesOpenInOrder()
+{
+    start();
+    const QString a = writeFile("a.txt"), b = writeFile("b.txt"), c = writeFile("c.txt");
+    emit editor(0)->filesDropped(5, 5, {a, b, c});
+    QCOMPARE(m_form->Tab->count(), 4);
+    QCOMPARE(m_form->Docs[1].FileName, a);
+    QCOMPARE(m_form->Docs[3].FileName, c);
+    QCOMPARE(m_form->Tab->currentIndex(), 3);
+    QVERIFY(editor(0)->textBytes().isEmpty());
+
+    // A file that cannot be read stops the rest of the list.
+    emit editor(0)->filesDropped(5, 5, {a, m_dir->filePath("missing"), c});
+    QCOMPARE(m_form->Tab->count(), 6);
+    QCOMPARE(m_form->Docs[5].FileName, m_dir->filePath("missing"));
+}
+
+void TestDocuments::savedBytes_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("LF kept") << QByteArray("one\ntwo\n") << QByteArray("X\none\ntwo\n");
+    QTest::newRow("no final break") << QByteArray("one\r\ntwo") << QByteArray("X\r\none\r\ntwo");
+    QTest::newRow("CR only") << QByteArray("one\rtwo") << QByteArray("X\rone\rtwo");
+    QTest::newRow("mixed becomes CR LF") << QByteArray("a\nb\r\nc\rd") << QByteArray("X\r\na\r\nb\r\nc\r\nd");
+    QTest::newRow("Cyrillic bytes") << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2") << QByteArray("X\r\n\xcf\xf0\xe8\xe2\xe5\xf2");
+}
+
+void TestDocuments::savedBytes()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(QByteArray, saved);
+    const QString path = writeFile("file.txt", original);
+    start({path});
+    type(0, "X");
+    QTest::keyClick(editor(0), Qt::Key_Return);
+    QVERIFY(m_form->Docs[0].Modified);
+    m_form->commandItem("N9")->trigger();
+    QCOMPARE(readFile(path), saved);
+    QVERIFY(!m_form->Docs[0].Modified);
+    QVERIFY(!editor(0)->isModified());
+    QVERIFY(!m_form->TBXItem16->isEnabled());
+    QCOMPARE(m_form->StatusPanels[2]->text(), QStringLiteral(" Default"));
+
+    // Save works without changes too.
+    QFile::remove(path);
+    m_form->ToolButton3Click();
+    QCOMPARE(readFile(path), saved);
+}
+
+void TestDocuments::saveUntitledAsksForName()
+{
+    start();
+    type(0, "hello");
+    m_prompts->saveAnswers = {QString()};
+    m_form->ToolButton3Click();
+    QCOMPARE(m_prompts->dialogs.size(), 1);
+    QCOMPARE(m_prompts->dialogs[0].kind, QStringLiteral("save"));
+    QCOMPARE(m_form->Docs[0].FileName, QStringLiteral("Безымянный"));
+    QVERIFY(m_form->Docs[0].Modified);
+
+    const QString target = m_dir->filePath("new.txt");
+    m_prompts->saveAnswers = {target};
+    m_form->ToolButton3Click();
+    QCOMPARE(readFile(target), QByteArray("hello"));
+    QCOMPARE(m_form->Docs[0].FileName, target);
+    QCOMPARE(m_form->Tab->tabText(0), QStringLiteral(" new"));
+    QVERIFY(!m_form->Docs[0].Modified);
+    // Save As changes neither the scheme nor the history.
+    QVERIFY(m_form->historyPaths().isEmpty());
+}
+
+void TestDocuments::saveAsOverwriteQuestion()
+{
+    start();
+    const QString existing = writeFile("old.txt", "old");
+    const QString other = m_dir->filePath("other.txt");
+    type(0, "new");
+    m_prompts->saveAnswers = {existing, other};
+    m_prompts->answers = {QMessageBox::No};
+    m_form->FileSaveAs1->trigger();
+
+    QCOMPARE(m_prompts->asked.size(), 1);
+    QCOMPARE(m_prompts->asked[0].caption, QStringLiteral("Сохранить как"));
+    QCOMPARE(m_prompts->asked[0].text, existing + QStringLiteral(" уже существует.\rЗаменить ?"));
+    QCOMPARE(m_prompts->asked[0].icon, QMessageBox::Warning);
+    QCOMPARE(m_prompts->asked[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(readFile(existing), QByteArray("old"));
+    QCOMPARE(readFile(other), QByteArray("new"));
+    QCOMPARE(m_form->Docs[0].FileName, other);
+
+    type(0, "2");
+    m_prompts->saveAnswers = {existing};
+    m_prompts->answers = {QMessageBox::Yes};
+    m_form->FileSaveAs1->trigger();
+    QCOMPARE(readFile(existing), QByteArray("new2"));
+    QCOMPARE(m_form->Tab->tabText(0), QStringLiteral(" old"));
+    QVERIFY(!m_form->Docs[0].Modified);
+    QCOMPARE(m_prompts->dialogs.last().initialName, other);
+}
+
+void TestDocuments::failedSaveKeepsState()
+{
+    const QString path = writeFile("keep.txt", "disk");
+    start({path});
+    type(0, "Z");
+    // Pointing the document at a folder that does not exist makes the write fail.
+    const QString bad = m_dir->filePath("no/such/folder/x.txt");
+    m_form->Docs[0].FileName = bad;
+    m_form->ToolButton3Click();
+    QCOMPARE(m_prompts->asked.size(), 1);
+    QVERIFY2(m_prompts->asked[0].text.startsWith("Cannot create file \"" + bad + "\"."), qPrintable(m_prompts->asked[0].text));
+    QCOMPARE(m_prompts->asked[0].icon, QMessageBox::Critical);
+    QVERIFY(m_form->Docs[0].Modified);
+    QVERIFY(editor(0)->isModified());
+    QVERIFY(m_form->TBXItem16->isEnabled());
+    QCOMPARE(readFile(path), QByteArray("disk"));
+}
+
+void TestDocuments::closingModifiedUntitledTabCancelled()
+{
+    start();
+    type(0, "text");
+    m_prompts->answers = {QMessageBox::Yes};
+    m_prompts->saveAnswers = {QString()};
+    QTest::mouseClick(m_form->Tab, Qt::LeftButton, {}, m_form->Tab->closeButtonRect().center());
+    QCOMPARE(m_prompts->asked.size(), 1);
+    QCOMPARE(m_prompts->asked[0].caption, QStringLiteral("Tavrilex"));
+    QCOMPARE(m_prompts->asked[0].text, QStringLiteral("Сохранить изменения в \"Безымянный\""));
+    QCOMPARE(m_prompts->asked[0].icon, QMessageBox::Question);
+    QCOMPARE(m_prompts->asked[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(m_form->Tab->count(), 1);
+
+    // No drops the changes and the tab closes.
+    m_prompts->answers = {QMessageBox::No};
+    QTest::mouseClick(m_form->Tab, Qt::LeftButton, {}, m_form->Tab->closeButtonRect().center());
+    QCOMPARE(m_form->Tab->count(), 0);
+}
+
+void TestDocuments::exitAsksInTabOrderAndStopsAtCancel()
+{
+    const QString a = writeFile("a.txt", "a"), b = writeFile("b.txt", "b"), c = writeFile("c.txt", "c");
+    start({a, b, c});
+    for (int i = 0; i < 3; ++i)
+        type(i, "+");
+    m_prompts->answers = {QMessageBox::Yes, QMessageBox::Cancel};
+    QVERIFY(!m_form->close());
+    QCOMPARE(m_prompts->asked.size(), 2);
+    QCOMPARE(m_prompts->asked[0].text, "Сохранить изменения в \"" + a + '"');
+    QCOMPARE(m_prompts->asked[1].text, "Сохранить изменения в \"" + b + '"');
+    QCOMPARE(readFile(a), QByteArray("+a"));
+    QCOMPARE(readFile(b), QByteArray("b"));
+    QVERIFY(m_form->isVisible());
+    QVERIFY(!m_form->Docs[0].Modified);
+    // A saved text is not shown as changed, whichever way it was saved.
+    QVERIFY(!editor(0)->isModified());
+
+    m_prompts->asked.clear();
+    m_prompts->answers = {QMessageBox::No, QMessageBox::No};
+    QVERIFY(m_form->close());
+    QCOMPARE(m_prompts->asked.size(), 2);
+}
+
+void TestDocuments::exitSavesUntitledDocumentUnderItsOwnName()
+{
+    const QString a = writeFile("a.txt", "a");
+    start({a});
+    QVERIFY(m_form->N7Click());
+    type(1, "untitled text");
+    m_form->Tab->setCurrentIndex(0);
+    const QString target = m_dir->filePath("saved.txt");
+    m_prompts->answers = {QMessageBox::Yes};
+    m_prompts->saveAnswers = {target};
+    QVERIFY(m_form->close());
+    QCOMPARE(readFile(target), QByteArray("untitled text"));
+    QCOMPARE(m_form->Docs[1].FileName, target);
+    QCOMPARE(m_form->Tab->tabText(1), QStringLiteral(" saved"));
+    QCOMPARE(m_form->Docs[0].FileName, a);
+}
+
+void TestDocuments::exitWithoutChangesAsksNothing()
+{
+    start({writeFile("a.txt")});
+    QVERIFY(m_form->N7Click());
+    QVERIFY(m_form->close());
+    QVERIFY(m_prompts->asked.isEmpty());
+}
+
+void TestDocuments::historyKeepsFiveNewestFirst()
+{
+    start();
+    QStringList paths;
+    for (int i = 1; i <= 6; ++i) {
+        paths.prepend(writeFile(QStringLiteral("f%1.txt").arg(i)));
+        m_form->FileOpen1Accept(paths.first());
+    }
+    QCOMPARE(m_form->historyPaths(), paths.mid(0, 5));
+
+    m_form->FileOpen1Accept(paths.first());
+    QCOMPARE(m_form->historyPaths().mid(0, 2), (QStringList{paths.first(), paths.first()}));
+}
+
+void TestDocuments::historyReopensAndIgnoresMissingFiles()
+{
+    start();
+    const QString a = writeFile("a&b.txt", "amp");
+    const QString gone = writeFile("gone.txt");
+    m_form->FileOpen1Accept(a);
+    m_form->FileOpen1Accept(gone);
+    QFile::remove(gone);
+    const int tabs = m_form->Tab->count();
+
+    QList<QAction *> items = m_form->N41->actions();
+    items[0]->trigger(); // gone.txt
+    QCOMPARE(m_form->Tab->count(), tabs);
+    QCOMPARE(m_form->historyPaths(), (QStringList{gone, a}));
+
+    items[1]->trigger(); // a&b.txt: a path with "&" opens as itself
+    QCOMPARE(m_form->Tab->count(), tabs + 1);
+    QCOMPARE(m_form->Docs[tabs].FileName, a);
+    QCOMPARE(editor(tabs)->textBytes(), QByteArray("amp"));
+    QCOMPARE(m_form->historyPaths(), (QStringList{a, gone, a}));
+
+    // A folder in the list does nothing either.
+    m_form->AddMenu(m_dir->path(), true);
+    m_form->N41->actions().first()->trigger();
+    QCOMPARE(m_form->Tab->count(), tabs + 1);
+}
+
+void TestDocuments::historySwitchHidesButKeepsGrowing()
+{
+    start();
+    m_form->commandItem("N49")->trigger();
+    QVERIFY(!m_form->N49->isChecked());
+    QVERIFY(!m_form->N41->menuAction()->isVisible());
+    const QString a = writeFile("a.txt");
+    m_form->FileOpen1Accept(a);
+    QCOMPARE(m_form->historyPaths(), QStringList{a});
+    m_form->N49Click();
+    QVERIFY(m_form->N49->isChecked());
+    QVERIFY(m_form->N41->menuAction()->isVisible());
+}
+
+void TestDocuments::historyStoredAndRestored()
+{
+    const QString a = writeFile("a.txt"), b = writeFile("b.txt"), c = writeFile("c.txt");
+    const QString longPath = m_dir->filePath(QString(130 - m_dir->path().size() - 1, u'x'));
+    start();
+    for (const QString &path : {a, b, c})
+        m_form->AddMenu(path, true);
+    m_form->AddMenu(longPath, false);
+    m_form->N49Click();
+    cleanup(); // exit writes the window block
+
+    const QString d = writeFile("d.txt");
+    start({d});
+    QCOMPARE(m_form->historyPaths(), (QStringList{d, c, b, a, longPath.left(100)}));
+    QVERIFY(!m_form->N49->isChecked());
+    QVERIFY(!m_form->N41->menuAction()->isVisible());
+}
+
+void TestDocuments::statusTexts()
+{
+    start();
+    type(0, "abc");
+    QCOMPARE(m_form->StatusPanels[0]->text(), QStringLiteral(" Строк  1 : 1  Позиция  4  Выделено  0"));
+    QCOMPARE(m_form->StatusPanels[1]->text(), QStringLiteral(" 3 байт"));
+    QCOMPARE(m_form->StatusPanels[2]->text(), QStringLiteral(" Изменен"));
+    QVERIFY(m_form->TBXItem16->isEnabled());
+
+    editor(0)->setTextBytes("ab\r\nc");
+    editor(0)->setSelection(0, 2, 1, 0);
+    QTRY_COMPARE(m_form->StatusPanels[0]->text(), QStringLiteral(" Строк  2 : 2  Позиция  1  Выделено  2"));
+    type(0, "d");
+    QCOMPARE(m_form->StatusPanels[1]->text(), QStringLiteral(" 4 байт"));
+
+    // Switching tabs shows the other document's own values at once.
+    QVERIFY(m_form->N7Click());
+    QCOMPARE(m_form->StatusPanels[1]->text(), QStringLiteral(" 0 байт"));
+    QCOMPARE(m_form->StatusPanels[2]->text(), QStringLiteral(" Default"));
+    m_form->Tab->setCurrentIndex(0);
+    QCOMPARE(m_form->StatusPanels[1]->text(), QStringLiteral(" 4 байт"));
+    QCOMPARE(m_form->StatusPanels[2]->text(), QStringLiteral(" Изменен"));
+}
+
+void TestDocuments::undoToSavedStateClearsModified()
+{
+    const QString path = writeFile("u.txt", "base");
+    start({path});
+    type(0, "12");
+    QVERIFY(m_form->TBXItem16->isEnabled());
+    m_form->EditUndo->trigger();
+    QVERIFY(m_form->EditRedo->isEnabled());
+    m_form->EditUndo->trigger();
+    QCOMPARE(m_form->StatusPanels[2]->text(), QStringLiteral(" Default"));
+    QVERIFY(!m_form->TBXItem16->isEnabled());
+    QVERIFY(!m_form->Docs[0].Modified);
+    m_form->EditRedo->trigger();
+    m_form->EditRedo->trigger();
+    QVERIFY(!m_form->EditRedo->isEnabled());
+    QCOMPARE(m_form->StatusPanels[2]->text(), QStringLiteral(" Изменен"));
+}
+
+QTEST_MAIN(TestDocuments)
+#include "tst_documents.moc"
