@@ -20,6 +20,9 @@ TextEditor::TextEditor(QWidget *parent)
     setUtf8(true);
     setFrameStyle(QFrame::NoFrame);
     applyDocumentSettings();
+    // Only the notifications before a change: those after it cost time in proportion to
+    // the text before the change.
+    call(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
     call(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
     call(SCI_SETSCROLLWIDTHTRACKING, 1);
     call(SCI_SETCARETLINEVISIBLEALWAYS, 1);
@@ -56,8 +59,8 @@ TextEditor::TextEditor(QWidget *parent)
                | EditorOption::ScrollPastEol);
 
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int type, const char *text, int length, int, int, int, int, int, int) {
-                onModified(position, type, text, length);
+            [this](int position, int type, const char *, int length, int, int, int, int, int, int) {
+                onModified(position, type, length);
             });
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
         clampCaretColumn();

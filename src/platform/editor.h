@@ -164,7 +164,17 @@ private:
     bool documentHasStyles() const;
 
     // Change recording (editor_changes.cpp).
-    void onModified(int position, int type, const char *text, int length);
+    struct PendingChange {
+        bool active = false;
+        bool insert = true;
+        bool replayed = false;
+        qint64 pos = 0;
+        qint64 length = 0;
+        QByteArray text;
+    };
+    void onModified(int position, int type, int length);
+    void settle() const;
+    void settleNow();
     void recordOp(EditOp op);
     void finishStep();
     void applyStep(const EditStep &step, bool reverse);
@@ -191,7 +201,8 @@ private:
     int m_replaying = 0;
     bool m_typing = false;
     bool m_lastModified = false;
-    QByteArray m_pendingDelete;
+    PendingChange m_pending;
+    bool m_settleQueued = false;
     qint64 m_charCount = 0;
     qint64 m_eolCharCount = 0;
     int m_rightEdge = 0;

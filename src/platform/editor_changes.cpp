@@ -3,23 +3,40 @@
 // The editor's own undo history. The engine collects no undo; every insertion and
 // deletion it reports is recorded here, grouped into steps by our rules.
 
-void TextEditor::onModified(int position, int type, const char *text, int length)
+// The engine reports each change before it happens (the notifications after it make the
+// engine count characters from the start of the text, which grows with the document). A
+// change is taken into the history when the next one begins, when a group ends, when the
+// state is asked for, or, for a lone change made by an engine message, once control
+// returns to the event loop.
+void TextEditor::onModified(int position, int type, int length)
 {
-    if (type & SC_MOD_BEFOREDELETE) {
-        // Without undo collection the deletion itself carries no text: read it now.
-        m_pendingDelete = rangeUtf8(position, position + length);
+    if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
         return;
+    settleNow();
+    const bool insert = type & SC_MOD_BEFOREINSERT;
+    // A deletion's text must be read while it is still there.
+    m_pending = {true, insert, m_replaying > 0, position, length,
+                 insert ? QByteArray() : rangeUtf8(position, position + length)};
+    if (m_groupDepth == 0 && m_replaying == 0 && !m_settleQueued) {
+        m_settleQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_settleQueued = false;
+            settleNow();
+        }, Qt::QueuedConnection);
     }
-    if (type & SC_MOD_INSERTTEXT) {
-        countText(text, length, 1);
-        if (!m_replaying)
-            recordOp({position, QByteArray(text, length), true});
-    } else if (type & SC_MOD_DELETETEXT) {
-        QByteArray removed = std::exchange(m_pendingDelete, QByteArray());
-        countText(removed.constData(), removed.size(), -1);
-        if (!m_replaying)
-            recordOp({position, std::move(removed), false});
-    }
+}
+
+void TextEditor::settle() const { const_cast<TextEditor *>(this)->settleNow(); }
+
+void TextEditor::settleNow()
+{
+    if (!m_pending.active)
+        return;
+    PendingChange change = std::exchange(m_pending, PendingChange());
+    QByteArray text = change.insert ? rangeUtf8(change.pos, change.pos + change.length) : std::move(change.text);
+    countText(text.constData(), text.size(), change.insert ? 1 : -1);
+    if (!change.replayed)
+        recordOp({change.pos, std::move(text), change.insert});
 }
 
 // Keeps the character and break counts behind byteSize() current.
@@ -53,12 +70,18 @@ void TextEditor::finishStep()
     notifyEdited();
 }
 
-void TextEditor::beginEditGroup() { ++m_groupDepth; }
+void TextEditor::beginEditGroup()
+{
+    if (m_groupDepth++ == 0)
+        settleNow();
+}
 
 void TextEditor::endEditGroup()
 {
-    if (m_groupDepth > 0 && --m_groupDepth == 0)
+    if (m_groupDepth > 0 && --m_groupDepth == 0) {
+        settleNow();
         finishStep();
+    }
 }
 
 void TextEditor::notifyEdited()
@@ -79,10 +102,15 @@ void TextEditor::notifyModifiedChange()
     emit statusChanged();
 }
 
-bool TextEditor::isModified() const { return m_history.isModified(); }
+bool TextEditor::isModified() const
+{
+    settle();
+    return m_history.isModified();
+}
 
 void TextEditor::setModified(bool modified)
 {
+    settleNow();
     if (modified)
         m_history.markModified();
     else
@@ -90,8 +118,17 @@ void TextEditor::setModified(bool modified)
     notifyModifiedChange();
 }
 
-bool TextEditor::canUndo() const { return !isReadOnly() && m_history.canUndo(); }
-bool TextEditor::canRedo() const { return !isReadOnly() && m_history.canRedo(); }
+bool TextEditor::canUndo() const
+{
+    settle();
+    return !isReadOnly() && m_history.canUndo();
+}
+
+bool TextEditor::canRedo() const
+{
+    settle();
+    return !isReadOnly() && m_history.canRedo();
+}
 
 void TextEditor::undo()
 {
@@ -129,6 +166,7 @@ void TextEditor::applyStep(const EditStep &step, bool reverse)
         std::for_each(step.ops.rbegin(), step.ops.rend(), apply);
     else
         std::for_each(step.ops.begin(), step.ops.end(), apply);
+    settleNow();
     --m_replaying;
     call(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(caret));
     call(SCI_SCROLLCARET);
@@ -136,6 +174,7 @@ void TextEditor::applyStep(const EditStep &step, bool reverse)
 
 void TextEditor::resetHistory(bool keepModified)
 {
+    m_pending = PendingChange();
     m_history.clear(keepModified);
     m_openStep = EditStep();
     notifyModifiedChange();

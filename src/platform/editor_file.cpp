@@ -53,6 +53,7 @@ bool TextEditor::loadFromFile(const QString &path, QString *error)
 
 bool TextEditor::saveToFile(const QString &path, QString *error) const
 {
+    settle();
     QSaveFile file(saveTarget(path));
     const auto *text = reinterpret_cast<const char *>(call(SCI_GETCHARACTERPOINTER));
     const bool written = file.open(QIODevice::WriteOnly)
@@ -78,6 +79,7 @@ bool TextEditor::documentHasStyles() const
 // with its undo history; the new one starts with the caret at its top.
 void TextEditor::attachDocument(void *document, LineBreak style, qint64 chars, qint64 eolChars)
 {
+    settleNow();
     ++m_replaying;
     call(SCI_SETDOCPOINTER, 0, reinterpret_cast<long>(document));
     call(SCI_RELEASEDOCUMENT, 0, reinterpret_cast<long>(document));

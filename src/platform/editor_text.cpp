@@ -190,6 +190,7 @@ int TextEditor::selectionLength() const
 
 qint64 TextEditor::byteSize() const
 {
+    settle();
     const qint64 breaks = call(SCI_GETLINECOUNT) - 1;
     return m_charCount - m_eolCharCount + 2 * breaks;
 }

@@ -207,9 +207,10 @@ void TestEditorEditing::engineMessagesAreRecorded()
 {
     QSignalSpy changed(m_editor, &TextEditor::changed);
     m_editor->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, uintptr_t(3), "a\0b");
+    QTRY_COMPARE(changed.count(), 1);
     QCOMPARE(m_editor->textBytes(), QByteArray("a\0b", 3));
     QCOMPARE(m_editor->byteSize(), 3);
-    QCOMPARE(changed.count(), 1);
+    QVERIFY(m_editor->isModified());
     m_editor->undo();
     QCOMPARE(m_editor->textBytes(), QByteArray());
     QCOMPARE(m_editor->byteSize(), 0);
