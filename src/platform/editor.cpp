@@ -4,6 +4,7 @@
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
+#include <QScrollBar>
 
 namespace {
 
@@ -180,7 +181,9 @@ void TextEditor::layoutGutter()
     const int width = m_gutter->isVisibleSetting() ? m_gutter->preferredWidth() : 0;
     setViewportMargins(width, 0, 0, 0);
     const QRect area = contentsRect();
-    m_gutter->setGeometry(area.left(), area.top(), width, viewport()->height());
+    const QScrollBar *below = horizontalScrollBar();
+    const int height = area.height() - (below->isVisible() ? below->height() : 0);
+    m_gutter->setGeometry(area.left(), area.top(), width, height);
     m_gutter->setVisible(width > 0);
     m_gutter->update();
 }

@@ -100,7 +100,7 @@ void *readPass(const QsciScintillaBase &engine, QFile &file, bool withStyles,
             *reason = file.errorString();
             return nullptr;
         }
-        utf8.clear();
+        utf8.resize(0);
         converter.convert(QByteArrayView(chunk.constData(), got), utf8);
         if (got == 0)
             converter.finish(utf8);
@@ -162,12 +162,12 @@ bool buildDocument(const QsciScintillaBase &engine, QByteArrayView bytes, LineBr
     BytesToUtf8 converter(style);
     QByteArray utf8;
     for (qsizetype at = 0; at < bytes.size(); at += kChunk) {
-        utf8.clear();
+        utf8.resize(0);
         converter.convert(bytes.sliced(at, qMin<qsizetype>(kChunk, bytes.size() - at)), utf8);
         if (!loader.add(utf8, bytes.size() * 2))
             return false;
     }
-    utf8.clear();
+    utf8.resize(0);
     converter.finish(utf8);
     if (!loader.add(utf8, bytes.size() * 2))
         return false;
@@ -183,12 +183,12 @@ bool writeDocument(QIODevice &device, const char *utf8, qint64 length, LineBreak
     Utf8ToBytes converter(style);
     QByteArray bytes;
     for (qint64 at = 0; at < length; at += kChunk) {
-        bytes.clear();
+        bytes.resize(0);
         converter.convert(QByteArrayView(utf8 + at, qMin(kChunk, length - at)), bytes);
         if (device.write(bytes) != bytes.size())
             return false;
     }
-    bytes.clear();
+    bytes.resize(0);
     converter.finish(bytes);
     return device.write(bytes) == bytes.size();
 }
