@@ -167,15 +167,23 @@ public:
         const long lineStart = m_editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
         if (m_start < 0)
             begin(lineStart);
+        const long lineEnd = m_editor.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+        // Counting UTF-8 lengths is exact when the line holds only Windows-1251 characters;
+        // otherwise the engine steps over characters itself.
+        const bool exact = utf8Length(bytes) == lineEnd - lineStart;
+        const auto advance = [&](long pos, qsizetype from, qsizetype to) {
+            return exact ? pos + utf8Length(bytes.sliced(from, to - from))
+                         : m_editor.SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, pos, long(to - from));
+        };
         long pos = lineStart;
         qsizetype index = 0;
         for (const qsizetype start : starts) {
-            pos += utf8Length(bytes.sliced(index, start - index));
+            pos = advance(pos, index, start);
             if (m_start < 0)
                 m_start = m_end = pos;
             m_rewritten.append(m_text + m_end, pos - m_end);
             m_rewritten.append(m_replacement);
-            pos += utf8Length(bytes.sliced(start, length));
+            pos = advance(pos, start, start + length);
             index = start + length;
             m_end = pos;
         }

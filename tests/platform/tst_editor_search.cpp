@@ -90,6 +90,7 @@ private slots:
     void searchReplace_data();
     void searchReplace();
     void replaceAllIsOneUndoStep();
+    void replaceAllAroundCharacterOutsideCodePage();
     void replacementsCountAsChanges_data();
     void replacementsCountAsChanges();
     void noMatchLeavesDocumentUnchanged_data();
@@ -179,6 +180,20 @@ void TestEditorSearch::replaceAllIsOneUndoStep()
     QCOMPARE(plainText(editor), QString("aaa\nb a"));
     QVERIFY(!editor.isModified());
     QVERIFY(!editor.canUndo());
+}
+
+// A character the code page lacks can reach the engine past the entry filter; text
+// around it must still be replaced in the right place.
+void TestEditorSearch::replaceAllAroundCharacterOutsideCodePage()
+{
+    TextEditor editor;
+    setMarkedText(editor, "|cat ");
+    const QByteArray outside = QString("✓").toUtf8();
+    const QByteArray tail = QString(" ёж cat").toUtf8();
+    editor.SendScintilla(Sci::SCI_APPENDTEXT, outside.size(), outside.constData());
+    editor.SendScintilla(Sci::SCI_APPENDTEXT, tail.size(), tail.constData());
+    QCOMPARE(runSearch(editor, "cat", "dog", All), 2);
+    QCOMPARE(editor.text(), QString("dog ✓ ёж dog"));
 }
 
 void TestEditorSearch::replacementsCountAsChanges_data()
