@@ -37,7 +37,7 @@ bool TextEditor::loadFromFile(const QString &path, QString *error)
 {
     BuiltDocument built;
     QString reason;
-    if (!loadDocument(*this, path, documentHasStyles() || lexer(), built, &reason)) {
+    if (!loadDocument(*this, path, lexer() != nullptr, built, &reason)) {
         if (error)
             *error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
         m_lineBreak = LineBreak::CRLF;

@@ -72,7 +72,7 @@ int TextEditor::positionFromLineChar(int line, int column) const
 void TextEditor::setTextBytes(const QByteArray &bytes)
 {
     BuiltDocument built;
-    if (!buildDocument(*this, bytes, m_lineBreak, documentHasStyles(), built))
+    if (!buildDocument(*this, bytes, m_lineBreak, lexer() != nullptr, built))
         return;
     attachDocument(built.document, m_lineBreak, built.characters, built.breakCharacters);
     resetHistory(true);

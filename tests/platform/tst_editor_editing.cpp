@@ -1,5 +1,6 @@
 #include "platform/editor.h"
 
+#include <Qsci/qscilexercpp.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -40,6 +41,7 @@ private slots:
     void sampleEditorOptions();
     void droppedFilesRaiseEvent();
     void textDropIsRefusedWithoutDragDropEditing();
+    void schemeGetsStyleMemoryKeepingTextAndHistory();
 
 private:
     TextEditor *m_editor = nullptr;
@@ -477,6 +479,27 @@ void TestEditorEditing::textDropIsRefusedWithoutDragDropEditing()
     QVERIFY(m_editor->textBytes().contains('?'));
     m_editor->undo();
     QCOMPARE(m_editor->textBytes(), QByteArray("keep"));
+}
+
+void TestEditorEditing::schemeGetsStyleMemoryKeepingTextAndHistory()
+{
+    m_editor->setTextBytes("int x; // \xea\xee\xec");
+    m_editor->setCaretLineColumn(1, 4);
+    type(QStringLiteral("y"));
+    const auto options = [this] { return m_editor->SendScintilla(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS); };
+    QVERIFY(options() & QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE);
+    QsciLexerCPP lexer;
+    m_editor->setLexer(&lexer);
+    QVERIFY(!(options() & QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE));
+    QCOMPARE(m_editor->textBytes(), QByteArray("inty x; // \xea\xee\xec"));
+    QCOMPARE(m_editor->caretColumn(), 5);
+    // The keyword is coloured, which needs per-character style memory.
+    m_editor->grab();
+    QVERIFY(m_editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 12UL) != 0);
+    m_editor->undo();
+    QCOMPARE(m_editor->textBytes(), QByteArray("int x; // \xea\xee\xec"));
+    QCOMPARE(m_editor->editorFont().family(), QStringLiteral("Courier New"));
+    m_editor->setLexer(nullptr);
 }
 
 QTEST_MAIN(TestEditorEditing)
