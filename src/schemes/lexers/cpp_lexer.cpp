@@ -99,8 +99,10 @@ bool resumeRaw(Line &l)
 {
     Cursor &c = l.c;
     for (int i = c.find(")", c.pos()); i >= 0; i = c.find(")", i + 1)) {
-        const int quote = c.find("\"", i + 1);
-        if (quote >= 0 && quote - i - 1 <= 16 && labelHash(c.text(i + 1, quote)) == l.rawHash) {
+        int quote = i + 1;
+        while (quote < c.size() && quote - i <= 17 && c.at(quote) != '"')
+            ++quote;
+        if (c.at(quote) == '"' && labelHash(c.text(i + 1, quote)) == l.rawHash) {
             c.mark(quote + 1, String);
             return true;
         }
@@ -233,7 +235,10 @@ void lexCodeChar(Line &l, bool lineStart)
     } else if (isDigit(ch) || (ch == '.' && isDigit(c.peek()))) {
         lexNumber(c);
     } else if (isIllegal(ch)) {
-        c.mark(c.pos() + 1, IllegalChar);
+        int end = c.pos() + 1;
+        while (end < c.size() && isIllegal(c.at(end)))
+            ++end;
+        c.mark(end, IllegalChar);
     } else {
         c.mark(c.pos() + 1, Symbol);
     }

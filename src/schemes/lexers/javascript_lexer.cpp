@@ -64,6 +64,8 @@ struct Line {
     Cursor c;
     LexState mode;
     bool afterValue;
+    // Once a slash found no closing slash, none later on the line will.
+    bool regexFailed = false;
 };
 
 bool isIdentStart(uchar c) { return isWordStart(c) || c == '$'; }
@@ -151,7 +153,8 @@ void lexSymbol(Line &l)
 {
     Cursor &c = l.c;
     const uchar ch = c.cur();
-    const int regex = ch == '/' && !l.afterValue ? regexEnd(c) : -1;
+    const int regex = ch == '/' && !l.afterValue && !l.regexFailed ? regexEnd(c) : -1;
+    l.regexFailed = l.regexFailed || (ch == '/' && !l.afterValue && regex < 0);
     if (regex > 0) {
         c.mark(regex, String);
         l.afterValue = true;

@@ -101,6 +101,8 @@ struct Line {
     LexState pendingLabel = 0;
     LexState pendingMode = Code;
     bool pragmaNext = false;
+    // Once a slash found no closing slash, none later on the line will.
+    bool regexFailed = false;
 };
 
 constexpr bool isIllegal(uchar c) { return c >= 0x7F || (c < 0x20 && !isSpace(c)); }
@@ -332,7 +334,8 @@ void lexSymbol(Line &l)
         return;
     const int container = (ch == '@' || ((ch == '%' || ch == '&') && !l.afterValue)) ? containerEnd(c) : -1;
     int depth = 0;
-    const int regex = ch == '/' && !l.afterValue ? scanPart(c, c.pos() + 1, '/', depth) : -1;
+    const int regex = ch == '/' && !l.afterValue && !l.regexFailed ? scanPart(c, c.pos() + 1, '/', depth) : -1;
+    l.regexFailed = l.regexFailed || (ch == '/' && !l.afterValue && regex < 0);
     if (ch == '$') {
         c.mark(scalarEnd(c), Variable);
         l.afterValue = true;
@@ -348,8 +351,13 @@ void lexSymbol(Line &l)
             ++end;
         c.mark(end, Operator);
         l.afterValue = false;
+    } else if (isIllegal(ch)) {
+        int end = c.pos() + 1;
+        while (end < c.size() && isIllegal(c.at(end)))
+            ++end;
+        c.mark(end, IllegalChar);
     } else {
-        c.mark(c.pos() + 1, isIllegal(ch) ? IllegalChar : Symbol);
+        c.mark(c.pos() + 1, Symbol);
         l.afterValue = ch == ')' || ch == ']' || ch == '}';
     }
 }

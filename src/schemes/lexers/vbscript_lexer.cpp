@@ -63,11 +63,13 @@ void lexAmpersand(Cursor &c)
 }
 
 // A closed pair such as #1/31/2024# or [odd name] as one token of kind; a lone opener
-// is a symbol.
-void lexEnclosed(Cursor &c, std::string_view closer, int kind)
+// is a symbol. Names and dates are short, so the closer is looked for nearby only.
+void lexEnclosed(Cursor &c, uchar closer, int kind)
 {
-    const int close = c.find(closer, c.pos() + 1);
-    if (close > c.pos() + 1)
+    int close = c.pos() + 1;
+    while (close < c.size() && close - c.pos() < 256 && c.at(close) != closer)
+        ++close;
+    if (c.at(close) == closer && close > c.pos() + 1)
         c.mark(close + 1, kind);
     else
         c.mark(c.pos() + 1, Symbol);
@@ -99,9 +101,9 @@ LexState lexLine(std::string_view line, LexState, std::vector<LexToken> &tokens)
         else if (ch == '&')
             lexAmpersand(c);
         else if (ch == '#' && isDigit(c.peek()))
-            lexEnclosed(c, "#", Number);
+            lexEnclosed(c, '#', Number);
         else if (ch == '[')
-            lexEnclosed(c, "]", Identifier);
+            lexEnclosed(c, ']', Identifier);
         else if (ch != '_' && isWordStart(ch))
             lexWord(c);
         else
