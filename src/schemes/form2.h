@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QPushButton;
+class QTreeWidget;
+class TNoteForm;
+
+// The scheme choice dialog "Выбор схемы": "Default Text" and the ten schemes in list
+// order, so that an item's index is a scheme index. Only OK applies the choice, to the
+// document of the selected tab; Enter, Esc and double clicks do nothing.
+class TForm2 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm2(TNoteForm *form);
+
+    // The command "Синтаксис" (F12, tool bar): shows the dialog centred over the main
+    // window, or does nothing when no tab is open.
+    void execute();
+
+    // Each showing: the tree takes the focus and selects the current document's scheme.
+    void FormShow();
+    // OK: the current document shows the selected scheme and records its index.
+    void Button1Click();
+
+    QTreeWidget *TreeView1 = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildTree();
+
+    TNoteForm *m_form;
+};
+
+// The dialog of the program, created at start-up right after the main window.
+extern TForm2 *Form2;

@@ -1,0 +1,305 @@
+#include "schemes/lexer_adapter.h"
+
+#include "documents/doc_slot.h"
+#include "platform/cp1251.h"
+#include "platform/editor.h"
+#include "schemes/data_module.h"
+#include "schemes/scheme.h"
+
+#include <algorithm>
+
+namespace {
+
+// Attributes that can show strike-out: one indicator each, up to the last one free
+// for containers.
+constexpr int kMaxSchemeAttributes = 16;
+
+// Lines lexed beyond the last visible one, so that scrolling a little finds them ready.
+constexpr int kLookaheadLines = 200;
+
+// The Windows-1251 bytes of a UTF-8 line and where each byte's character starts in it.
+void toLineBytes(const char *utf8, int length, QByteArray &bytes, std::vector<int> &offsets)
+{
+    bytes.clear();
+    offsets.clear();
+    int i = 0;
+    while (i < length) {
+        const auto lead = std::uint8_t(utf8[i]);
+        int size = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+        size = std::min(size, length - i);
+        char32_t ch = size == 1 ? lead : lead & (0x7F >> size);
+        for (int k = 1; k < size; ++k)
+            ch = (ch << 6) | (std::uint8_t(utf8[i + k]) & 0x3F);
+        const int byte = size == 1 && lead >= 0x80 ? -1 : cp1251::fromUnicode(ch);
+        bytes.append(byte < 0 ? '?' : char(byte));
+        offsets.push_back(i);
+        i += size;
+    }
+    offsets.push_back(length);
+}
+
+} // namespace
+
+SchemeLexer::SchemeLexer(TScheme *scheme, TextEditor *editor)
+    : QsciLexerCustom(editor)
+    , m_scheme(scheme)
+    , m_editor(editor)
+    , m_ownPaper(ownPaper())
+{
+    if (const LexerDefinition *lexer = scheme->lexer()) {
+        for (const char *name : lexer->kindNames)
+            m_kindStyles.push_back(scheme->attributeIndex(QString::fromLatin1(name)) + 1);
+    }
+    for (int i = 0; i < scheme->attributeCount(); ++i) {
+        if (i < kMaxSchemeAttributes && (scheme->attribute(i)->Style & fsStrikeOut))
+            m_strikeMask |= 1 << i;
+    }
+    connect(scheme, &TScheme::attributeChanged, this, &SchemeLexer::onAttributeChanged);
+}
+
+long SchemeLexer::send(unsigned int message, unsigned long wParam, long lParam) const
+{
+    return m_editor->SendScintilla(message, wParam, lParam);
+}
+
+const char *SchemeLexer::language() const { return "Scheme"; }
+
+int SchemeLexer::attributeStyleCount() const { return m_scheme ? m_scheme->attributeCount() : 0; }
+
+QString SchemeLexer::description(int style) const
+{
+    if (style == 0)
+        return QStringLiteral("Default");
+    if (style <= attributeStyleCount())
+        return m_scheme->attribute(style - 1)->Name;
+    return {};
+}
+
+QColor SchemeLexer::color(int style) const
+{
+    const SchemeAttribute *a = m_scheme && style > 0 ? m_scheme->attribute(style - 1) : nullptr;
+    const QColor own = a ? resolveColor(a->Foreground) : QColor();
+    return own.isValid() ? own : defaultColor(style);
+}
+
+QColor SchemeLexer::paper(int style) const
+{
+    const SchemeAttribute *a = m_scheme && style > 0 ? m_scheme->attribute(style - 1) : nullptr;
+    const QColor own = a ? resolveColor(a->Background) : QColor();
+    return own.isValid() ? own : defaultPaper(style);
+}
+
+QFont SchemeLexer::font(int style) const
+{
+    QFont f = defaultFont(style);
+    if (const SchemeAttribute *a = m_scheme && style > 0 ? m_scheme->attribute(style - 1) : nullptr) {
+        f.setBold(a->Style & fsBold);
+        f.setItalic(a->Style & fsItalic);
+        f.setUnderline(a->Style & fsUnderline);
+        f.setStrikeOut(a->Style & fsStrikeOut);
+    }
+    return f;
+}
+
+bool SchemeLexer::eolFill(int) const { return false; }
+QColor SchemeLexer::defaultColor(int) const { return m_editor->color(); }
+QColor SchemeLexer::defaultPaper(int) const { return m_ownPaper; }
+
+QColor SchemeLexer::ownPaper() const
+{
+    const long bgr = send(QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_DEFAULT);
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+QFont SchemeLexer::defaultFont(int) const { return m_editor->editorFont(); }
+
+void SchemeLexer::refreshStyles()
+{
+    m_ownPaper = ownPaper();
+    for (int style = 0; style <= attributeStyleCount(); ++style) {
+        emit colorChanged(color(style), style);
+        emit paperChanged(paper(style), style);
+        emit fontChanged(font(style), style);
+    }
+    for (int i = 0; i < std::min(attributeStyleCount(), kMaxSchemeAttributes); ++i)
+        applyStrikeIndicator(i);
+}
+
+void SchemeLexer::applyStrikeIndicator(int index)
+{
+    const unsigned long indicator = kFirstStrikeIndicator + index;
+    const bool struck = m_strikeMask & (1 << index);
+    send(QsciScintillaBase::SCI_INDICSETSTYLE, indicator,
+         struck ? QsciScintillaBase::INDIC_STRIKE : QsciScintillaBase::INDIC_HIDDEN);
+    const QColor c = color(index + 1);
+    send(QsciScintillaBase::SCI_INDICSETFORE, indicator, long(c.red() | c.green() << 8 | c.blue() << 16));
+}
+
+void SchemeLexer::onAttributeChanged(int index)
+{
+    if (!m_scheme || !editor())
+        return;
+    const int style = index + 1;
+    emit colorChanged(color(style), style);
+    emit paperChanged(paper(style), style);
+    emit fontChanged(font(style), style);
+    if (index >= kMaxSchemeAttributes)
+        return;
+    const int bit = 1 << index;
+    const bool wasStruck = m_strikeMask & bit;
+    const bool struck = m_scheme->attribute(index)->Style & fsStrikeOut;
+    m_strikeMask = struck ? m_strikeMask | bit : m_strikeMask & ~bit;
+    applyStrikeIndicator(index);
+    // Strike-out marks are laid while lexing: newly struck tokens need a fresh pass,
+    // which the engine asks for as lines come into view.
+    if (struck && !wasStruck) {
+        send(QsciScintillaBase::SCI_STARTSTYLING, 0);
+        m_editor->viewport()->update();
+    }
+}
+
+// How far a request to style from start may go: a little past the visible lines, so
+// that the engine's request to style a whole long text is not honoured up front.
+int SchemeLexer::styleLimit(int start) const
+{
+    const long lines = send(QsciScintillaBase::SCI_GETLINECOUNT);
+    const long firstVisible = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    const long onScreen = send(QsciScintillaBase::SCI_LINESONSCREEN);
+    long last = send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, firstVisible + onScreen) + kLookaheadLines;
+    last = std::max(last, send(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
+    if (last + 1 >= lines)
+        return int(send(QsciScintillaBase::SCI_GETLENGTH));
+    return int(send(QsciScintillaBase::SCI_POSITIONFROMLINE, last + 1));
+}
+
+void SchemeLexer::styleText(int start, int end)
+{
+    if (!editor())
+        return;
+    const long length = send(QsciScintillaBase::SCI_GETLENGTH);
+    end = std::min({end, styleLimit(start), int(length)});
+    const int firstLine = int(send(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
+    int lastLine = int(send(QsciScintillaBase::SCI_LINEFROMPOSITION, end));
+    if (lastLine > firstLine && send(QsciScintillaBase::SCI_POSITIONFROMLINE, lastLine) == end)
+        --lastLine;
+    const int from = int(send(QsciScintillaBase::SCI_POSITIONFROMLINE, firstLine));
+    const int to = lastLine + 1 < send(QsciScintillaBase::SCI_GETLINECOUNT)
+        ? int(send(QsciScintillaBase::SCI_POSITIONFROMLINE, lastLine + 1))
+        : int(length);
+    const auto *text = reinterpret_cast<const char *>(
+        send(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+
+    QByteArray styles(to - from, 0);
+    LexState state = firstLine > 0 ? LexState(send(QsciScintillaBase::SCI_GETLINESTATE, firstLine - 1)) : 0;
+    for (int line = firstLine; line <= lastLine; ++line) {
+        const int lineStart = int(send(QsciScintillaBase::SCI_POSITIONFROMLINE, line)) - from;
+        const int contentEnd = int(send(QsciScintillaBase::SCI_GETLINEENDPOSITION, line)) - from;
+        state = lexLine(text + lineStart, contentEnd - lineStart, state, styles.data() + lineStart);
+        send(QsciScintillaBase::SCI_SETLINESTATE, line, long(int(state)));
+    }
+    startStyling(from);
+    send(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()),
+         reinterpret_cast<long>(styles.constData()));
+    if (m_strikeMask)
+        fillStrikeIndicators(from, styles);
+}
+
+LexState SchemeLexer::lexLine(const char *utf8, int length, LexState state, char *styles)
+{
+    const LexerDefinition *lexer = m_scheme ? m_scheme->lexer() : nullptr;
+    if (!lexer || !lexer->lexLine)
+        return state;
+    static thread_local QByteArray bytes;
+    static thread_local std::vector<int> offsets;
+    toLineBytes(utf8, length, bytes, offsets);
+    m_tokens.clear();
+    const LexState next = lexer->lexLine(std::string_view(bytes.constData(), bytes.size()), state, m_tokens);
+    const int count = int(bytes.size());
+    for (const LexToken &t : m_tokens) {
+        if (t.start < 0 || t.length <= 0 || t.start >= count)
+            continue;
+        const int stop = std::min(count, t.start + t.length);
+        const int style = t.kind >= 0 && t.kind < int(m_kindStyles.size()) ? m_kindStyles[t.kind] : 0;
+        std::fill(styles + offsets[t.start], styles + offsets[stop], char(style));
+    }
+    return next;
+}
+
+void SchemeLexer::fillStrikeIndicators(int from, const QByteArray &styles)
+{
+    for (int i = 0; i < std::min(attributeStyleCount(), kMaxSchemeAttributes); ++i) {
+        if (!(m_strikeMask & (1 << i)))
+            continue;
+        send(QsciScintillaBase::SCI_SETINDICATORCURRENT, kFirstStrikeIndicator + i);
+        send(QsciScintillaBase::SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(from), styles.size());
+        const char style = char(i + 1);
+        for (int p = 0; p < styles.size();) {
+            if (styles[p] != style) {
+                ++p;
+                continue;
+            }
+            const int runStart = p;
+            while (p < styles.size() && styles[p] == style)
+                ++p;
+            send(QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(from + runStart), p - runStart);
+        }
+    }
+}
+
+// Removes the strike-out marks a scheme left in the editor's text.
+static void clearStrikeIndicators(TextEditor *editor)
+{
+    const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    for (int i = 0; i < kMaxSchemeAttributes; ++i) {
+        const unsigned long indicator = SchemeLexer::kFirstStrikeIndicator + i;
+        editor->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, indicator, QsciScintillaBase::INDIC_HIDDEN);
+        editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, indicator);
+        editor->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0UL, length);
+    }
+}
+
+void attachScheme(TextEditor *editor, TScheme *scheme)
+{
+    auto *old = qobject_cast<SchemeLexer *>(editor->lexer());
+    if (old && old->scheme() == scheme)
+        return;
+    if (!old && !scheme)
+        return;
+    if (old)
+        clearStrikeIndicators(editor);
+    auto *adapter = scheme ? new SchemeLexer(scheme, editor) : nullptr;
+    const QColor ownPaper = old ? old->defaultPaper(0) : QColor();
+    editor->setLexer(adapter);
+    if (adapter) {
+        adapter->refreshStyles();
+    } else {
+        // Plain text: every character back to style 0, on the editor's own background.
+        editor->SendScintilla(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
+        editor->setPaper(ownPaper);
+    }
+    delete old;
+}
+
+void attachScheme(TextEditor *editor, int k)
+{
+    attachScheme(editor, Data ? Data->scheme(k) : nullptr);
+}
+
+TScheme *attachedScheme(const TextEditor *editor)
+{
+    const auto *adapter = qobject_cast<const SchemeLexer *>(editor->lexer());
+    return adapter ? adapter->scheme() : nullptr;
+}
+
+void applyScheme(TDocSlot &doc, int k)
+{
+    const int index = k >= 1 && k <= kSchemeCount ? k : 0;
+    if (doc.Editor)
+        attachScheme(doc.Editor, index);
+    doc.SchemeIndex = std::uint8_t(index);
+}
+
+void refreshSchemeStyles(TextEditor *editor)
+{
+    if (auto *adapter = qobject_cast<SchemeLexer *>(editor->lexer()))
+        adapter->refreshStyles();
+}
