@@ -292,14 +292,18 @@ bool resume(Line &l)
     }
 }
 
+LexState stateOf(const Line &l)
+{
+    return l.mode | l.asmFlag | (l.mode == RawString ? l.rawHash << HashShift : 0);
+}
+
 LexState lexLine(std::string_view line, LexState state, std::vector<LexToken> &tokens)
 {
     Line l{Cursor(line, tokens), state & ModeMask, state & AsmFlag, state >> HashShift};
     Cursor &c = l.c;
-    bool lineStart = true;
     if (l.mode != Code && !resume(l))
-        return l.mode | l.asmFlag | (l.rawHash << HashShift);
-    lineStart = c.pos() == 0;
+        return stateOf(l);
+    bool lineStart = c.pos() == 0;
     while (!c.atEnd() && l.mode == Code) {
         if (isSpace(c.cur())) {
             c.mark(c.spacesEnd(c.pos()), Space);
@@ -320,8 +324,7 @@ LexState lexLine(std::string_view line, LexState state, std::vector<LexToken> &t
         }
         lineStart = false;
     }
-    const LexState hash = l.mode == RawString ? l.rawHash : 0;
-    return l.mode | l.asmFlag | (hash << HashShift);
+    return stateOf(l);
 }
 
 constexpr LexerDefinition definition{kindNames, lexLine};
