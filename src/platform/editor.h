@@ -132,6 +132,7 @@ signals:
     void filesDropped(int x, int y, const QStringList &paths);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;

@@ -28,6 +28,20 @@ bool isReturn(const QKeyEvent *event)
 
 } // namespace
 
+// The editor claims only keys that type text before the window's shortcuts see them;
+// its own bindings of other keys give way to any menu shortcut of the same key.
+bool TextEditor::event(QEvent *event)
+{
+    if (event->type() != QEvent::ShortcutOverride)
+        return QsciScintilla::event(event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const auto mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const QString text = key->text();
+    if (!isReadOnly() && mods == Qt::NoModifier && !text.isEmpty() && text[0].isPrint())
+        key->accept();
+    return true;
+}
+
 void TextEditor::keyPressEvent(QKeyEvent *event)
 {
     if (handleUndoKeys(event))
