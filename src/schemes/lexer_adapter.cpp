@@ -16,6 +16,8 @@ constexpr int kMaxSchemeAttributes = 16;
 
 // Lines lexed beyond the last visible one, so that scrolling a little finds them ready.
 constexpr int kLookaheadLines = 200;
+// About how many bytes of text are styled with one call to the engine.
+constexpr int kBatchBytes = 1 << 20;
 
 // The Windows-1251 bytes of a UTF-8 line and where each byte's character starts in it.
 void toLineBytes(const char *utf8, int length, QByteArray &bytes, std::vector<int> &offsets)
@@ -175,32 +177,48 @@ void SchemeLexer::styleText(int start, int end)
 {
     if (!editor())
         return;
-    const long length = send(QsciScintillaBase::SCI_GETLENGTH);
-    end = std::min({end, styleLimit(start), int(length)});
+    const int length = int(send(QsciScintillaBase::SCI_GETLENGTH));
+    end = std::min({end, styleLimit(start), length});
     const int firstLine = int(send(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
     int lastLine = int(send(QsciScintillaBase::SCI_LINEFROMPOSITION, end));
-    if (lastLine > firstLine && send(QsciScintillaBase::SCI_POSITIONFROMLINE, lastLine) == end)
+    if (lastLine > firstLine && lineStart(lastLine) == end)
         --lastLine;
-    const int from = int(send(QsciScintillaBase::SCI_POSITIONFROMLINE, firstLine));
-    const int to = lastLine + 1 < send(QsciScintillaBase::SCI_GETLINECOUNT)
-        ? int(send(QsciScintillaBase::SCI_POSITIONFROMLINE, lastLine + 1))
-        : int(length);
+    LexState state = firstLine > 0 ? LexState(send(QsciScintillaBase::SCI_GETLINESTATE, firstLine - 1)) : 0;
+    // A batch of lines at a time keeps the style buffer small on long stretches.
+    for (int line = firstLine; line <= lastLine;) {
+        const int from = lineStart(line);
+        int last = line;
+        while (last < lastLine && lineStart(last + 1) - from < kBatchBytes)
+            ++last;
+        state = styleLines(line, last, state);
+        line = last + 1;
+    }
+}
+
+int SchemeLexer::lineStart(int line) const
+{
+    return int(send(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
+}
+
+LexState SchemeLexer::styleLines(int first, int last, LexState state)
+{
+    const int from = lineStart(first);
+    const int to = lineStart(last + 1);
     const auto *text = reinterpret_cast<const char *>(
         send(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
-
-    QByteArray styles(to - from, 0);
-    LexState state = firstLine > 0 ? LexState(send(QsciScintillaBase::SCI_GETLINESTATE, firstLine - 1)) : 0;
-    for (int line = firstLine; line <= lastLine; ++line) {
-        const int lineStart = int(send(QsciScintillaBase::SCI_POSITIONFROMLINE, line)) - from;
+    m_styles.assign(std::size_t(to - from), 0);
+    for (int line = first; line <= last; ++line) {
+        const int begin = lineStart(line) - from;
         const int contentEnd = int(send(QsciScintillaBase::SCI_GETLINEENDPOSITION, line)) - from;
-        state = lexLine(text + lineStart, contentEnd - lineStart, state, styles.data() + lineStart);
+        state = lexLine(text + begin, contentEnd - begin, state, m_styles.data() + begin);
         send(QsciScintillaBase::SCI_SETLINESTATE, line, long(int(state)));
     }
     startStyling(from);
-    send(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()),
-         reinterpret_cast<long>(styles.constData()));
+    send(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<unsigned long>(m_styles.size()),
+         reinterpret_cast<long>(m_styles.data()));
     if (m_strikeMask)
-        fillStrikeIndicators(from, styles);
+        fillStrikeIndicators(from);
+    return state;
 }
 
 LexState SchemeLexer::lexLine(const char *utf8, int length, LexState state, char *styles)
@@ -208,37 +226,43 @@ LexState SchemeLexer::lexLine(const char *utf8, int length, LexState state, char
     const LexerDefinition *lexer = m_scheme ? m_scheme->lexer() : nullptr;
     if (!lexer || !lexer->lexLine)
         return state;
-    static thread_local QByteArray bytes;
-    static thread_local std::vector<int> offsets;
-    toLineBytes(utf8, length, bytes, offsets);
+    // ASCII lines are the same bytes in both encodings; others are converted.
+    const bool ascii = std::all_of(utf8, utf8 + length, [](char c) { return std::uint8_t(c) < 0x80; });
+    if (!ascii)
+        toLineBytes(utf8, length, m_lineBytes, m_offsets);
+    const std::string_view bytes = ascii ? std::string_view(utf8, length)
+                                         : std::string_view(m_lineBytes.constData(), m_lineBytes.size());
+    const auto offset = [&](int i) { return ascii ? i : m_offsets[i]; };
     m_tokens.clear();
-    const LexState next = lexer->lexLine(std::string_view(bytes.constData(), bytes.size()), state, m_tokens);
+    const LexState next = lexer->lexLine(bytes, state, m_tokens);
     const int count = int(bytes.size());
     for (const LexToken &t : m_tokens) {
         if (t.start < 0 || t.length <= 0 || t.start >= count)
             continue;
         const int stop = std::min(count, t.start + t.length);
         const int style = t.kind >= 0 && t.kind < int(m_kindStyles.size()) ? m_kindStyles[t.kind] : 0;
-        std::fill(styles + offsets[t.start], styles + offsets[stop], char(style));
+        std::fill(styles + offset(t.start), styles + offset(stop), char(style));
     }
     return next;
 }
 
-void SchemeLexer::fillStrikeIndicators(int from, const QByteArray &styles)
+void SchemeLexer::fillStrikeIndicators(int from)
 {
+    const std::vector<char> &styles = m_styles;
+    const int size = int(styles.size());
     for (int i = 0; i < std::min(attributeStyleCount(), kMaxSchemeAttributes); ++i) {
         if (!(m_strikeMask & (1 << i)))
             continue;
         send(QsciScintillaBase::SCI_SETINDICATORCURRENT, kFirstStrikeIndicator + i);
-        send(QsciScintillaBase::SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(from), styles.size());
+        send(QsciScintillaBase::SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(from), size);
         const char style = char(i + 1);
-        for (int p = 0; p < styles.size();) {
+        for (int p = 0; p < size;) {
             if (styles[p] != style) {
                 ++p;
                 continue;
             }
             const int runStart = p;
-            while (p < styles.size() && styles[p] == style)
+            while (p < size && styles[p] == style)
                 ++p;
             send(QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(from + runStart), p - runStart);
         }

@@ -46,9 +46,13 @@ private:
     void applyStrikeIndicator(int index);
     int attributeStyleCount() const;
     int styleLimit(int start) const;
+    int lineStart(int line) const;
+    // Styles lines first..last from the state before them; returns the state after.
+    LexState styleLines(int first, int last, LexState state);
     // Styles one line of UTF-8 text into styles; returns the state for the next line.
     LexState lexLine(const char *utf8, int length, LexState state, char *styles);
-    void fillStrikeIndicators(int from, const QByteArray &styles);
+    // Lays strike-out marks over the batch of m_styles that starts at from.
+    void fillStrikeIndicators(int from);
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
 
     QPointer<TScheme> m_scheme;
@@ -56,6 +60,9 @@ private:
     QColor m_ownPaper;              // the editor's background, for attributes without one
     std::vector<int> m_kindStyles;  // style of each lexer kind
     std::vector<LexToken> m_tokens;
+    std::vector<char> m_styles;     // styles of the batch being styled
+    QByteArray m_lineBytes;         // a converted line and where its bytes start
+    std::vector<int> m_offsets;
     int m_strikeMask = 0;           // bit i: attribute i is struck out
 };
 
