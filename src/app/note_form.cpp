@@ -83,7 +83,8 @@ void TNoteForm::buildLayout()
 
     auto *work = new QWidget(this); // Panel4
     auto *layout = new QVBoxLayout(work);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The 6-pixel spacer below the tool bar.
+    layout->setContentsMargins(0, 6, 0, 0);
     layout->setSpacing(0);
     Tab = new TDocTabBar(work);
     Panel2 = new QStackedWidget(work);
