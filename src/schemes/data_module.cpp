@@ -5,6 +5,8 @@
 #include "schemes/scheme.h"
 #include "schemes/scheme_files.h"
 
+#include <algorithm>
+
 TData *Data = nullptr;
 
 namespace {
