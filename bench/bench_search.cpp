@@ -14,7 +14,8 @@
 
 namespace {
 
-// Lines of 6 to 13 words with some punctuation; "текст" is about one word in twelve.
+// Lines of 6 to 13 words with some punctuation; "текст" is about one word in twelve,
+// "поиск" ends one line in 20000.
 QByteArray generateText(qsizetype bytes)
 {
     const QList<QByteArray> words = {
@@ -25,7 +26,9 @@ QByteArray generateText(qsizetype bytes)
     };
     QByteArray text;
     text.reserve(bytes + 256);
+    const QByteArray rare = cp1251::encode(u" ПОИСК");
     quint32 seed = 12345;
+    quint32 lines = 0;
     auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
     while (text.size() < bytes) {
         const quint32 count = 6 + next() % 8;
@@ -34,6 +37,8 @@ QByteArray generateText(qsizetype bytes)
                 text.append(next() % 5 == 0 ? ", " : " ");
             text.append(words[next() % words.size()]);
         }
+        if (++lines % 20000 == 0)
+            text.append(rare);
         text.append("\r\n");
     }
     return text;
@@ -85,16 +90,23 @@ void runEditor(const QByteArray &text)
     editor.setTextBytes(text);
     std::printf("editor  load                                  %7.3f s\n", double(timer.nsecsElapsed()) / 1e9);
 
-    timer.restart();
-    const int replaced =
-        editor.searchReplace(cp1251::encode(u"текст"), cp1251::encode(u"документ"), SearchFlag::ReplaceAll);
-    QApplication::processEvents();
-    std::printf("editor  replace all    %10d replaced %7.3f s\n", replaced, double(timer.nsecsElapsed()) / 1e9);
+    const struct {
+        const char *name;
+        const char16_t *find;
+        const char16_t *replacement;
+    } replaceCases[] = {{"frequent", u"текст", u"документ"}, {"rare", u"поиск", u"находка"}};
+    for (const auto &c : replaceCases) {
+        editor.SendScintilla(QsciScintillaBase::SCI_DOCUMENTSTART);
+        timer.restart();
+        const int replaced = editor.searchReplace(cp1251::encode(c.find), cp1251::encode(c.replacement), SearchFlag::ReplaceAll);
+        QApplication::processEvents();
+        std::printf("editor  replace all, %-8s %8d replaced %7.3f s\n", c.name, replaced, double(timer.nsecsElapsed()) / 1e9);
 
-    timer.restart();
-    editor.undo();
-    QApplication::processEvents();
-    std::printf("editor  undo                                  %7.3f s\n", double(timer.nsecsElapsed()) / 1e9);
+        timer.restart();
+        editor.undo();
+        QApplication::processEvents();
+        std::printf("editor  undo                                  %7.3f s\n", double(timer.nsecsElapsed()) / 1e9);
+    }
 
     editor.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     timer.restart();

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 // Search and replace works on Windows-1251 lines from lineBytes(), where one byte is one
 // character, and turns character indexes into engine positions only where it edits or
@@ -151,9 +152,9 @@ private:
     bool m_wasEnabled;
 };
 
-// The text from the first to the last match of a replace-all, rebuilt in UTF-8 while
-// the lines are searched, so that the document changes in one edit at the end: every
-// edit costs the engine's notifications time in proportion to its position.
+// The edits of a replace-all, gathered while the lines are searched and made only
+// afterwards. Matches close together share one edit that also rewrites the text between
+// them: each edit has a fixed cost, rewriting costs in proportion to the length.
 class Rewrite {
 public:
     Rewrite(const TextEditor &editor, const QByteArray &replacement)
@@ -165,8 +166,6 @@ public:
     void addLine(int line, QByteArrayView bytes, const QList<qsizetype> &starts, qsizetype length)
     {
         const long lineStart = m_editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-        if (m_start < 0)
-            begin(lineStart);
         const long lineEnd = m_editor.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
         // Counting UTF-8 lengths is exact when the line holds only Windows-1251 characters;
         // otherwise the engine steps over characters itself.
@@ -179,41 +178,61 @@ public:
         qsizetype index = 0;
         for (const qsizetype start : starts) {
             pos = advance(pos, index, start);
-            if (m_start < 0)
-                m_start = m_end = pos;
-            m_rewritten.append(m_text + m_end, pos - m_end);
-            m_rewritten.append(m_replacement);
-            pos = advance(pos, start, start + length);
+            const long end = advance(pos, start, start + length);
+            addMatch(pos, end);
+            pos = end;
             index = start + length;
-            m_end = pos;
         }
     }
 
-    bool isEmpty() const { return m_start < 0; }
+    bool isEmpty() const { return m_edits.empty(); }
 
-    // Replaces the stretch in one edit; returns the engine position after the last replacement.
+    // Makes the edits in order; returns the engine position after the last replacement.
     long apply(TextEditor &editor) const
     {
-        editor.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, m_start, m_end);
-        editor.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, m_rewritten.size(), m_rewritten.constData());
-        return m_start + long(m_rewritten.size());
+        long shift = 0;
+        long after = 0;
+        for (const Edit &edit : m_edits) {
+            editor.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, edit.start + shift, edit.end + shift);
+            editor.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, edit.length, m_text.constData() + edit.offset);
+            after = edit.start + shift + long(edit.length);
+            shift += long(edit.length) - (edit.end - edit.start);
+        }
+        return after;
     }
 
 private:
-    void begin(long lineStart)
+    // Engine range [start, end) becomes m_text[offset, offset + length).
+    struct Edit {
+        long start;
+        long end;
+        qsizetype offset;
+        qsizetype length;
+    };
+    // Text between two matches up to this many bytes is rewritten rather than
+    // splitting the edit; see bench_search for the trade-off.
+    static constexpr long kJoinGap = 256;
+
+    void addMatch(long start, long end)
     {
-        m_text = static_cast<const char *>(m_editor.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-        // Room for the rest of the text up front: growing a buffer of hundreds of MB is costly.
-        const long length = m_editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-        m_rewritten.reserve(length - lineStart + m_replacement.size());
+        if (m_edits.empty() || start - m_edits.back().end > kJoinGap) {
+            m_edits.push_back({start, start, m_text.size(), 0});
+        } else {
+            if (!m_document)
+                m_document = static_cast<const char *>(m_editor.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+            m_text.append(m_document + m_edits.back().end, start - m_edits.back().end);
+        }
+        m_text.append(m_replacement);
+        Edit &edit = m_edits.back();
+        edit.end = end;
+        edit.length = m_text.size() - edit.offset;
     }
 
     const TextEditor &m_editor;
     const QByteArray m_replacement;
-    const char *m_text = nullptr;  // the engine's text, unchanged until apply()
-    long m_start = -1;
-    long m_end = -1;
-    QByteArray m_rewritten;
+    const char *m_document = nullptr;  // the engine's text, unchanged until apply()
+    std::vector<Edit> m_edits;
+    QByteArray m_text;  // new text of every edit, one after the other
 };
 
 // Every match from the caret to the end; all lines are searched before anything

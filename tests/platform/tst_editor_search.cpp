@@ -89,6 +89,7 @@ class TestEditorSearch : public QObject {
 private slots:
     void searchReplace_data();
     void searchReplace();
+    void replaceAllIsOneUndoStep_data();
     void replaceAllIsOneUndoStep();
     void replaceAllAroundCharacterOutsideCodePage();
     void replacementsCountAsChanges_data();
@@ -170,14 +171,37 @@ void TestEditorSearch::searchReplace()
     QCOMPARE(markedText(editor), after);
 }
 
+void TestEditorSearch::replaceAllIsOneUndoStep_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("after");
+
+    const QString far = QString(300, u'x');
+    QTest::newRow("doubled letter") << "|aaa" << "a" << "aa" << 3 << "aaaaaa|";
+    QTest::newRow("over two lines") << "|aaa\nb a" << "a" << "aa" << 4 << "aaaaaa\nb aa|";
+    QTest::newRow("far apart, longer") << "|cat " + far + " cat\n" + far + "\nёж cat" << "cat" << "mouse" << 3
+                                       << "mouse " + far + " mouse\n" + far + "\nёж mouse|";
+    QTest::newRow("far apart, shorter") << "|cat " + far + " cat\n" + far + "\nёж cat" << "cat" << "o" << 3
+                                        << "o " + far + " o\n" + far + "\nёж o|";
+}
+
 void TestEditorSearch::replaceAllIsOneUndoStep()
 {
+    QFETCH(QString, before);
+    QFETCH(QString, find);
+    QFETCH(QString, replacement);
+    QFETCH(int, count);
+    QFETCH(QString, after);
+
     TextEditor editor;
-    setMarkedText(editor, "|aaa\nb a");
-    QCOMPARE(runSearch(editor, "a", "aa", All), 4);
-    QCOMPARE(markedText(editor), QString("aaaaaa\nb aa|"));
+    setMarkedText(editor, before);
+    QCOMPARE(runSearch(editor, find, replacement, All), count);
+    QCOMPARE(markedText(editor), after);
     editor.undo();
-    QCOMPARE(plainText(editor), QString("aaa\nb a"));
+    QCOMPARE(plainText(editor), QString(before).remove(u'|'));
     QVERIFY(!editor.isModified());
     QVERIFY(!editor.canUndo());
 }
