@@ -8,7 +8,11 @@
 #include "documents/tab_caption.h"
 #include "platform/editor.h"
 #include "platform/prompts.h"
+#include "schemes/data_module.h"
+#include "schemes/lexer_adapter.h"
 #include "settings/form3.h"
+#include "schemes/form2.h"
+#include "schemes/new_page.h"
 #include "ui/about_form.h"
 #include "ui/splash_form.h"
 
@@ -65,6 +69,8 @@ TNoteForm::TNoteForm(const QStringList &arguments, QWidget *parent)
 
 TNoteForm::~TNoteForm()
 {
+    // Children going with the window must not reach the half-destroyed form.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     if (NoteForm == this)
         NoteForm = nullptr;
 }
@@ -160,6 +166,17 @@ void TNoteForm::FormShow()
     runSplash(Form6, opened && settings().ShowSplash != 0);
 }
 
+void TNoteForm::ToolButton18Click()
+{
+    if (Form2)
+        Form2->execute();
+}
+
+void TNoteForm::NewPage(int k)
+{
+    newSchemeDocument(*this, k);
+}
+
 void TNoteForm::N17Click()
 {
     if (AboutForm)
@@ -233,9 +250,15 @@ bool TNoteForm::LoadFiles(const QString &path)
     doc.FileName = path;
     Tab->setTabText(last, tabCaptionForPath(path, settings().ShowExtension != 0));
 
+    // The scheme goes on before the text comes in, so that a large file is read once
+    // into a document that keeps styles, instead of being copied into one afterwards.
+    const int scheme = schemeIndexForPath(path);
+    if (scheme != 0)
+        attachScheme(doc.Editor, scheme);
     QString error;
     const bool ok = doc.Editor->loadFromFile(path, &error);
     doc.Modified = false;
+    applyScheme(doc, ok ? scheme : 0);
     if (last == Tab->currentIndex()) {
         refreshSizeAndModified(doc.Editor);
         refreshPosition(doc.Editor);

@@ -68,6 +68,10 @@ public:
     int ShowCentered(QDialog *dialog);
     void N12Click();
     void N17Click();
+    // "Синтаксис": the scheme choice dialog for the current document.
+    void ToolButton18Click();
+    // "Создать" with scheme k (1..10).
+    void NewPage(int k);
     void ToolbarClose();
     void EditRedoExecute();
 

@@ -3,6 +3,7 @@
 #include "app/image_list.h"
 #include "app/menu_style.h"
 #include "app/note_form.h"
+#include "schemes/new_page.h"
 #include "platform/editor.h"
 
 #include <QActionGroup>
@@ -79,17 +80,15 @@ void TNoteForm::buildMainMenu()
     MenuBuilder file(bar->addMenu(QString()), m_items);
     setDesignedCaption(bar->actions().last(), QStringLiteral("Файл"));
     QMenu *create = file.submenu("N7", "Создать", 9);
-    auto *textFile = create->addAction(schemeImageIcon(0), QString());
-    setDesignedCaption(textFile, QStringLiteral("Текстовый файл"));
+    auto *textFile = create->addAction(schemeImageIcon(newDocumentItems()[0].image), QString());
+    setDesignedCaption(textFile, QString::fromUtf8(newDocumentItems()[0].caption));
     connect(textFile, &QAction::triggered, this, [this] { N7Click(); });
     m_items.insert(QStringLiteral("N7.0"), textFile);
-    static const char *const kSchemeItems[] = {"Pascal Source Code", "C++ Source Code", "HTML Document", "CSS style",
-                                               "Configuration Files", "JavaScript", "VBScript", "XML Document",
-                                               "PHP Script", "Perl/CGI Script"};
-    static const int kSchemeImages[] = {1, 1, 2, 3, 3, 4, 5, 6, 1, 1};
     for (int k = 1; k <= 10; ++k) {
-        auto *item = create->addAction(schemeImageIcon(kSchemeImages[k - 1]), QString());
-        setDesignedCaption(item, QString::fromLatin1(kSchemeItems[k - 1]));
+        const NewDocumentItem &spec = newDocumentItems()[k];
+        auto *item = create->addAction(schemeImageIcon(spec.image), QString());
+        setDesignedCaption(item, QString::fromUtf8(spec.caption));
+        connect(item, &QAction::triggered, this, [this, k] { NewPage(k); });
         m_items.insert(QStringLiteral("N7.%1").arg(k), item);
     }
     file.action("N8", FileOpen1);
@@ -142,7 +141,7 @@ void TNoteForm::buildMainMenu()
     N33 = view.item("N33", "Перенос по словам", QKeySequence("Ctrl+W"));
     N33->setCheckable(true);
     view.separator();
-    view.item("N34", "Синтаксис", QKeySequence(Qt::Key_F12), 16);
+    view.item("N34", "Синтаксис", QKeySequence(Qt::Key_F12), 16, [this] { ToolButton18Click(); });
     view.item("N35", "Полоса выделения")->setVisible(false);
 
     MenuBuilder service(bar->addMenu(QString()), m_items);
@@ -244,7 +243,7 @@ void TNoteForm::buildToolbar()
     button("TBXItem7", 14);
     button("TBXItem6", 15);
     Toolbar->addSeparator();
-    button("TBXItem5", 16);
+    button("TBXItem5", 16, [this] { ToolButton18Click(); });
 
     // The tool bar's own close button.
     auto *spacer = new QWidget(Toolbar);

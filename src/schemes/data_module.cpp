@@ -151,9 +151,15 @@ TData::TData(const QString &folder, QObject *parent)
     for (int i = 0; i < kSchemeCount; ++i)
         m_schemes[i] = makeScheme(kSchemes[i]);
     LoadSyntax();
+    if (!Data)
+        Data = this;
 }
 
-TData::~TData() = default;
+TData::~TData()
+{
+    if (Data == this)
+        Data = nullptr;
+}
 
 TScheme *TData::component(int i) const
 {

@@ -4,6 +4,9 @@
 #include "documents/doc_tab_bar.h"
 #include "platform/editor.h"
 #include "platform/program_dir.h"
+#include "schemes/data_module.h"
+#include "schemes/form2.h"
+#include "schemes/lexer_adapter.h"
 #include "settings/form3.h"
 #include "../common/scripted_prompts.h"
 
@@ -33,6 +36,10 @@ private slots:
     void historyReopensAndIgnoresMissingFiles();
     void historySwitchHidesButKeepsGrowing();
     void historyStoredAndRestored();
+    void schemeChosenByExtension_data();
+    void schemeChosenByExtension();
+    void newDocumentWithScheme();
+    void syntaxCommandNeedsADocument();
     void statusTexts();
     void undoToSavedStateClearsModified();
 
@@ -379,6 +386,58 @@ void TestDocuments::historyStoredAndRestored()
     QCOMPARE(m_form->historyPaths(), (QStringList{d, c, b, a, longPath.left(100)}));
     QVERIFY(!m_form->N49->isChecked());
     QVERIFY(!m_form->N41->menuAction()->isVisible());
+}
+
+void TestDocuments::schemeChosenByExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("scheme");
+
+    QTest::newRow("plain text") << "readme.txt" << 0;
+    QTest::newRow("Pascal unit") << "unit1.pas" << 1;
+    QTest::newRow("letter case differs") << "page.HTM" << 0;
+    QTest::newRow("inside a pattern") << "x.p" << 1;
+    QTest::newRow("first scheme wins") << "lib.inc" << 1;
+    QTest::newRow("C header") << "a.h" << 2;
+    QTest::newRow("Java as JavaScript") << "Main.java" << 6;
+    QTest::newRow("dot only in the folder") << "my.dir/notes" << 0;
+    QTest::newRow("unreadable file") << "missing.pas" << 0;
+}
+
+void TestDocuments::schemeChosenByExtension()
+{
+    QFETCH(QString, name);
+    QFETCH(int, scheme);
+    TData data(m_dir->filePath("Highlighters"));
+    QDir(m_dir->path()).mkpath("my.dir");
+    const QString path = name == "missing.pas" ? m_dir->filePath(name) : writeFile(name, "begin end.");
+    start();
+    m_form->FileOpen1Accept(path);
+    QCOMPARE(int(m_form->Docs[1].SchemeIndex), scheme);
+    QCOMPARE(attachedScheme(editor(1)), scheme ? data.scheme(scheme) : nullptr);
+}
+
+void TestDocuments::newDocumentWithScheme()
+{
+    TData data(m_dir->filePath("Highlighters"));
+    start();
+    m_form->commandItem("N7.3")->trigger();
+    QCOMPARE(m_form->Tab->count(), 2);
+    QCOMPARE(int(m_form->Docs[1].SchemeIndex), 3);
+    QCOMPARE(attachedScheme(editor(1)), data.scheme(3));
+    QCOMPARE(m_form->Tab->tabText(1), QStringLiteral(" Безымянный"));
+}
+
+void TestDocuments::syntaxCommandNeedsADocument()
+{
+    start();
+    TForm2 form2(m_form.get());
+    m_prompts->answers = {QMessageBox::No};
+    QTest::mouseClick(m_form->Tab, Qt::LeftButton, {}, m_form->Tab->closeButtonRect().center());
+    QCOMPARE(m_form->Tab->count(), 0);
+    m_form->commandItem("N34")->trigger();
+    m_form->commandItem("TBXItem5")->trigger();
+    QVERIFY(!form2.isVisible());
 }
 
 void TestDocuments::statusTexts()
