@@ -3,7 +3,7 @@
 #include "platform/editor.h"
 #include "platform/program_dir.h"
 #include "settings/form3.h"
-#include "../common/scripted_prompts.h"
+#include "../common/form_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestDocTable : public QObject {
+class TestDocTable : public QObject, private FormFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -31,48 +31,22 @@ private slots:
     void handOffStopsAtFailure();
 
 private:
-    void start(const QStringList &args = {});
-    QString writeFile(const QString &name, const QByteArray &bytes = "text");
     QStringList fileNames() const;
     void clickClose();
-    ScriptedPrompts *prompts() const { return m_prompts; }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TNoteForm> m_form;
-    std::unique_ptr<TForm3> m_form3;
-    ScriptedPrompts *m_prompts = nullptr;
 };
 
 void TestDocTable::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    setProgramDir(m_dir->path());
+    initFixture();
 }
 
 void TestDocTable::cleanup()
 {
-    m_form3.reset();
-    m_form.reset();
+    cleanupFixture();
 }
 
-void TestDocTable::start(const QStringList &args)
-{
-    m_form = std::make_unique<TNoteForm>(args);
-    auto prompts = std::make_unique<ScriptedPrompts>();
-    m_prompts = prompts.get();
-    m_form->setPrompts(std::move(prompts));
-    m_form3 = std::make_unique<TForm3>(m_form.get());
-    m_form->show();
-}
 
-QString TestDocTable::writeFile(const QString &name, const QByteArray &bytes)
-{
-    const QString path = m_dir->filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-    return path;
-}
 
 QStringList TestDocTable::fileNames() const
 {

@@ -8,7 +8,7 @@
 #include "schemes/form2.h"
 #include "schemes/lexer_adapter.h"
 #include "settings/form3.h"
-#include "../common/scripted_prompts.h"
+#include "../common/form_fixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -16,7 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestDocuments : public QObject {
+class TestDocuments : public QObject, private FormFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -44,54 +44,23 @@ private slots:
     void undoToSavedStateClearsModified();
 
 private:
-    void start(const QStringList &args = {});
-    QString writeFile(const QString &name, const QByteArray &bytes = "text");
-    QByteArray readFile(const QString &path) const;
     TextEditor *editor(int slot) const { return m_form->Docs[slot].Editor; }
     void type(int slot, const QString &text);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TNoteForm> m_form;
-    std::unique_ptr<TForm3> m_form3;
-    ScriptedPrompts *m_prompts = nullptr;
 };
 
 void TestDocuments::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    setProgramDir(m_dir->path());
+    initFixture();
 }
 
 void TestDocuments::cleanup()
 {
-    m_form3.reset();
-    m_form.reset();
+    cleanupFixture();
 }
 
-void TestDocuments::start(const QStringList &args)
-{
-    m_form = std::make_unique<TNoteForm>(args);
-    auto prompts = std::make_unique<ScriptedPrompts>();
-    m_prompts = prompts.get();
-    m_form->setPrompts(std::move(prompts));
-    m_form3 = std::make_unique<TForm3>(m_form.get());
-    m_form->show();
-}
 
-QString TestDocuments::writeFile(const QString &name, const QByteArray &bytes)
-{
-    const QString path = m_dir->filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-    return path;
-}
 
-QByteArray TestDocuments::readFile(const QString &path) const
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 void TestDocuments::type(int slot, const QString &text)
 {
