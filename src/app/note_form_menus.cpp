@@ -85,9 +85,9 @@ void TNoteForm::buildMainMenu()
     connect(textFile, &QAction::triggered, this, [this] { N7Click(); });
     m_items.insert(QStringLiteral("N7.0"), textFile);
     for (int k = 1; k <= 10; ++k) {
-        const NewDocumentItem &spec = newDocumentItems()[k];
-        auto *item = create->addAction(schemeImageIcon(spec.image), QString());
-        setDesignedCaption(item, QString::fromUtf8(spec.caption));
+        const NewDocumentItem &entry = newDocumentItems()[k];
+        auto *item = create->addAction(schemeImageIcon(entry.image), QString());
+        setDesignedCaption(item, QString::fromUtf8(entry.caption));
         connect(item, &QAction::triggered, this, [this, k] { NewPage(k); });
         m_items.insert(QStringLiteral("N7.%1").arg(k), item);
     }
