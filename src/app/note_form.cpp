@@ -13,6 +13,8 @@
 #include "settings/form3.h"
 #include "schemes/form2.h"
 #include "schemes/new_page.h"
+#include "tools/text_commands.h"
+#include "tools/tools_panel.h"
 #include "ui/about_form.h"
 #include "ui/splash_form.h"
 
@@ -63,6 +65,8 @@ TNoteForm::TNoteForm(const QStringList &arguments, QWidget *parent)
     buildToolbar();
     buildPopupMenu();
     buildLayout();
+    Text = std::make_unique<TextCommands>(*this);
+    Tools = std::make_unique<ToolsPanel>(*this);
     updateEditActions();
     FormCreate();
 }

@@ -19,6 +19,8 @@ class QStackedWidget;
 class QStyle;
 class QToolBar;
 class TDocTabBar;
+class TextCommands;
+class ToolsPanel;
 class TextEditor;
 class Prompts;
 
@@ -125,6 +127,12 @@ public:
     QActionGroup *EscGroup = nullptr;
     QAction *TBXItem16 = nullptr;
     QAction *ToolButton19 = nullptr;
+
+    // Case, insertion, code pages, go to and view commands (src/tools/text_commands).
+    std::unique_ptr<TextCommands> Text;
+    // The tools panel with its file browser, find page and character table
+    // (src/tools/tools_panel).
+    std::unique_ptr<ToolsPanel> Tools;
 
 protected:
     void showEvent(QShowEvent *event) override;
