@@ -9,10 +9,10 @@
 #include "platform/editor.h"
 #include "platform/prompts.h"
 #include "schemes/data_module.h"
-#include "schemes/lexer_adapter.h"
-#include "settings/form3.h"
 #include "schemes/form2.h"
+#include "schemes/lexer_adapter.h"
 #include "schemes/new_page.h"
+#include "settings/form3.h"
 #include "tools/text_commands.h"
 #include "tools/tools_panel.h"
 #include "ui/about_form.h"
@@ -26,9 +26,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QStyleFactory>
-#include <QToolBar>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <limits>
 
@@ -145,6 +145,9 @@ void TNoteForm::setOuterBounds(const QRect &bounds)
 
 void TNoteForm::FormCreate()
 {
+    // Every menu of the window draws its items with pictures and the taller rows.
+    for (QMenu *menu : findChildren<QMenu *>())
+        menu->setStyle(m_menuStyle.get());
 }
 
 void TNoteForm::showEvent(QShowEvent *event)

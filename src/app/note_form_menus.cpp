@@ -178,8 +178,6 @@ void TNoteForm::buildMainMenu()
     setDesignedCaption(bar->actions().last(), QStringLiteral("Справка"));
     help.item("N17", "О программе", QKeySequence(Qt::Key_F1), 8, [this] { N17Click(); });
 
-    for (QMenu *menu : bar->findChildren<QMenu *>())
-        menu->setStyle(m_menuStyle.get());
     assignAccessKeys(bar->actions());
 }
 
@@ -266,7 +264,6 @@ void TNoteForm::buildPopupMenu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->setStyle(m_menuStyle.get());
     QHash<QString, QAction *> unnamed;
     MenuBuilder popup(PopupMenu1, unnamed);
     popup.action({}, EditUndo);
@@ -281,7 +278,6 @@ void TNoteForm::buildPopupMenu()
         QMenu *sub = PopupMenu1->addMenu(m_items.value(QString::fromLatin1(name))->icon(), QString());
         setDesignedCaption(sub->menuAction(), designedCaption(m_items.value(QString::fromLatin1(name))));
         sub->addActions(m_items.value(QString::fromLatin1(name))->menu()->actions());
-        sub->setStyle(m_menuStyle.get());
     }
     popup.separator();
     popup.action({}, EditSelectAll1);

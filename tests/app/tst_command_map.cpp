@@ -230,6 +230,15 @@ void TestCommandMap::menuItemHeights()
     file->popup(m_form->mapToGlobal(QPoint(0, 0)));
     QVERIFY(QTest::qWaitForWindowExposed(file));
     QVERIFY(file->actionGeometry(m_form->commandItem("N8")).height() >= 20);
+    QAction *separator = nullptr;
+    for (QAction *action : file->actions()) {
+        if (action->isSeparator() && action->isVisible()) {
+            separator = action;
+            break;
+        }
+    }
+    QVERIFY(separator);
+    QCOMPARE(file->actionGeometry(separator).height(), 5);
     file->hide();
     QVERIFY(m_form->N41->property("minimumItemHeight").toInt() == 18);
 }
