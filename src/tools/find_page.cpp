@@ -1,0 +1,114 @@
+#include "tools/find_page.h"
+
+#include "app/note_form.h"
+#include "platform/cp1251.h"
+#include "platform/prompts.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+QLabel *addLabel(QWidget *page, const QString &caption, const QRect &bounds)
+{
+    auto *label = new QLabel(caption, page);
+    label->setGeometry(bounds);
+    return label;
+}
+
+QLineEdit *addEdit(QWidget *page, const QString &name, const QRect &bounds)
+{
+    auto *edit = new QLineEdit(page);
+    edit->setGeometry(bounds);
+    edit->setFrame(false);
+    edit->setAccessibleName(name);
+    return edit;
+}
+
+template <typename Control>
+Control *addButton(QWidget *page, const QString &caption, const QRect &bounds)
+{
+    auto *control = new Control(caption, page);
+    control->setGeometry(bounds);
+    control->setAccessibleName(caption);
+    return control;
+}
+
+} // namespace
+
+FindPage::FindPage(TNoteForm &form, QWidget *parent)
+    : QWidget(parent)
+    , m_form(form)
+{
+    setAccessibleName(QStringLiteral("Поиск и замена"));
+    buildControls();
+    connect(B_Find, &QPushButton::clicked, this, &FindPage::B_FindClick);
+    connect(B_Replace, &QPushButton::clicked, this, [this] { B_ReplaceClick(B_Replace); });
+    connect(B_ReplaceAll, &QPushButton::clicked, this, [this] { B_ReplaceClick(B_ReplaceAll); });
+}
+
+void FindPage::buildControls()
+{
+    Label5 = addLabel(this, QStringLiteral("Найти:"), {11, 40, 34, 13});
+    E_Find = addEdit(this, QStringLiteral("Найти"), {11, 56, 169, 19});
+    Label5->setBuddy(E_Find);
+    RadioButton1 = addButton<QRadioButton>(this, QStringLiteral("Вверх"), {15, 82, 57, 17});
+    RadioButton2 = addButton<QRadioButton>(this, QStringLiteral("Вниз"), {74, 82, 57, 17});
+    RadioButton2->setChecked(true);
+    B_Find = addButton<QPushButton>(this, QStringLiteral("Найти"), {11, 104, 83, 25});
+    Label6 = addLabel(this, QStringLiteral("Заменить на:"), {11, 136, 68, 13});
+    E_Replace = addEdit(this, QStringLiteral("Заменить на"), {11, 152, 169, 19});
+    Label6->setBuddy(E_Replace);
+    B_Replace = addButton<QPushButton>(this, QStringLiteral("Заменить"), {11, 184, 83, 25});
+    B_ReplaceAll = addButton<QPushButton>(this, QStringLiteral("Заменить Все"), {99, 184, 83, 25});
+    CheckBox1 = addButton<QCheckBox>(this, QStringLiteral("Только слово целиком"), {16, 216, 145, 17});
+    CheckBox2 = addButton<QCheckBox>(this, QStringLiteral("С учетом регистра"), {16, 233, 121, 17});
+}
+
+SearchFlags FindPage::matchFlags() const
+{
+    SearchFlags flags;
+    flags.setFlag(SearchFlag::WholeWord, CheckBox1->isChecked());
+    flags.setFlag(SearchFlag::MatchCase, CheckBox2->isChecked());
+    return flags;
+}
+
+void FindPage::reportEndOfDocument()
+{
+    m_form.prompts().message(this, kAppTitle, kEndOfDocumentText, QMessageBox::Information, QMessageBox::Ok);
+}
+
+void FindPage::B_FindClick()
+{
+    const QString text = E_Find->text();
+    if (text.isEmpty())
+        return;
+    SearchFlags flags = matchFlags();
+    flags.setFlag(SearchFlag::Backwards, RadioButton1->isChecked());
+    TDocSlot *doc = m_form.currentDoc();
+    if (!doc)
+        return;
+    if (doc->Editor->searchReplace(cp1251::encode(text), {}, flags) == 0)
+        reportEndOfDocument();
+}
+
+void FindPage::B_ReplaceClick(QObject *sender)
+{
+    const QString text = E_Find->text();
+    const QString replacement = E_Replace->text();
+    if (text.isEmpty() || replacement.isEmpty()) {
+        m_form.prompts().message(&m_form, kAppTitle, kEmptyFieldText, QMessageBox::Warning, QMessageBox::Ok);
+        return;
+    }
+    // Replacing always runs forwards, whatever the direction buttons say.
+    SearchFlags flags = matchFlags();
+    flags |= sender == B_Replace ? SearchFlag::ReplaceOne : SearchFlag::ReplaceAll;
+    TDocSlot *doc = m_form.currentDoc();
+    if (!doc)
+        return;
+    if (doc->Editor->searchReplace(cp1251::encode(text), cp1251::encode(replacement), flags) == 0)
+        reportEndOfDocument();
+}

@@ -1,0 +1,491 @@
+// The tools panel: page switching, the find page's commands and messages, the
+// character table and the file browser, driven through the main window.
+#include "app/note_form.h"
+#include "documents/doc_tab_bar.h"
+#include "platform/editor.h"
+#include "tools/char_table.h"
+#include "tools/file_browser.h"
+#include "tools/find_page.h"
+#include "tools/fl_panel.h"
+#include "tools/tools_panel.h"
+#include "../common/form_fixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QtTest>
+
+class TestToolsPanel : public QObject, private FormFixture {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startsDockedOnBrowserPage();
+    void tabsSwitchPagesWithoutShowingPanel();
+    void commandsShowPageAndPanel_data();
+    void commandsShowPageAndPanel();
+    void findCommandTakesSelection_data();
+    void findCommandTakesSelection();
+    void twoLineSelectionNeverMatches();
+    void findCommandWithoutDocumentKeepsField();
+    void findNextWithEmptyFieldDoesNothing();
+    void findForwardsAndBackwards();
+    void findNextWorksWithPanelHidden();
+    void findOptionsReachEditor_data();
+    void findOptionsReachEditor();
+    void replaceRefusesEmptyFields_data();
+    void replaceRefusesEmptyFields();
+    void replaceOneStartsAfterFoundMatch();
+    void replaceAllIsOneUndoStep();
+    void replaceWithoutMatchLeavesDocument();
+    void noDocumentOpenAsksNothing();
+    void charTableCodes_data();
+    void charTableCodes();
+    void charTableTopRowsGrey();
+    void charTableDoubleClickInserts();
+    void charTableWithoutDocument();
+    void browserRootIsTopItem();
+    void browserDoubleClickOpensFiles();
+
+private:
+    TFL_Panel *frame() const { return m_form->Tools->FL_Panel; }
+    FindPage *page() const { return frame()->TBX_Panel2; }
+    TextEditor *editor() const { return m_form->currentDoc()->Editor; }
+    void setDocument(const QByteArray &bytes, int line = 1, int column = 1);
+    void closeAllDocuments();
+    void trigger(const char *item) { m_form->commandItem(QLatin1String(item))->trigger(); }
+    void expectMessage(const QString &text, QMessageBox::Icon icon);
+    void doubleClickCell(int row, int column);
+};
+
+void TestToolsPanel::init()
+{
+    initFixture();
+    start();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestToolsPanel::cleanup()
+{
+    cleanupFixture();
+}
+
+void TestToolsPanel::setDocument(const QByteArray &bytes, int line, int column)
+{
+    editor()->setTextBytes(bytes);
+    editor()->setCaretLineColumn(line, column);
+}
+
+void TestToolsPanel::closeAllDocuments()
+{
+    while (m_form->Tab->count() > 0)
+        QTest::mouseClick(m_form->Tab, Qt::LeftButton, {}, m_form->Tab->closeButtonRect().center());
+    QCOMPARE(m_form->currentDoc(), nullptr);
+}
+
+void TestToolsPanel::expectMessage(const QString &text, QMessageBox::Icon icon)
+{
+    QCOMPARE(m_prompts->asked.size(), 1);
+    const auto &asked = m_prompts->asked.first();
+    QCOMPARE(asked.caption, QStringLiteral("Tavrilex"));
+    QCOMPARE(asked.text, text);
+    QCOMPARE(asked.icon, icon);
+    QCOMPARE(asked.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+void TestToolsPanel::startsDockedOnBrowserPage()
+{
+    ToolsPanel &tools = *m_form->Tools;
+    QCOMPARE(tools.Tool_Panel->windowTitle(), QStringLiteral("Tools"));
+    QCOMPARE(m_form->dockWidgetArea(tools.Tool_Panel), Qt::LeftDockWidgetArea);
+    QVERIFY(tools.Tool_Panel->isVisible());
+    QVERIFY(tools.Tool_Panel->features() & QDockWidget::DockWidgetClosable);
+    QCOMPARE(tools.Tool_Panel->widget()->width(), 193);
+    QCOMPARE(tools.Tool_Panel->widget()->palette().color(QPalette::Window), QColor(243, 242, 240));
+    QCOMPARE(tools.Tool_Tab->count(), 3);
+    QCOMPARE(tools.pageIndex(), 0);
+    QCOMPARE(frame()->currentWidget(), frame()->TBX_Panel1);
+    QVERIFY(!tools.Tool_Tab->tabIcon(2).isNull());
+    QVERIFY(!tools.Tool_Tab->tabsClosable());
+}
+
+void TestToolsPanel::tabsSwitchPagesWithoutShowingPanel()
+{
+    ToolsPanel &tools = *m_form->Tools;
+    const QWidget *pages[] = {frame()->TBX_Panel1, frame()->TBX_Panel2, frame()->TBX_Panel3};
+    for (int tab : {2, 1, 0, 2}) {
+        QTest::mouseClick(tools.Tool_Tab, Qt::LeftButton, {}, tools.Tool_Tab->tabRect(tab).center());
+        QCOMPARE(tools.pageIndex(), tab);
+        QCOMPARE(frame()->currentWidget(), pages[tab]);
+    }
+    tools.Tool_Panel->close();
+    tools.selectPage(1);
+    QCOMPARE(frame()->currentWidget(), pages[1]);
+    QVERIFY(tools.Tool_Panel->isHidden());
+    tools.selectPage(7);
+    QCOMPARE(tools.pageIndex(), 1);
+}
+
+void TestToolsPanel::commandsShowPageAndPanel_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("startPage");
+    QTest::addColumn<int>("page");
+    QTest::newRow("browser button") << "TBXItem2" << 2 << 0;
+    QTest::newRow("find menu item") << "N67" << 0 << 1;
+    QTest::newRow("replace menu item") << "N68" << 2 << 1;
+    QTest::newRow("find button") << "TBXItem10" << 0 << 1;
+    QTest::newRow("table button") << "TBXItem9" << 0 << 2;
+    QTest::newRow("page already shown") << "TBXItem9" << 2 << 2;
+}
+
+void TestToolsPanel::commandsShowPageAndPanel()
+{
+    QFETCH(QString, item);
+    QFETCH(int, startPage);
+    QFETCH(int, page);
+    ToolsPanel &tools = *m_form->Tools;
+    tools.selectPage(startPage);
+    tools.Tool_Panel->close();
+    QVERIFY(tools.Tool_Panel->isHidden());
+    m_form->commandItem(item)->trigger();
+    QVERIFY(!tools.Tool_Panel->isHidden());
+    QCOMPARE(tools.pageIndex(), page);
+    QCOMPARE(frame()->currentIndex(), page);
+}
+
+void TestToolsPanel::findCommandTakesSelection_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("selectionEnd");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("no selection") << QByteArray("alpha beta") << 0 << QString();
+    QTest::newRow("word") << QByteArray("alpha beta") << 5 << QStringLiteral("alpha");
+    QTest::newRow("cyrillic") << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2 x") << 6 << QStringLiteral("Привет");
+}
+
+void TestToolsPanel::findCommandTakesSelection()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, selectionEnd);
+    QFETCH(QString, field);
+    setDocument(text);
+    if (selectionEnd > 0)
+        editor()->setSelection(0, 0, 0, selectionEnd);
+    page()->E_Find->setText(QStringLiteral("old"));
+    m_form->activateWindow();
+    trigger("N67");
+    QCOMPARE(page()->E_Find->text(), field);
+    QCOMPARE(page()->E_Find->selectedText(), field);
+    QTRY_COMPARE(QApplication::focusWidget(), page()->E_Find);
+}
+
+void TestToolsPanel::twoLineSelectionNeverMatches()
+{
+    setDocument("one\r\ntwo\r\none\r\ntwo");
+    editor()->setSelection(0, 1, 1, 2);
+    trigger("N67");
+    QCOMPARE(page()->E_Find->text(), QStringLiteral("ne\r\ntw"));
+    editor()->setCaretLineColumn(1, 1);
+    page()->B_Find->click();
+    expectMessage(kEndOfDocumentText, QMessageBox::Information);
+}
+
+void TestToolsPanel::findCommandWithoutDocumentKeepsField()
+{
+    closeAllDocuments();
+    page()->E_Find->setText(QStringLiteral("kept"));
+    m_form->activateWindow();
+    trigger("N68");
+    QCOMPARE(page()->E_Find->text(), QStringLiteral("kept"));
+    QTRY_COMPARE(QApplication::focusWidget(), page()->E_Find);
+    QVERIFY(m_prompts->asked.isEmpty());
+}
+
+void TestToolsPanel::findNextWithEmptyFieldDoesNothing()
+{
+    setDocument("word word", 1, 3);
+    trigger("N67"); // nothing selected: the field is emptied
+    QCOMPARE(page()->E_Find->text(), QString());
+    trigger("N86");
+    QVERIFY(m_prompts->asked.isEmpty());
+    QCOMPARE(editor()->caretColumn(), 3);
+    QVERIFY(!editor()->hasSelectedText());
+}
+
+void TestToolsPanel::findForwardsAndBackwards()
+{
+    setDocument("ab ab ab");
+    page()->E_Find->setText(QStringLiteral("ab"));
+    page()->B_Find->click();
+    page()->B_Find->click();
+    QCOMPARE(editor()->caretColumn(), 6);
+    QCOMPARE(editor()->selectedTextBytes(), QByteArray("ab"));
+    // Backwards first finds the same match again (it ends at the caret), then the one before.
+    QTest::mouseClick(page()->RadioButton1, Qt::LeftButton);
+    QVERIFY(page()->RadioButton1->isChecked() && !page()->RadioButton2->isChecked());
+    page()->B_Find->click();
+    QCOMPARE(editor()->caretColumn(), 4);
+    page()->B_Find->click();
+    QCOMPARE(editor()->caretColumn(), 1);
+    QVERIFY(m_prompts->asked.isEmpty());
+    page()->B_Find->click();
+    expectMessage(kEndOfDocumentText, QMessageBox::Information);
+}
+
+void TestToolsPanel::findNextWorksWithPanelHidden()
+{
+    setDocument("x \xdf\xed\xe2\xe0\xf0\xfc");
+    m_form->Tools->Tool_Panel->close();
+    page()->E_Find->setText(QStringLiteral("январь"));
+    trigger("N86");
+    QCOMPARE(editor()->selectedTextBytes(), QByteArray("\xdf\xed\xe2\xe0\xf0\xfc"));
+    QVERIFY(m_form->Tools->Tool_Panel->isHidden());
+    QVERIFY(m_prompts->asked.isEmpty());
+}
+
+void TestToolsPanel::findOptionsReachEditor_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<bool>("wholeWord");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("case folded") << QByteArray("\xec\xe8\xf0") << QStringLiteral("МИР") << false << false << true;
+    QTest::newRow("case matched") << QByteArray("\xec\xe8\xf0") << QStringLiteral("МИР") << false << true << false;
+    QTest::newRow("part of a word") << QByteArray("words") << QStringLiteral("word") << false << false << true;
+    QTest::newRow("whole word only") << QByteArray("words") << QStringLiteral("word") << true << false << false;
+    QTest::newRow("whole word by comma") << QByteArray("word,") << QStringLiteral("word") << true << false << true;
+}
+
+void TestToolsPanel::findOptionsReachEditor()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, find);
+    QFETCH(bool, wholeWord);
+    QFETCH(bool, matchCase);
+    QFETCH(bool, found);
+    setDocument(text);
+    page()->E_Find->setText(find);
+    page()->CheckBox1->setChecked(wholeWord);
+    page()->CheckBox2->setChecked(matchCase);
+    page()->B_Find->click();
+    QCOMPARE(editor()->hasSelectedText(), found);
+    QCOMPARE(m_prompts->asked.size(), found ? 0 : 1);
+}
+
+void TestToolsPanel::replaceRefusesEmptyFields_data()
+{
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<bool>("all");
+    QTest::newRow("no search text") << QString() << QStringLiteral("b") << false;
+    QTest::newRow("no replacement") << QStringLiteral("a") << QString() << false;
+    QTest::newRow("no replacement, all") << QStringLiteral("a") << QString() << true;
+}
+
+void TestToolsPanel::replaceRefusesEmptyFields()
+{
+    QFETCH(QString, find);
+    QFETCH(QString, replacement);
+    QFETCH(bool, all);
+    setDocument("aaa");
+    page()->E_Find->setText(find);
+    page()->E_Replace->setText(replacement);
+    (all ? page()->B_ReplaceAll : page()->B_Replace)->click();
+    expectMessage(QStringLiteral("Одно из полей не заполнено\t\rВведите текст"), QMessageBox::Warning);
+    QCOMPARE(editor()->textBytes(), QByteArray("aaa"));
+    QVERIFY(!editor()->isModified());
+}
+
+void TestToolsPanel::replaceOneStartsAfterFoundMatch()
+{
+    setDocument("cat cat cat");
+    page()->E_Find->setText(QStringLiteral("cat"));
+    page()->E_Replace->setText(QStringLiteral("кот"));
+    page()->RadioButton1->setChecked(false); // direction does not matter to replacing
+    page()->B_Find->click();
+    page()->B_Replace->click();
+    QCOMPARE(editor()->textBytes(), QByteArray("cat \xea\xee\xf2 cat"));
+    QVERIFY(!editor()->hasSelectedText());
+    QVERIFY(editor()->isModified());
+    QVERIFY(m_prompts->asked.isEmpty());
+}
+
+void TestToolsPanel::replaceAllIsOneUndoStep()
+{
+    setDocument("x aaa\r\na");
+    editor()->setCaretLineColumn(1, 2);
+    page()->E_Find->setText(QStringLiteral("a"));
+    page()->E_Replace->setText(QStringLiteral("aa"));
+    // Backwards is never used for replacing, even when chosen.
+    page()->RadioButton1->setChecked(true);
+    page()->B_ReplaceAll->click();
+    QCOMPARE(editor()->textBytes(), QByteArray("x aaaaaa\r\naa"));
+    QVERIFY(m_prompts->asked.isEmpty());
+    editor()->undo();
+    QCOMPARE(editor()->textBytes(), QByteArray("x aaa\r\na"));
+    QVERIFY(!editor()->isModified());
+}
+
+void TestToolsPanel::replaceWithoutMatchLeavesDocument()
+{
+    setDocument("abc abc", 1, 8);
+    page()->E_Find->setText(QStringLiteral("abc"));
+    page()->E_Replace->setText(QStringLiteral("z"));
+    page()->B_ReplaceAll->click();
+    expectMessage(kEndOfDocumentText, QMessageBox::Information);
+    QCOMPARE(editor()->textBytes(), QByteArray("abc abc"));
+    QVERIFY(!editor()->isModified());
+}
+
+void TestToolsPanel::noDocumentOpenAsksNothing()
+{
+    closeAllDocuments();
+    page()->E_Find->setText(QStringLiteral("a"));
+    page()->E_Replace->setText(QStringLiteral("b"));
+    page()->B_Find->click();
+    page()->B_Replace->click();
+    page()->B_ReplaceAll->click();
+    trigger("N86");
+    QVERIFY(m_prompts->asked.isEmpty());
+    // The field check still comes first.
+    page()->E_Replace->clear();
+    page()->B_Replace->click();
+    QCOMPARE(m_prompts->asked.size(), 1);
+}
+
+void TestToolsPanel::charTableCodes_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("first cell") << 0 << 0 << 4 << QString(QChar(4));
+    QTest::newRow("end of first row") << 0 << 8 << 12 << QString(QChar(12));
+    QTest::newRow("space") << 3 << 1 << 32 << QStringLiteral(" ");
+    QTest::newRow("unassigned byte") << 16 << 4 << 0x98 << QString(QChar(0x98));
+    QTest::newRow("Я") << 24 << 3 << 223 << QStringLiteral("Я");
+    QTest::newRow("last cell") << 27 << 8 << 255 << QStringLiteral("я");
+}
+
+void TestToolsPanel::charTableCodes()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    CharTable *table = frame()->StringGrid1;
+    QCOMPARE(table->rowCount(), 28);
+    QCOMPARE(table->columnCount(), 9);
+    QCOMPARE(CharTable::cellCode(row, column), code);
+    QCOMPARE(table->item(row, column)->text(), text);
+    table->setCurrentCell(row, column);
+    QCOMPARE(table->currentCharacter(), QByteArray(1, char(code)));
+}
+
+void TestToolsPanel::charTableTopRowsGrey()
+{
+    m_form->Tools->TBXItem9Click();
+    CharTable *table = frame()->StringGrid1;
+    table->setCurrentCell(6, 0);
+    const QImage shot = table->viewport()->grab().toImage();
+    // Sample near each cell's bottom-right corner, away from the character and the lines.
+    auto cellColour = [&](int row, int column) {
+        const QRect cell = table->visualItemRect(table->item(row, column));
+        return QColor(shot.pixel(cell.right() - 2, cell.bottom() - 2));
+    };
+    QCOMPARE(table->visualItemRect(table->item(0, 0)).size(), QSize(16, 16));
+    QCOMPARE(cellColour(0, 0), QColor(163, 163, 166));
+    QCOMPARE(cellColour(2, 8), QColor(163, 163, 166));
+    QCOMPARE(cellColour(3, 0), table->palette().color(QPalette::Base));
+    QCOMPARE(cellColour(6, 0), table->palette().color(QPalette::Highlight));
+}
+
+void TestToolsPanel::doubleClickCell(int row, int column)
+{
+    CharTable *table = frame()->StringGrid1;
+    table->scrollToItem(table->item(row, column));
+    const QPoint centre = table->visualItemRect(table->item(row, column)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, centre);
+}
+
+void TestToolsPanel::charTableDoubleClickInserts()
+{
+    m_form->activateWindow();
+    m_form->Tools->TBXItem9Click();
+    setDocument("ab", 1, 2);
+    doubleClickCell(24, 3);
+    QCOMPARE(editor()->textBytes(), QByteArray("a\xdf" "b"));
+    QCOMPARE(editor()->caretColumn(), 3);
+    QVERIFY(editor()->isModified());
+    QTRY_COMPARE(QApplication::focusWidget(), editor());
+    // A selection is replaced; each insertion undoes in one step.
+    editor()->setSelection(0, 0, 0, 1);
+    doubleClickCell(3, 1);
+    QCOMPARE(editor()->textBytes(), QByteArray(" \xdf" "b"));
+    editor()->undo();
+    QCOMPARE(editor()->textBytes(), QByteArray("a\xdf" "b"));
+    editor()->undo();
+    QCOMPARE(editor()->textBytes(), QByteArray("ab"));
+}
+
+void TestToolsPanel::charTableWithoutDocument()
+{
+    closeAllDocuments();
+    m_form->Tools->TBXItem9Click();
+    doubleClickCell(24, 3);
+    QCOMPARE(m_form->Tab->count(), 0);
+    QVERIFY(m_prompts->asked.isEmpty());
+}
+
+void TestToolsPanel::browserRootIsTopItem()
+{
+    FileBrowser *browser = frame()->ShellTreeView1;
+    QCOMPARE(browser->rootFolder(), QDir::cleanPath(documentsFolder()));
+
+    QDir(m_dir->path()).mkdir(QStringLiteral("top"));
+    const QString top = m_dir->filePath(QStringLiteral("top"));
+    browser->setRootFolder(top);
+    QTRY_COMPARE(browser->model()->rowCount(browser->rootIndex()), 1);
+    const QModelIndex item = browser->model()->index(0, 0, browser->rootIndex());
+    QCOMPARE(browser->filePath(item), top);
+    QCOMPARE(browser->currentIndex(), item);
+    QVERIFY(browser->isExpanded(item));
+}
+
+void TestToolsPanel::browserDoubleClickOpensFiles()
+{
+    QDir(m_dir->path()).mkpath(QStringLiteral("top/sub"));
+    const QString path = writeFile(QStringLiteral("top/note.txt"), "\xcd\xee\xf2\xe0");
+    FileBrowser *browser = frame()->ShellTreeView1;
+    browser->setRootFolder(m_dir->filePath(QStringLiteral("top")));
+    QTRY_VERIFY(browser->indexOf(path).isValid());
+    QTRY_VERIFY(browser->indexOf(m_dir->filePath(QStringLiteral("top/sub"))).isValid());
+    const int before = m_form->Tab->count();
+    auto doubleClick = [&](const QString &target) {
+        const QModelIndex index = browser->indexOf(target);
+        const QPoint centre = browser->visualRect(index).center();
+        QVERIFY(!centre.isNull());
+        QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(browser->viewport(), Qt::LeftButton, {}, centre);
+    };
+    doubleClick(m_dir->filePath(QStringLiteral("top/sub")));
+    QCOMPARE(m_form->Tab->count(), before);
+    doubleClick(path);
+    doubleClick(path);
+    QCOMPARE(m_form->Tab->count(), before + 2);
+    QCOMPARE(m_form->Docs[before].FileName, path);
+    QCOMPARE(m_form->Docs[before + 1].FileName, path);
+    QCOMPARE(editor()->textBytes(), QByteArray("\xcd\xee\xf2\xe0"));
+    QVERIFY(m_prompts->asked.isEmpty());
+}
+
+QTEST_MAIN(TestToolsPanel)
+#include "tst_tools_panel.moc"
