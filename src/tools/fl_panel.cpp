@@ -21,6 +21,10 @@ TFL_Panel::TFL_Panel(TNoteForm &form, QWidget *parent)
     : QStackedWidget(parent)
     , m_form(form)
 {
+    // The pages' controls are laid out for the 8-point dialog font.
+    QFont dialogFont(QStringLiteral("MS Sans Serif"));
+    dialogFont.setPixelSize(11);
+    setFont(dialogFont);
     TBX_Panel1 = new QWidget(this);
     ShellTreeView1 = new FileBrowser(TBX_Panel1);
     ShellTreeView1->setGeometry(kBrowserBounds);
