@@ -1,0 +1,596 @@
+// The text commands on a real main window, driven through their menu items, and the
+// byte maps and text formats behind them.
+#include "app/note_form.h"
+#include "documents/doc_tab_bar.h"
+#include "platform/cp1251.h"
+#include "platform/editor.h"
+#include "tools/codepage_tables.h"
+#include "tools/goto_dialog.h"
+#include "tools/text_commands.h"
+#include "tools/text_format.h"
+#include "../common/form_fixture.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QByteArray win(const QString &text)
+{
+    return cp1251::encode(text);
+}
+
+// Bytes first..last in order.
+QByteArray byteRange(int first, int last)
+{
+    QByteArray bytes;
+    for (int b = first; b <= last; ++b)
+        bytes.append(char(b));
+    return bytes;
+}
+
+} // namespace
+
+class TestTextCommands : public QObject, private FormFixture {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void codePageBytes_data();
+    void codePageBytes();
+    void codePageLetters_data();
+    void codePageLetters();
+    void lettersSurviveDosWindowsRoundTrip();
+    void codePageCommand_data();
+    void codePageCommand();
+
+    void caseCommand_data();
+    void caseCommand();
+    void caseWithoutSelectionChangesNothing();
+
+    void timeFormat_data();
+    void timeFormat();
+    void insertCommand_data();
+    void insertCommand();
+    void insertFileName();
+
+    void goTo_data();
+    void goTo();
+    void goToKeepsValuesAndEscStaysOpen();
+
+    void zoom_data();
+    void zoom();
+    void fontDialog();
+    void wordWrapMarksFollowTabs();
+
+    void commandsWithoutDocument_data();
+    void commandsWithoutDocument();
+
+private:
+    TextEditor *editor(int slot = 0) const { return m_form->Docs[slot].Editor; }
+    void trigger(const char *name) { m_form->commandItem(QString::fromLatin1(name))->trigger(); }
+    void closeAllTabs();
+};
+
+void TestTextCommands::init()
+{
+    initFixture();
+    start();
+    QVERIFY(editor());
+}
+
+void TestTextCommands::cleanup()
+{
+    cleanupFixture();
+}
+
+void TestTextCommands::closeAllTabs()
+{
+    while (m_form->Tab->count() > 0)
+        m_form->Tab->closeSelectedTab();
+    QVERIFY(!m_form->currentDoc());
+}
+
+// Every byte of the upper half through each map, against the maps written out in full.
+void TestTextCommands::codePageBytes_data()
+{
+    QTest::addColumn<void *>("map");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray upper = byteRange(0x80, 0xFF);
+    auto map = [](codepage::ByteMap m) { return reinterpret_cast<void *>(m); };
+    QTest::newRow("DOS to Windows, 0x80..0xFF") << map(codepage::dosToWindows) << upper
+        << QByteArray::fromHex("c0c1c2c3c4c5c6c7c8c9cacbcccdcecfd0d1d2d3d4d5d6d7d8d9dadbdcdddedf"
+                               "e0e1e2e3e4e5e6e7e8e9eaebecedeeefb0b1b2b3b4b5b6b7b8b9babbbcbdbebf"
+                               "c0c1c2c3c4c5c6c7c8c9cacbcccdcecfd0d1d2d3d4d5d6d7d8d9dadbdcdddedf"
+                               "f0f1f2f3f4f5f6f7f8f9fafbfcfdfeffa8b8f2f3f4f5f6f7f8f9fafbfcfdfeff");
+    QTest::newRow("Windows to DOS, 0x80..0xFF") << map(codepage::windowsToDos) << upper
+        << QByteArray::fromHex("808182838485868788898a8b8c8d8e8f909192939495969798999a9b9c9d9e9f"
+                               "a0a1a2a3a4a5a6a7f0a9aaabacadaeafb0b1b2b3b4b5b6b7f1b9babbbcbdbebf"
+                               "808182838485868788898a8b8c8d8e8f909192939495969798999a9b9c9d9e9f"
+                               "a0a1a2a3a4a5a6a7a8a9aaabacadaeafe0e1e2e3e4e5e6e7e8e9eaebecedeeef");
+    QTest::newRow("KOI8 to Windows, 0x80..0xFF") << map(codepage::koi8ToWindows) << upper
+        << QByteArray::fromHex("808182838485868788898a8b8c8d8e8f90919293949596979899da9bb09db79f"
+                               "a0a1a2b8baa5a6bfa8a9aaabacadaeaf9cb1b2a8aab5b6afb8b9babbbcbdbeb9"
+                               "fee0e1f6e4e5f4e3f5e8e9eaebecedeeeffff0f1f2f3e6e2fcfbe7f8fdf9f7fa"
+                               "dec0c1d6c4c5d4c3d5c8c9cacbcccdcecfdfd0d1d2d3c6c2dcdbc7d8ddd9d7da");
+    for (auto [name, m] : {std::pair<const char *, codepage::ByteMap>{"DOS to Windows", codepage::dosToWindows},
+                           {"Windows to DOS", codepage::windowsToDos},
+                           {"KOI8 to Windows", codepage::koi8ToWindows}}) {
+        const QByteArray lower = byteRange(0x00, 0x7F);
+        QTest::newRow(qPrintable(QStringLiteral("%1, 0x00..0x7F unchanged").arg(QLatin1String(name))))
+            << map(m) << lower << lower;
+    }
+    QTest::newRow("DOS word") << map(codepage::dosToWindows) << QByteArray("\x8f\xe0\xa8\xa2\xa5\xe2")
+                              << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2");
+    QTest::newRow("Windows word") << map(codepage::windowsToDos) << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2")
+                                  << QByteArray("\x8f\xe0\xa8\xa2\xa5\xe2");
+    QTest::newRow("KOI8 word") << map(codepage::koi8ToWindows) << QByteArray("\xf0\xd2\xc9\xd7\xc5\xd4")
+                               << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2");
+    QTest::newRow("guillemet kept on the way to DOS") << map(codepage::windowsToDos) << QByteArray("\xab")
+                                                      << QByteArray("\xab");
+    QTest::newRow("then read as a DOS letter") << map(codepage::dosToWindows) << QByteArray("\xab")
+                                               << QByteArray("\xeb");
+}
+
+void TestTextCommands::codePageBytes()
+{
+    QFETCH(void *, map);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(codepage::convert(input, reinterpret_cast<codepage::ByteMap>(map)).toHex(), expected.toHex());
+}
+
+// The letters of each source code page, in that code page's order, come out as the
+// same letters in Windows-1251.
+void TestTextCommands::codePageLetters_data()
+{
+    QTest::addColumn<void *>("map");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("letters");
+
+    auto map = [](codepage::ByteMap m) { return reinterpret_cast<void *>(m); };
+    QTest::newRow("DOS 0x80..0xAF") << map(codepage::dosToWindows) << byteRange(0x80, 0xAF)
+                                    << QStringLiteral("АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмноп");
+    QTest::newRow("DOS 0xE0..0xF1") << map(codepage::dosToWindows) << byteRange(0xE0, 0xF1)
+                                    << QStringLiteral("рстуфхцчшщъыьэюяЁё");
+    QTest::newRow("KOI8 0xC0..0xFF") << map(codepage::koi8ToWindows) << byteRange(0xC0, 0xFF)
+                                     << QStringLiteral("юабцдефгхийклмнопярстужвьызшэщчъ"
+                                                       "ЮАБЦДЕФГХИЙКЛМНОПЯРСТУЖВЬЫЗШЭЩЧЪ");
+    QTest::newRow("KOI8 Ё ё and Ukrainian letters") << map(codepage::koi8ToWindows)
+                                                     << QByteArray("\xb3\xa3\xb4\xa4\xb7\xa7")
+                                                     << QStringLiteral("ЁёЄєЇї");
+}
+
+void TestTextCommands::codePageLetters()
+{
+    QFETCH(void *, map);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, letters);
+    QCOMPARE(cp1251::decode(codepage::convert(input, reinterpret_cast<codepage::ByteMap>(map))), letters);
+}
+
+void TestTextCommands::lettersSurviveDosWindowsRoundTrip()
+{
+    const QByteArray windowsLetters = byteRange(0xC0, 0xFF) + "\xa8\xb8";
+    QCOMPARE(codepage::convert(codepage::convert(windowsLetters, codepage::windowsToDos), codepage::dosToWindows),
+             windowsLetters);
+    const QByteArray dosLetters = byteRange(0x80, 0xAF) + byteRange(0xE0, 0xF1);
+    QCOMPARE(codepage::convert(codepage::convert(dosLetters, codepage::dosToWindows), codepage::windowsToDos),
+             dosLetters);
+}
+
+// The whole text is replaced: no undo step, no change mark, caret to 1,1; line breaks
+// and a final empty line stay.
+void TestTextCommands::codePageCommand_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("Dos => Windows") << "DosWindows1" << QByteArray("\x8f\xe0\xa8\xa2\xa5\xe2\r\n\xb0\xdf")
+                                    << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2\r\n\xb0\xdf");
+    QTest::newRow("Windows => Dos") << "WindowsDos1" << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2 ok")
+                                    << QByteArray("\x8f\xe0\xa8\xa2\xa5\xe2 ok");
+    QTest::newRow("KOI8 => WIN") << "Koi81" << QByteArray("\xf0\xd2\xc9\xd7\xc5\xd4")
+                                 << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2");
+    QTest::newRow("final empty line kept") << "DosWindows1" << QByteArray("\x8f\r\n\xa8\r\n")
+                                           << QByteArray("\xcf\r\n\xe8\r\n");
+    QTest::newRow("empty text") << "Koi81" << QByteArray() << QByteArray();
+}
+
+void TestTextCommands::codePageCommand()
+{
+    QFETCH(QString, item);
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, expected);
+
+    // An edit to undo, then saved: the document is unmodified with history behind it.
+    editor()->setTextBytes(text);
+    editor()->replaceSelection("Z");
+    editor()->setModified(false);
+    m_form->Docs[0].Modified = false;
+    QVERIFY(editor()->canUndo());
+    editor()->setCaretLineColumn(1, 2);
+
+    m_form->commandItem(item)->trigger();
+    const QByteArray converted = "Z" + expected;
+    QCOMPARE(editor()->textBytes().toHex(), converted.toHex());
+    QVERIFY(!editor()->canUndo());
+    editor()->undo();
+    QCOMPARE(editor()->textBytes(), converted);
+    QCOMPARE(editor()->caretLine(), 1);
+    QCOMPARE(editor()->caretColumn(), 1);
+    QVERIFY(!editor()->isModified());
+    QVERIFY(!m_form->Docs[0].Modified);
+}
+
+void TestTextCommands::caseCommand_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("upper, Latin and Cyrillic") << "N60" << QStringLiteral("abc абв, 12!\r\nxyz эюя;")
+                                               << QStringLiteral("ABC АБВ, 12!\r\nXYZ ЭЮЯ;");
+    QTest::newRow("lower, Latin and Cyrillic") << "N59" << QStringLiteral("ABC АБВ, 12!\r\nXYZ ЭЮЯ;")
+                                               << QStringLiteral("abc абв, 12!\r\nxyz эюя;");
+    QTest::newRow("upper Ё") << "N60" << QStringLiteral("ёлка Ёж") << QStringLiteral("ЁЛКА ЁЖ");
+    QTest::newRow("lower Ё") << "N59" << QStringLiteral("ЁЛКА ёж") << QStringLiteral("ёлка ёж");
+    QTest::newRow("upper Ukrainian and Belarusian") << "N60" << QStringLiteral("іїєґў")
+                                                    << QStringLiteral("ІЇЄҐЎ");
+    QTest::newRow("lower Ukrainian and Belarusian") << "N59" << QStringLiteral("ІЇЄҐЎ")
+                                                    << QStringLiteral("іїєґў");
+    QTest::newRow("signs stay") << "N60" << QStringLiteral("«№—€»") << QStringLiteral("«№—€»");
+}
+
+void TestTextCommands::caseCommand()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    const QByteArray before = win(text);
+    editor()->setTextBytes(before);
+    editor()->selectAll();
+    QCOMPARE(editor()->selectedTextBytes(), before);
+
+    m_form->commandItem(item)->trigger();
+    QCOMPARE(cp1251::decode(editor()->textBytes()), expected);
+    QVERIFY(!editor()->hasSelectedText());
+    QVERIFY(m_form->Docs[0].Modified);
+    editor()->undo();
+    QCOMPARE(editor()->textBytes(), before);
+}
+
+void TestTextCommands::caseWithoutSelectionChangesNothing()
+{
+    editor()->setTextBytes("abc");
+    editor()->setCaretLineColumn(1, 2);
+    for (const char *item : {"N60", "N59"}) {
+        trigger(item);
+        QCOMPARE(editor()->textBytes(), QByteArray("abc"));
+        QVERIFY(!editor()->isModified());
+        QVERIFY(!editor()->canUndo());
+    }
+}
+
+void TestTextCommands::timeFormat_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QDateTime>("time");
+    QTest::addColumn<QString>("expected");
+
+    const QDateTime march(QDate(2025, 3, 14), QTime(9, 5, 7)); // a Friday
+    QTest::newRow("date") << textformat::kDatePattern << march << "14:03:2025";
+    QTest::newRow("time morning") << textformat::kTimePattern << march << "09:05:07";
+    QTest::newRow("time evening") << textformat::kTimePattern << QDateTime(QDate(2025, 3, 14), QTime(21, 5, 7))
+                                  << "21:05:07";
+    QTest::newRow("all fields") << "YMWDhms" << march << "2025030514090507";
+    QTest::newRow("Sunday is 0") << "W" << QDateTime(QDate(2025, 3, 16), QTime(0, 0)) << "00";
+    QTest::newRow("first occurrence only") << "D-D M/m" << march << "14-D 03/05";
+    QTest::newRow("two-digit fields") << "D.M h" << QDateTime(QDate(2025, 11, 30), QTime(23, 59, 59))
+                                      << "30.11 23";
+    QTest::newRow("no letters") << "--" << march << "--";
+}
+
+void TestTextCommands::timeFormat()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QDateTime, time);
+    QFETCH(QString, expected);
+    QCOMPARE(textformat::formatTime(pattern, time), expected);
+}
+
+void TestTextCommands::insertCommand_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QDateTime>("time");
+    QTest::addColumn<bool>("wordSelected");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("caretColumn");
+
+    QTest::newRow("date") << "N65" << QDateTime(QDate(2025, 1, 1), QTime(12, 0)) << false
+                          << QByteArray("one 01:01:2025two") << 15;
+    QTest::newRow("time") << "N64" << QDateTime(QDate(2025, 1, 1), QTime(0, 30)) << false
+                          << QByteArray("one 00:30:00two") << 13;
+    QTest::newRow("time over a word") << "N64" << QDateTime(QDate(2025, 3, 14), QTime(21, 5, 7)) << true
+                                      << QByteArray("one 21:05:07") << 13;
+    QTest::newRow("date over a word") << "N65" << QDateTime(QDate(2025, 3, 14), QTime(21, 5, 7)) << true
+                                      << QByteArray("one 14:03:2025") << 15;
+}
+
+void TestTextCommands::insertCommand()
+{
+    QFETCH(QString, item);
+    QFETCH(QDateTime, time);
+    QFETCH(bool, wordSelected);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, caretColumn);
+
+    m_form->Text->clock = [time] { return time; };
+    editor()->setTextBytes("one two");
+    if (wordSelected)
+        editor()->setSelection(0, 4, 0, 7);
+    else
+        editor()->setCaretLineColumn(1, 5);
+
+    m_form->commandItem(item)->trigger();
+    QCOMPARE(editor()->textBytes(), expected);
+    QVERIFY(!editor()->hasSelectedText());
+    QCOMPARE(editor()->caretColumn(), caretColumn);
+    QVERIFY(m_form->Docs[0].Modified);
+    editor()->undo();
+    QCOMPARE(editor()->textBytes(), QByteArray("one two"));
+}
+
+void TestTextCommands::insertFileName()
+{
+    const QString path = writeFile(QStringLiteral("pick.txt"));
+    editor()->setTextBytes("ab");
+    editor()->setCaretLineColumn(1, 2);
+
+    trigger("N62"); // cancelled
+    QCOMPARE(editor()->textBytes(), QByteArray("ab"));
+    QVERIFY(!editor()->isModified());
+
+    m_prompts->openAnswers = {path};
+    trigger("N62");
+    QCOMPARE(editor()->textBytes(), "a" + win(path) + "b");
+    QCOMPARE(editor()->caretColumn(), 2 + int(path.size()));
+    editor()->undo();
+    QCOMPARE(editor()->textBytes(), QByteArray("ab"));
+
+    trigger("N62");
+    QCOMPARE(m_prompts->dialogs.size(), 3);
+    QCOMPARE(m_prompts->dialogs[0].kind, QStringLiteral("open"));
+    QCOMPARE(m_prompts->dialogs[0].filter, kOpenFilter);
+    QCOMPARE(m_prompts->dialogs[2].initialName, path);
+}
+
+// What the dialog shows after OK or Enter, with the caret where it ended.
+void TestTextCommands::goTo_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("position");
+    QTest::addColumn<int>("caretLine");
+    QTest::addColumn<int>("caretColumn");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<int>("errors");
+
+    QTest::newRow("inside") << "3" << "2" << 3 << 2 << true << 0;
+    QTest::newRow("line beyond the end") << "100" << "1" << 10 << 1 << true << 0;
+    QTest::newRow("line 0") << "0" << "0" << 1 << 1 << true << 0;
+    QTest::newRow("negative line") << "-5" << "-3" << 1 << 1 << true << 0;
+    QTest::newRow("position past the end of the line") << "2" << "500" << 2 << 500 << true << 0;
+    QTest::newRow("empty position: moved to the line, stays open") << "4" << "" << 4 << 3 << false << 0;
+    QTest::newRow("empty line: nothing moves") << "" << "7" << 5 << 3 << false << 0;
+    QTest::newRow("position not a number") << "6" << "-" << 6 << 3 << false << 1;
+}
+
+void TestTextCommands::goTo()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, position);
+    QFETCH(int, caretLine);
+    QFETCH(int, caretColumn);
+    QFETCH(bool, closed);
+    QFETCH(int, errors);
+
+    editor()->setTextBytes("l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6\r\nl7\r\nl8\r\nl9\r\nline10");
+    editor()->setCaretLineColumn(5, 3);
+    TFPos *dialog = FPos;
+    QVERIFY(dialog);
+    bool stayedOpen = false;
+    QWidget *focused = nullptr;
+    QTimer::singleShot(0, dialog, [&] {
+        dialog->SpinEdit1->findChild<QLineEdit *>()->setText(line);
+        dialog->SpinEdit2->findChild<QLineEdit *>()->setText(position);
+        QTest::keyClick(dialog->SpinEdit1, Qt::Key_Return);
+        stayedOpen = dialog->isVisible();
+        focused = dialog->focusWidget();
+        if (stayedOpen)
+            dialog->reject();
+    });
+    trigger("N70");
+    QCOMPARE(!stayedOpen, closed);
+    QCOMPARE(editor()->caretLine(), caretLine);
+    QCOMPARE(editor()->caretColumn(), caretColumn);
+    QCOMPARE(m_prompts->asked.size(), errors);
+    if (!closed && errors == 0) {
+        QSpinBox *empty = line.isEmpty() ? dialog->SpinEdit1 : dialog->SpinEdit2;
+        QVERIFY(focused == empty || focused == empty->findChild<QLineEdit *>());
+    }
+    if (errors)
+        QCOMPARE(m_prompts->asked[0].icon, QMessageBox::Critical);
+}
+
+void TestTextCommands::goToKeepsValuesAndEscStaysOpen()
+{
+    editor()->setTextBytes("a\r\nb\r\nc");
+    TFPos *dialog = FPos;
+    bool openAfterEsc = false;
+    QTimer::singleShot(0, dialog, [&] {
+        QCOMPARE(dialog->SpinEdit1->value(), 0); // the first OK without typing goes to 1,1
+        QTest::keyClick(dialog->SpinEdit1, Qt::Key_Escape);
+        openAfterEsc = dialog->isVisible();
+        dialog->SpinEdit1->setValue(3);
+        dialog->SpinEdit2->setValue(2);
+        dialog->Button1->click();
+    });
+    trigger("N70");
+    QVERIFY(openAfterEsc);
+    QCOMPARE(editor()->caretLine(), 3);
+    QCOMPARE(editor()->caretColumn(), 2);
+
+    QString shown;
+    QString selected;
+    QTimer::singleShot(0, dialog, [&] {
+        shown = dialog->SpinEdit1->text() + "," + dialog->SpinEdit2->text();
+        selected = dialog->SpinEdit1->findChild<QLineEdit *>()->selectedText();
+        dialog->Button2->click();
+    });
+    trigger("N70");
+    QCOMPARE(shown, QStringLiteral("3,2"));
+    QCOMPARE(selected, QStringLiteral("3"));
+}
+
+void TestTextCommands::zoom_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<int>("startSize");
+    QTest::addColumn<int>("size");
+
+    QTest::newRow("larger from menu") << QStringList{"N30"} << 10 << 11;
+    QTest::newRow("larger, then smaller twice") << QStringList{"N30", "N31", "N31"} << 10 << 9;
+    QTest::newRow("tool bar buttons") << QStringList{"TBXItem7", "TBXItem7", "TBXItem6"} << 10 << 11;
+    QTest::newRow("no upper bound") << QStringList{"N30"} << 72 << 73;
+    QTest::newRow("kept at 1 point") << QStringList{"N31", "TBXItem6"} << 2 << 1;
+}
+
+void TestTextCommands::zoom()
+{
+    QFETCH(QStringList, items);
+    QFETCH(int, startSize);
+    QFETCH(int, size);
+
+    QCOMPARE(editor()->editorFont().pointSize(), 10);
+    QFont font = editor()->editorFont();
+    font.setPointSize(startSize);
+    editor()->setEditorFont(font);
+    m_form->N7Click();
+    m_form->Tab->setCurrentIndex(0);
+    for (const QString &item : items)
+        m_form->commandItem(item)->trigger();
+    QCOMPARE(editor(0)->editorFont().pointSize(), size);
+    QCOMPARE(editor(1)->editorFont().pointSize(), 10);
+}
+
+void TestTextCommands::fontDialog()
+{
+    QFont offered;
+    QFont answer(QStringLiteral("DejaVu Sans"), 14);
+    bool confirm = false;
+    m_form->Text->chooseFont = [&](QWidget *, QFont &font) {
+        offered = font;
+        if (confirm)
+            font = answer;
+        return confirm;
+    };
+    m_form->N7Click();
+
+    trigger("N28"); // cancelled
+    QCOMPARE(offered.family(), QStringLiteral("Courier New"));
+    QCOMPARE(offered.pointSize(), 10);
+    QCOMPARE(editor(1)->editorFont().pointSize(), 10);
+
+    confirm = true;
+    trigger("N28");
+    QCOMPARE(editor(1)->editorFont().family(), answer.family());
+    QCOMPARE(editor(1)->editorFont().pointSize(), 14);
+    QCOMPARE(editor(0)->editorFont().pointSize(), 10);
+
+    m_form->N7Click();
+    QCOMPARE(editor(2)->editorFont().family(), QStringLiteral("Courier New"));
+    QCOMPARE(editor(2)->editorFont().pointSize(), 10);
+
+    // With no document the dialog shows the font it last held, and nothing changes.
+    closeAllTabs();
+    offered = QFont();
+    answer = QFont(QStringLiteral("DejaVu Serif"), 20);
+    trigger("N28");
+    QCOMPARE(offered.family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(offered.pointSize(), 14);
+    QVERIFY(!m_form->currentDoc());
+    m_form->N7Click();
+    QCOMPARE(editor(0)->editorFont().pointSize(), 10);
+}
+
+void TestTextCommands::wordWrapMarksFollowTabs()
+{
+    QAction *menuItem = m_form->N33;
+    QAction *button = m_form->ToolButton19;
+    QVERIFY(!menuItem->isChecked());
+
+    trigger("N33");
+    QVERIFY(editor(0)->wordWrap());
+    QVERIFY(menuItem->isChecked());
+    QVERIFY(button->isChecked());
+
+    m_form->N7Click();
+    QVERIFY(!editor(1)->wordWrap());
+    QVERIFY(!menuItem->isChecked());
+    QVERIFY(!button->isChecked());
+
+    m_form->Tab->setCurrentIndex(0);
+    QVERIFY(menuItem->isChecked());
+    QVERIFY(button->isChecked());
+
+    trigger("ToolButton19");
+    QVERIFY(!editor(0)->wordWrap());
+    QVERIFY(!menuItem->isChecked());
+    QVERIFY(!button->isChecked());
+
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QTest::keyClick(editor(0), Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(editor(0)->wordWrap());
+    QVERIFY(menuItem->isChecked());
+    QVERIFY(!editor(1)->wordWrap());
+
+    // With no document the marks stay as they were.
+    closeAllTabs();
+    const bool mark = menuItem->isChecked();
+    trigger("N33");
+    trigger("ToolButton19");
+    QCOMPARE(menuItem->isChecked(), mark);
+    QCOMPARE(button->isChecked(), mark);
+}
+
+void TestTextCommands::commandsWithoutDocument_data()
+{
+    QTest::addColumn<QString>("item");
+    for (const char *item : {"N60", "N59", "N65", "N64", "N62", "DosWindows1", "WindowsDos1", "Koi81", "N30", "N31",
+                             "TBXItem7", "TBXItem6"})
+        QTest::newRow(item) << QString::fromLatin1(item);
+}
+
+void TestTextCommands::commandsWithoutDocument()
+{
+    QFETCH(QString, item);
+    closeAllTabs();
+    m_prompts->openAnswers = {writeFile(QStringLiteral("x.txt"))};
+    m_form->commandItem(item)->trigger();
+    QVERIFY(!m_form->currentDoc());
+    QVERIFY(m_prompts->dialogs.isEmpty());
+    QVERIFY(m_prompts->asked.isEmpty());
+}
+
+QTEST_MAIN(TestTextCommands)
+#include "tst_text_commands.moc"
