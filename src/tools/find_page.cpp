@@ -16,6 +16,7 @@ QLabel *addLabel(QWidget *page, const QString &caption, const QRect &bounds)
 {
     auto *label = new QLabel(caption, page);
     label->setGeometry(bounds);
+    label->setAccessibleName(caption);
     return label;
 }
 

@@ -25,6 +25,7 @@ TFL_Panel::TFL_Panel(TNoteForm &form, QWidget *parent)
     QFont dialogFont(QStringLiteral("MS Sans Serif"));
     dialogFont.setPixelSize(11);
     setFont(dialogFont);
+    setAccessibleName(QStringLiteral("Страницы панели инструментов"));
     TBX_Panel1 = new QWidget(this);
     ShellTreeView1 = new FileBrowser(TBX_Panel1);
     ShellTreeView1->setGeometry(kBrowserBounds);

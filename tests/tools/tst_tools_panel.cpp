@@ -49,7 +49,10 @@ private slots:
     void charTableTopRowsGrey();
     void charTableDoubleClickInserts();
     void charTableWithoutDocument();
+    void browserStartsInDocuments_data();
+    void browserStartsInDocuments();
     void browserRootIsTopItem();
+    void enterInFieldsDoesNotSearch();
     void browserDoubleClickOpensFiles();
 
 private:
@@ -216,6 +219,18 @@ void TestToolsPanel::findNextWithEmptyFieldDoesNothing()
     QVERIFY(m_prompts->asked.isEmpty());
     QCOMPARE(editor()->caretColumn(), 3);
     QVERIFY(!editor()->hasSelectedText());
+}
+
+void TestToolsPanel::enterInFieldsDoesNotSearch()
+{
+    setDocument("abc abc");
+    page()->E_Find->setText(QStringLiteral("abc"));
+    page()->E_Replace->setText(QStringLiteral("x"));
+    for (QLineEdit *field : {page()->E_Find, page()->E_Replace})
+        QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(!editor()->hasSelectedText());
+    QCOMPARE(editor()->textBytes(), QByteArray("abc abc"));
+    QVERIFY(m_prompts->asked.isEmpty());
 }
 
 void TestToolsPanel::findForwardsAndBackwards()
@@ -445,10 +460,37 @@ void TestToolsPanel::charTableWithoutDocument()
     QVERIFY(m_prompts->asked.isEmpty());
 }
 
+void TestToolsPanel::browserStartsInDocuments_data()
+{
+    QTest::addColumn<bool>("haveDocuments");
+    QTest::newRow("documents folder") << true;
+    QTest::newRow("no documents folder: home") << false;
+}
+
+void TestToolsPanel::browserStartsInDocuments()
+{
+    QFETCH(bool, haveDocuments);
+    cleanupFixture();
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    if (haveDocuments)
+        QDir(home.path()).mkdir(QStringLiteral("Documents"));
+    start();
+    qputenv("HOME", savedHome);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    const QString expected = haveDocuments ? home.filePath(QStringLiteral("Documents")) : home.path();
+    FileBrowser *browser = frame()->ShellTreeView1;
+    QCOMPARE(browser->rootFolder(), expected);
+    QTRY_COMPARE(browser->model()->rowCount(browser->rootIndex()), 1);
+    QCOMPARE(browser->filePath(browser->currentIndex()), expected);
+}
+
 void TestToolsPanel::browserRootIsTopItem()
 {
     FileBrowser *browser = frame()->ShellTreeView1;
-    QCOMPARE(browser->rootFolder(), QDir::cleanPath(documentsFolder()));
 
     QDir(m_dir->path()).mkdir(QStringLiteral("top"));
     const QString top = m_dir->filePath(QStringLiteral("top"));
