@@ -51,6 +51,10 @@ TFPos::TFPos(TNoteForm &form)
     Button1->setGeometry(192, 13, 75, 23);
     Button2 = new QPushButton(QStringLiteral("Отмена"), this);
     Button2->setGeometry(192, 40, 75, 23);
+    // A click must not take the focus: a field losing it would replace an empty or
+    // unfinished number by its previous value before OK reads it.
+    for (QPushButton *button : {Button1, Button2})
+        button->setFocusPolicy(Qt::TabFocus);
     connect(Button1, &QPushButton::clicked, this, &TFPos::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     // The dialog sees Enter before the fields do.

@@ -33,6 +33,17 @@ QByteArray byteRange(int first, int last)
     return bytes;
 }
 
+// The maps by name, for the data tables.
+codepage::ByteMap mapNamed(const QString &name)
+{
+    static const QHash<QString, codepage::ByteMap> maps = {
+        {QStringLiteral("dos"), codepage::dosToWindows},
+        {QStringLiteral("win"), codepage::windowsToDos},
+        {QStringLiteral("koi8"), codepage::koi8ToWindows},
+    };
+    return maps.value(name);
+}
+
 } // namespace
 
 class TestTextCommands : public QObject, private FormFixture {
@@ -99,81 +110,77 @@ void TestTextCommands::closeAllTabs()
 // Every byte of the upper half through each map, against the maps written out in full.
 void TestTextCommands::codePageBytes_data()
 {
-    QTest::addColumn<void *>("map");
+    QTest::addColumn<QString>("map");
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("expected");
 
     const QByteArray upper = byteRange(0x80, 0xFF);
-    auto map = [](codepage::ByteMap m) { return reinterpret_cast<void *>(m); };
-    QTest::newRow("DOS to Windows, 0x80..0xFF") << map(codepage::dosToWindows) << upper
+    QTest::newRow("DOS to Windows, 0x80..0xFF") << "dos" << upper
         << QByteArray::fromHex("c0c1c2c3c4c5c6c7c8c9cacbcccdcecfd0d1d2d3d4d5d6d7d8d9dadbdcdddedf"
                                "e0e1e2e3e4e5e6e7e8e9eaebecedeeefb0b1b2b3b4b5b6b7b8b9babbbcbdbebf"
                                "c0c1c2c3c4c5c6c7c8c9cacbcccdcecfd0d1d2d3d4d5d6d7d8d9dadbdcdddedf"
                                "f0f1f2f3f4f5f6f7f8f9fafbfcfdfeffa8b8f2f3f4f5f6f7f8f9fafbfcfdfeff");
-    QTest::newRow("Windows to DOS, 0x80..0xFF") << map(codepage::windowsToDos) << upper
+    QTest::newRow("Windows to DOS, 0x80..0xFF") << "win" << upper
         << QByteArray::fromHex("808182838485868788898a8b8c8d8e8f909192939495969798999a9b9c9d9e9f"
                                "a0a1a2a3a4a5a6a7f0a9aaabacadaeafb0b1b2b3b4b5b6b7f1b9babbbcbdbebf"
                                "808182838485868788898a8b8c8d8e8f909192939495969798999a9b9c9d9e9f"
                                "a0a1a2a3a4a5a6a7a8a9aaabacadaeafe0e1e2e3e4e5e6e7e8e9eaebecedeeef");
-    QTest::newRow("KOI8 to Windows, 0x80..0xFF") << map(codepage::koi8ToWindows) << upper
+    QTest::newRow("KOI8 to Windows, 0x80..0xFF") << "koi8" << upper
         << QByteArray::fromHex("808182838485868788898a8b8c8d8e8f90919293949596979899da9bb09db79f"
                                "a0a1a2b8baa5a6bfa8a9aaabacadaeaf9cb1b2a8aab5b6afb8b9babbbcbdbeb9"
                                "fee0e1f6e4e5f4e3f5e8e9eaebecedeeeffff0f1f2f3e6e2fcfbe7f8fdf9f7fa"
                                "dec0c1d6c4c5d4c3d5c8c9cacbcccdcecfdfd0d1d2d3c6c2dcdbc7d8ddd9d7da");
-    for (auto [name, m] : {std::pair<const char *, codepage::ByteMap>{"DOS to Windows", codepage::dosToWindows},
-                           {"Windows to DOS", codepage::windowsToDos},
-                           {"KOI8 to Windows", codepage::koi8ToWindows}}) {
+    for (const char *name : {"dos", "win", "koi8"}) {
         const QByteArray lower = byteRange(0x00, 0x7F);
         QTest::newRow(qPrintable(QStringLiteral("%1, 0x00..0x7F unchanged").arg(QLatin1String(name))))
-            << map(m) << lower << lower;
+            << QString::fromLatin1(name) << lower << lower;
     }
-    QTest::newRow("DOS word") << map(codepage::dosToWindows) << QByteArray("\x8f\xe0\xa8\xa2\xa5\xe2")
+    QTest::newRow("DOS word") << "dos" << QByteArray("\x8f\xe0\xa8\xa2\xa5\xe2")
                               << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2");
-    QTest::newRow("Windows word") << map(codepage::windowsToDos) << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2")
+    QTest::newRow("Windows word") << "win" << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2")
                                   << QByteArray("\x8f\xe0\xa8\xa2\xa5\xe2");
-    QTest::newRow("KOI8 word") << map(codepage::koi8ToWindows) << QByteArray("\xf0\xd2\xc9\xd7\xc5\xd4")
+    QTest::newRow("KOI8 word") << "koi8" << QByteArray("\xf0\xd2\xc9\xd7\xc5\xd4")
                                << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2");
-    QTest::newRow("guillemet kept on the way to DOS") << map(codepage::windowsToDos) << QByteArray("\xab")
+    QTest::newRow("guillemet kept on the way to DOS") << "win" << QByteArray("\xab")
                                                       << QByteArray("\xab");
-    QTest::newRow("then read as a DOS letter") << map(codepage::dosToWindows) << QByteArray("\xab")
+    QTest::newRow("then read as a DOS letter") << "dos" << QByteArray("\xab")
                                                << QByteArray("\xeb");
 }
 
 void TestTextCommands::codePageBytes()
 {
-    QFETCH(void *, map);
+    QFETCH(QString, map);
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, expected);
-    QCOMPARE(codepage::convert(input, reinterpret_cast<codepage::ByteMap>(map)).toHex(), expected.toHex());
+    QCOMPARE(codepage::convert(input, mapNamed(map)).toHex(), expected.toHex());
 }
 
 // The letters of each source code page, in that code page's order, come out as the
 // same letters in Windows-1251.
 void TestTextCommands::codePageLetters_data()
 {
-    QTest::addColumn<void *>("map");
+    QTest::addColumn<QString>("map");
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("letters");
 
-    auto map = [](codepage::ByteMap m) { return reinterpret_cast<void *>(m); };
-    QTest::newRow("DOS 0x80..0xAF") << map(codepage::dosToWindows) << byteRange(0x80, 0xAF)
+    QTest::newRow("DOS 0x80..0xAF") << "dos" << byteRange(0x80, 0xAF)
                                     << QStringLiteral("АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмноп");
-    QTest::newRow("DOS 0xE0..0xF1") << map(codepage::dosToWindows) << byteRange(0xE0, 0xF1)
+    QTest::newRow("DOS 0xE0..0xF1") << "dos" << byteRange(0xE0, 0xF1)
                                     << QStringLiteral("рстуфхцчшщъыьэюяЁё");
-    QTest::newRow("KOI8 0xC0..0xFF") << map(codepage::koi8ToWindows) << byteRange(0xC0, 0xFF)
+    QTest::newRow("KOI8 0xC0..0xFF") << "koi8" << byteRange(0xC0, 0xFF)
                                      << QStringLiteral("юабцдефгхийклмнопярстужвьызшэщчъ"
                                                        "ЮАБЦДЕФГХИЙКЛМНОПЯРСТУЖВЬЫЗШЭЩЧЪ");
-    QTest::newRow("KOI8 Ё ё and Ukrainian letters") << map(codepage::koi8ToWindows)
+    QTest::newRow("KOI8 Ё ё and Ukrainian letters") << "koi8"
                                                      << QByteArray("\xb3\xa3\xb4\xa4\xb7\xa7")
                                                      << QStringLiteral("ЁёЄєЇї");
 }
 
 void TestTextCommands::codePageLetters()
 {
-    QFETCH(void *, map);
+    QFETCH(QString, map);
     QFETCH(QByteArray, input);
     QFETCH(QString, letters);
-    QCOMPARE(cp1251::decode(codepage::convert(input, reinterpret_cast<codepage::ByteMap>(map))), letters);
+    QCOMPARE(cp1251::decode(codepage::convert(input, mapNamed(map))), letters);
 }
 
 void TestTextCommands::lettersSurviveDosWindowsRoundTrip()
@@ -383,15 +390,19 @@ void TestTextCommands::goTo_data()
     QTest::addColumn<int>("caretColumn");
     QTest::addColumn<bool>("closed");
     QTest::addColumn<int>("errors");
+    QTest::addColumn<bool>("clickOk");
 
-    QTest::newRow("inside") << "3" << "2" << 3 << 2 << true << 0;
-    QTest::newRow("line beyond the end") << "100" << "1" << 10 << 1 << true << 0;
-    QTest::newRow("line 0") << "0" << "0" << 1 << 1 << true << 0;
-    QTest::newRow("negative line") << "-5" << "-3" << 1 << 1 << true << 0;
-    QTest::newRow("position past the end of the line") << "2" << "500" << 2 << 500 << true << 0;
-    QTest::newRow("empty position: moved to the line, stays open") << "4" << "" << 4 << 3 << false << 0;
-    QTest::newRow("empty line: nothing moves") << "" << "7" << 5 << 3 << false << 0;
-    QTest::newRow("position not a number") << "6" << "-" << 6 << 3 << false << 1;
+    QTest::newRow("inside") << "3" << "2" << 3 << 2 << true << 0 << false;
+    QTest::newRow("line beyond the end") << "100" << "1" << 10 << 1 << true << 0 << false;
+    QTest::newRow("line 0") << "0" << "0" << 1 << 1 << true << 0 << false;
+    QTest::newRow("negative line") << "-5" << "-3" << 1 << 1 << true << 0 << false;
+    QTest::newRow("position past the end of the line") << "2" << "500" << 2 << 500 << true << 0 << false;
+    QTest::newRow("empty position: moved to the line, stays open") << "4" << "" << 4 << 3 << false << 0 << false;
+    QTest::newRow("empty line: nothing moves") << "" << "7" << 5 << 3 << false << 0 << false;
+    QTest::newRow("position not a number") << "6" << "-" << 6 << 3 << false << 1 << false;
+    QTest::newRow("OK clicked, empty line") << "" << "7" << 5 << 3 << false << 0 << true;
+    QTest::newRow("OK clicked, line not a number") << "-" << "7" << 5 << 3 << false << 1 << true;
+    QTest::newRow("OK clicked") << "8" << "2" << 8 << 2 << true << 0 << true;
 }
 
 void TestTextCommands::goTo()
@@ -402,7 +413,9 @@ void TestTextCommands::goTo()
     QFETCH(int, caretColumn);
     QFETCH(bool, closed);
     QFETCH(int, errors);
+    QFETCH(bool, clickOk);
 
+    m_form->activateWindow();
     editor()->setTextBytes("l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6\r\nl7\r\nl8\r\nl9\r\nline10");
     editor()->setCaretLineColumn(5, 3);
     TFPos *dialog = FPos;
@@ -412,7 +425,13 @@ void TestTextCommands::goTo()
     QTimer::singleShot(0, dialog, [&] {
         dialog->SpinEdit1->findChild<QLineEdit *>()->setText(line);
         dialog->SpinEdit2->findChild<QLineEdit *>()->setText(position);
-        QTest::keyClick(dialog->SpinEdit1, Qt::Key_Return);
+        // A real click moves the focus out of the field first.
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        if (clickOk)
+            QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        else
+            QTest::keyClick(dialog->SpinEdit1, Qt::Key_Return);
         stayedOpen = dialog->isVisible();
         focused = dialog->focusWidget();
         if (stayedOpen)
