@@ -47,10 +47,6 @@ public:
     // The font dialog: edits font and returns true when the user confirms.
     std::function<bool(QWidget *owner, QFont &font)> chooseFont;
 
-    TFPos *goToDialog() const { return m_goTo; }
-    // The font the font dialog shows when no document is open.
-    QFont dialogFont() const { return m_dialogFont; }
-
 private:
     TextEditor *currentEditor() const;
     void connectItem(const char *name, void (TextCommands::*handler)());
