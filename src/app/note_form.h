@@ -49,6 +49,8 @@ public:
 
     // Open, drop, save and close (files of documents).
     void FileOpen1Execute();
+    // The name last chosen in the Open dialog, which "Имя файла" shows too.
+    QString &lastOpenName() { return m_lastOpenName; }
     void FileOpen1Accept(const QString &fileName);
     void SynEdit1DropFiles(int x, int y, const QStringList &files);
     void ToolButton3Click();

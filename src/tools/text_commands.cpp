@@ -135,10 +135,11 @@ void TextCommands::N56Click()
 {
     if (!currentEditor())
         return;
-    const QString name = m_form.prompts().openFileName(&m_form, kOpenFilter, m_lastFileName);
+    // The Open dialog serves here too and starts from the name last chosen in it.
+    const QString name = m_form.prompts().openFileName(&m_form, kOpenFilter, m_form.lastOpenName());
     if (name.isEmpty())
         return;
-    m_lastFileName = name;
+    m_form.lastOpenName() = name;
     insertText(cp1251::encode(name));
 }
 

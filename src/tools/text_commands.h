@@ -59,5 +59,4 @@ private:
     TNoteForm &m_form;
     TFPos *m_goTo = nullptr;
     QFont m_dialogFont;
-    QString m_lastFileName;
 };

@@ -379,6 +379,15 @@ void TestTextCommands::insertFileName()
     QCOMPARE(m_prompts->dialogs[0].kind, QStringLiteral("open"));
     QCOMPARE(m_prompts->dialogs[0].filter, kOpenFilter);
     QCOMPARE(m_prompts->dialogs[2].initialName, path);
+
+    // It is the Open dialog: each starts from the name last chosen in the other.
+    m_prompts->openAnswers = {path};
+    m_form->FileOpen1->trigger();
+    const QString other = writeFile(QStringLiteral("other.txt"));
+    m_prompts->openAnswers = {other};
+    m_form->commandItem("N62")->trigger();
+    m_form->FileOpen1->trigger();
+    QCOMPARE(m_prompts->dialogs.last().initialName, other);
 }
 
 // What the dialog shows after OK or Enter, with the caret where it ended.
