@@ -51,7 +51,10 @@ FileBrowser::FileBrowser(QWidget *parent)
     , m_filter(new FolderFilter(this))
 {
     setAccessibleName(QStringLiteral("Обзор"));
-    m_files->setIconProvider(new QFileIconProvider);
+    // The model does not own its icon provider; one provider serves every browser and
+    // lives as long as the program.
+    static QFileIconProvider icons;
+    m_files->setIconProvider(&icons);
     m_files->setOption(QFileSystemModel::DontWatchForChanges);
     m_files->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
     m_filter->setSourceModel(m_files);
