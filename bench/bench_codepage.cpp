@@ -1,6 +1,7 @@
-// Times code page conversion of a large document: the byte map alone, and the whole
-// command (take the text, convert it, put it back) in a live editor. Prints MB/s and
-// the peak resident memory of each step.
+// Times code page conversion of a large document: a plain table pass over its bytes,
+// loading the text, and the whole command in a live editor, which should cost no more
+// than the pass and the load together. Prints MB/s and the peak resident memory of each
+// step, and that ratio.
 // Usage: bench_codepage <file>   (make one with make_cp1251_text)
 
 #include "peak_memory.h"
@@ -10,12 +11,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <cstdio>
 #include <functional>
 
 namespace {
 
-void step(const char *name, qint64 bytes, const std::function<void()> &work)
+double step(const char *name, qint64 bytes, const std::function<void()> &work)
 {
     resetPeak();
     QElapsedTimer timer;
@@ -24,6 +26,7 @@ void step(const char *name, qint64 bytes, const std::function<void()> &work)
     const double seconds = timer.nsecsElapsed() / 1e9;
     std::printf("%-34s %7.3f s  %8.0f MB/s  peak %6ld MB\n", name, seconds, bytes / 1e6 / seconds,
                 peakMegabytes());
+    return seconds;
 }
 
 } // namespace
@@ -35,20 +38,30 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bench_codepage <file>\n");
         return 2;
     }
+    const QString path = QString::fromLocal8Bit(argv[1]);
     TextEditor editor;
     QString error;
-    if (!editor.loadFromFile(QString::fromLocal8Bit(argv[1]), &error)) {
+    bool loaded = false;
+    const double load = step("load the file", QFileInfo(path).size(), [&] {
+        loaded = editor.loadFromFile(path, &error);
+    });
+    if (!loaded) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    const QByteArray text = editor.textBytes();
-    const qint64 size = text.size();
-    QByteArray converted;
-    step("byte map, Windows to DOS", size, [&] { converted = codepage::convert(text, &codepage::windowsToDos); });
-    step("byte map, KOI8 to Windows", size, [&] { converted = codepage::convert(text, &codepage::koi8ToWindows); });
-    converted.clear();
-    step("command in the editor, DOS to Win", size, [&] {
-        editor.setTextBytes(codepage::convert(editor.textBytes(), &codepage::dosToWindows));
-    });
+    double pass = 0;
+    qint64 size = 0;
+    {
+        const QByteArray text = editor.textBytes();
+        size = text.size();
+        QByteArray converted;
+        pass = step("table pass, Windows to DOS", size,
+                    [&] { converted = codepage::convert(text, &codepage::windowsToDos); });
+        step("table pass, KOI8 to Windows", size,
+             [&] { converted = codepage::convert(text, &codepage::koi8ToWindows); });
+    }
+    const double command = step("command in the editor, DOS to Win", size,
+                                [&] { editor.mapTextBytes(codepage::table(&codepage::dosToWindows)); });
+    std::printf("command / (table pass + load) = %.2f\n", command / (pass + load));
     return 0;
 }

@@ -7,6 +7,8 @@
 #include <QFlags>
 #include <QFont>
 #include <QStringList>
+#include <array>
+#include <cstdint>
 
 class EditorGutter;
 
@@ -105,6 +107,8 @@ public:
     // Replaces the whole text (breaks CR LF, CR, LF); empties undo and redo, caret to
     // 1,1, no change event, modified flag unchanged.
     void setTextBytes(const QByteArray &bytes);
+    // Every byte of the text through the table, with the effects of setTextBytes.
+    void mapTextBytes(const std::array<std::uint8_t, 256> &table);
     // Replaces the selection, or inserts at the caret: one undo step, caret after the
     // text, nothing selected, raises the change event.
     void replaceSelection(const QByteArray &bytes);

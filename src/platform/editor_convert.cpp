@@ -213,3 +213,68 @@ void Utf8ToBytes::finish(QByteArray &out)
     m_carry.clear();
     m_pendingCr = false;
 }
+
+Utf8ByteMap::Form Utf8ByteMap::formOf(std::uint8_t byte)
+{
+    const Utf8Form &form = utf8Forms()[byte];
+    Form result{std::uint8_t(form.length), {}};
+    for (int k = 0; k < form.length; ++k)
+        result.bytes[k] = form.bytes[k];
+    return result;
+}
+
+Utf8ByteMap::Utf8ByteMap(const Table &table)
+{
+    for (int b = 0; b < 256; ++b)
+        m_byByte[b] = formOf(table[b]);
+    // Code points without a Windows-1251 byte never occur in the engine's text; they map
+    // to "?" like everything else that has no form.
+    for (char32_t cp = 0; cp < 0x800; ++cp) {
+        const int b = cp1251::fromUnicode(cp);
+        m_byTwoByteCode[cp] = m_byByte[b < 0 ? '?' : b];
+    }
+}
+
+bool Utf8ByteMap::keepsAscii(const Table &table)
+{
+    for (int b = 0; b < 0x80; ++b) {
+        if (table[b] != b)
+            return false;
+    }
+    return true;
+}
+
+void Utf8ByteMap::convert(QByteArrayView utf8, QByteArray &out) const
+{
+    // A two-byte character may come out as three bytes, nothing grows more.
+    const qsizetype start = out.size();
+    out.resize(start + utf8.size() + utf8.size() / 2 + 4);
+    char *const begin = out.data();
+    char *dst = begin + start;
+    const char *p = utf8.data();
+    const char *const stop = p + utf8.size();
+    while (p < stop) {
+        const auto b = std::uint8_t(*p);
+        if (b < 0x80) {
+            *dst++ = char(b);
+            ++p;
+            continue;
+        }
+        const Form *form;
+        if (b >= 0xC0 && b < 0xE0 && stop - p >= 2 && (std::uint8_t(p[1]) & 0xC0) == 0x80) {
+            form = &m_byTwoByteCode[((b & 0x1F) << 6) | (std::uint8_t(p[1]) & 0x3F)];
+            p += 2;
+        } else {
+            const int length = sequenceLength(b);
+            if (stop - p < length) {
+                form = &m_byByte[std::uint8_t('?')];
+                p = stop;
+            } else {
+                form = &m_byByte[std::uint8_t(decodeOne(p, length))];
+            }
+        }
+        for (int k = 0; k < form->length; ++k)
+            *dst++ = form->bytes[k];
+    }
+    out.truncate(dst - begin);
+}

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QtGlobal>
+#include <array>
 #include <cstdint>
 
 enum class LineBreak;
@@ -54,4 +55,27 @@ private:
     QByteArray m_break;
     QByteArray m_carry;
     bool m_pendingCr = false;
+};
+
+// The engine's UTF-8 through a map of Windows-1251 bytes, back to UTF-8, in one pass.
+// The map must keep every byte below 0x80, so line breaks and the count of characters
+// stay as they are. Pieces must end on whole characters.
+class Utf8ByteMap {
+public:
+    using Table = std::array<std::uint8_t, 256>;
+    explicit Utf8ByteMap(const Table &table);
+
+    static bool keepsAscii(const Table &table);
+    void convert(QByteArrayView utf8, QByteArray &out) const;
+
+private:
+    struct Form {
+        std::uint8_t length;
+        char bytes[3];
+    };
+    static Form formOf(std::uint8_t byte);
+
+    std::array<Form, 256> m_byByte;
+    // Two-byte sequences, by their code point (below 0x800), straight to the mapped form.
+    std::array<Form, 0x800> m_byTwoByteCode;
 };

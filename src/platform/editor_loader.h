@@ -6,6 +6,7 @@
 
 class QIODevice;
 class QsciScintillaBase;
+class Utf8ByteMap;
 enum class LineBreak;
 
 // An engine document built apart from any view, ready for SCI_SETDOCPOINTER. The
@@ -30,6 +31,11 @@ bool buildDocument(const QsciScintillaBase &engine, QByteArrayView bytes, LineBr
 // A new document holding a copy of the engine's UTF-8 text.
 bool copyDocument(const QsciScintillaBase &engine, const char *utf8, qint64 length, bool withStyles,
                   BuiltDocument &result);
+
+// A new document holding the engine's UTF-8 text with every character mapped as a
+// Windows-1251 byte through the table (which keeps bytes below 0x80).
+bool mapDocument(const QsciScintillaBase &engine, const char *utf8, qint64 length,
+                 const Utf8ByteMap &map, bool withStyles, BuiltDocument &result);
 
 // Writes the engine's UTF-8 text as Windows-1251 with every break in the given style.
 bool writeDocument(QIODevice &device, const char *utf8, qint64 length, LineBreak style);

@@ -79,6 +79,27 @@ void TextEditor::setTextBytes(const QByteArray &bytes)
     emit statusChanged();
 }
 
+void TextEditor::mapTextBytes(const std::array<std::uint8_t, 256> &table)
+{
+    if (!Utf8ByteMap::keepsAscii(table)) {
+        // Line breaks may change: the slow way, through the bytes.
+        QByteArray bytes = textBytes();
+        for (char &c : bytes)
+            c = char(table[std::uint8_t(c)]);
+        setTextBytes(bytes);
+        return;
+    }
+    // Breaks and the count of characters stay; the text is mapped straight into a new
+    // document without a copy of it as bytes.
+    const auto *text = reinterpret_cast<const char *>(call(SCI_GETCHARACTERPOINTER));
+    BuiltDocument built;
+    if (!mapDocument(*this, text, documentLength(), Utf8ByteMap(table), lexer() != nullptr, built))
+        return;
+    attachDocument(built.document, m_lineBreak, m_charCount, m_eolCharCount);
+    resetHistory(true);
+    emit statusChanged();
+}
+
 void TextEditor::replaceSelection(const QByteArray &bytes)
 {
     QByteArray utf8;

@@ -68,18 +68,23 @@ std::uint8_t koi8ToWindows(std::uint8_t byte)
     return byte < 0x80 ? byte : kKoi8ToWindows[byte - 0x80];
 }
 
-// The map is laid out as a 256-byte table first, so that the loop over a large text
-// is one lookup per byte.
+std::array<std::uint8_t, 256> table(ByteMap map)
+{
+    std::array<std::uint8_t, 256> result;
+    for (int b = 0; b < 256; ++b)
+        result[b] = map(std::uint8_t(b));
+    return result;
+}
+
+// The loop over a large text is one table lookup per byte.
 QByteArray convert(QByteArrayView bytes, ByteMap map)
 {
-    std::array<char, 256> table;
-    for (int b = 0; b < 256; ++b)
-        table[b] = char(map(std::uint8_t(b)));
+    const auto lookup = table(map);
     QByteArray result(bytes.size(), Qt::Uninitialized);
     const auto *in = reinterpret_cast<const std::uint8_t *>(bytes.data());
     char *out = result.data();
     for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = table[in[i]];
+        out[i] = char(lookup[in[i]]);
     return result;
 }
 

@@ -15,10 +15,29 @@ TFPos *FPos = nullptr;
 
 namespace {
 
+// Typing takes digits, "+", "-" and the decimal separator; a text that is not a whole
+// number stays in the field for OK to refuse with a message.
+class NumberField : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+    QValidator::State validate(QString &input, int &) const override
+    {
+        const QString separator = locale().decimalPoint();
+        for (const QChar c : input) {
+            if (!(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && !separator.contains(c))
+                return QValidator::Invalid;
+        }
+        bool whole = false;
+        input.toInt(&whole);
+        return whole ? QValidator::Acceptable : QValidator::Intermediate;
+    }
+};
+
 // The fields impose no range: the arrows step by 1 without bound, negatives included.
 QSpinBox *makeField(QWidget *parent, const QRect &bounds)
 {
-    auto *field = new QSpinBox(parent);
+    auto *field = new NumberField(parent);
     field->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     field->setValue(0);
     field->setGeometry(bounds);

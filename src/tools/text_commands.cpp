@@ -147,7 +147,7 @@ void TextCommands::N56Click()
 void TextCommands::recode(std::uint8_t (*map)(std::uint8_t))
 {
     if (TextEditor *editor = currentEditor())
-        editor->setTextBytes(codepage::convert(editor->textBytes(), map));
+        editor->mapTextBytes(codepage::table(map));
 }
 
 void TextCommands::DosWindows1Click()

@@ -59,6 +59,8 @@ private slots:
     void lettersSurviveDosWindowsRoundTrip();
     void codePageCommand_data();
     void codePageCommand();
+    void codePageKeepsBreakStyle_data();
+    void codePageKeepsBreakStyle();
 
     void caseCommand_data();
     void caseCommand();
@@ -73,6 +75,8 @@ private slots:
     void goTo_data();
     void goTo();
     void goToKeepsValuesAndEscStaysOpen();
+    void goToTyping_data();
+    void goToTyping();
 
     void zoom_data();
     void zoom();
@@ -487,6 +491,100 @@ void TestTextCommands::goToKeepsValuesAndEscStaysOpen()
     trigger("N70");
     QCOMPARE(shown, QStringLiteral("3,2"));
     QCOMPARE(selected, QStringLiteral("3"));
+}
+
+// Every byte but the breaks, in lines of a file with each break style: the editor maps
+// its text as the byte map does, and saving writes the file's own breaks back.
+void TestTextCommands::codePageKeepsBreakStyle_data()
+{
+    QTest::addColumn<QString>("map");
+    QTest::addColumn<QByteArray>("lineBreak");
+
+    for (const char *map : {"dos", "win", "koi8", "swap a and b"}) {
+        for (const char *lineBreak : {"\r\n", "\n", "\r"}) {
+            QTest::addRow("%s, %s", map, qPrintable(QByteArray(lineBreak).toPercentEncoding()))
+                << QString::fromLatin1(map) << QByteArray(lineBreak);
+        }
+    }
+}
+
+void TestTextCommands::codePageKeepsBreakStyle()
+{
+    QFETCH(QString, map);
+    QFETCH(QByteArray, lineBreak);
+
+    std::array<std::uint8_t, 256> table;
+    if (map == QLatin1String("swap a and b")) {
+        for (int b = 0; b < 256; ++b)
+            table[b] = std::uint8_t(b == 'a' ? 'b' : b == 'b' ? 'a' : b);
+    } else {
+        table = codepage::table(mapNamed(map));
+    }
+    QByteArray file;
+    for (int b = 0; b < 256; ++b) {
+        if (b != '\r' && b != '\n')
+            file += char(b);
+        if (b % 16 == 15)
+            file += lineBreak;
+    }
+    QByteArray expected = file;
+    for (char &c : expected)
+        c = char(table[std::uint8_t(c)]);
+
+    TextEditor editor;
+    QString error;
+    QVERIFY(editor.loadFromFile(writeFile(QStringLiteral("all.txt"), file), &error));
+    editor.mapTextBytes(table);
+    const QString saved = m_dir->filePath(QStringLiteral("saved.txt"));
+    QVERIFY(editor.saveToFile(saved, &error));
+    QCOMPARE(readFile(saved).toHex(), expected.toHex());
+}
+
+// Typed into the line field: what the field keeps, and where OK leaves the caret.
+void TestTextCommands::goToTyping_data()
+{
+    const QString separator = QLocale().decimalPoint();
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<int>("caretLine");
+    QTest::addColumn<int>("errors");
+
+    QTest::newRow("digits") << "4" << "4" << 4 << 0;
+    QTest::newRow("plus sign") << "+3" << "+3" << 3 << 0;
+    QTest::newRow("letters refused") << "2x y" << "2" << 2 << 0;
+    QTest::newRow("decimal separator taken, then refused by OK")
+        << "1" + separator + "5" << "1" + separator + "5" << 5 << 1;
+    QTest::newRow("sign alone") << "-" << "-" << 5 << 1;
+}
+
+void TestTextCommands::goToTyping()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(int, caretLine);
+    QFETCH(int, errors);
+
+    editor()->setTextBytes("l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6");
+    editor()->setCaretLineColumn(5, 1);
+    TFPos *dialog = FPos;
+    QString shown;
+    bool stayedOpen = false;
+    QTimer::singleShot(0, dialog, [&] {
+        dialog->SpinEdit2->findChild<QLineEdit *>()->setText(QStringLiteral("1"));
+        QTest::keyClicks(dialog->SpinEdit1->findChild<QLineEdit *>(), typed);
+        shown = dialog->SpinEdit1->text();
+        dialog->Button1->click();
+        stayedOpen = dialog->isVisible();
+        if (stayedOpen)
+            dialog->reject();
+    });
+    trigger("N70");
+    QCOMPARE(shown, kept);
+    QCOMPARE(editor()->caretLine(), caretLine);
+    QCOMPARE(m_prompts->asked.size(), errors);
+    QCOMPARE(stayedOpen, errors > 0);
+    if (errors)
+        QVERIFY2(m_prompts->asked[0].text.contains(kept), qPrintable(m_prompts->asked[0].text));
 }
 
 void TestTextCommands::zoom_data()
