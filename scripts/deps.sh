@@ -6,7 +6,8 @@ packages=(
   cmake g++ make
   qt6-base-dev libqscintilla2-qt6-dev qt6-translations-l10n libgl-dev
   fonts-liberation fonts-dejavu-core tango-icon-theme
-  xvfb xauth xdotool
+  xvfb xauth xdotool desktop-file-utils
+  dbus at-spi2-core python3-pyatspi
 )
 
 missing=()

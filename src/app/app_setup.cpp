@@ -1,7 +1,10 @@
 #include "app/app_setup.h"
 
+#include "ui/artwork.h"
+
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -18,6 +21,11 @@ void initResources()
 void setUpApplication(QApplication &app)
 {
     initResources();
+    QGuiApplication::setDesktopFileName(QStringLiteral("tavrilex"));
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(logoPicture(side));
+    QApplication::setWindowIcon(icon);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     auto *translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

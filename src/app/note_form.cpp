@@ -111,7 +111,8 @@ void TNoteForm::buildLayout()
     for (int i = 0; i < 3; ++i) {
         StatusPanels[i] = new QLabel(this);
         StatusPanels[i]->setFixedWidth(kPanelWidths[i]);
-        StatusPanels[i]->setAccessibleName(QStringLiteral("Панель состояния %1").arg(i + 1));
+        // A screen reader reads the panel's text as its name.
+        StatusPanels[i]->setAccessibleDescription(QStringLiteral("Панель состояния %1").arg(i + 1));
         statusBar()->addWidget(StatusPanels[i]);
     }
 

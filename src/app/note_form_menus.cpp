@@ -206,12 +206,15 @@ void TNoteForm::buildToolbar()
     Toolbar->setIconSize(QSize(16, 16));
     addToolBar(Qt::TopToolBarArea, Toolbar);
 
-    auto button = [this](const QString &name, int image, std::function<void()> handler = {}) {
+    // These buttons show only a picture; a screen reader gets the command's name.
+    auto button = [this](const QString &name, int image, const QString &spoken,
+                         std::function<void()> handler = {}) {
         auto *action = new QAction(imageListIcon(image), QString(), Toolbar);
         action->setObjectName(name);
         if (handler)
             connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
         Toolbar->addAction(action);
+        Toolbar->widgetForAction(action)->setAccessibleName(spoken);
         m_items.insert(name, action);
         return action;
     };
@@ -219,9 +222,9 @@ void TNoteForm::buildToolbar()
         Toolbar->addAction(action);
         m_toolButtons.insert(name, action);
     };
-    button("TBXItem18", 9, [this] { N7Click(); });
+    button("TBXItem18", 9, QStringLiteral("Создать"), [this] { N7Click(); });
     bound("TBXItem17", FileOpen1);
-    TBXItem16 = button("TBXItem16", 6, [this] { ToolButton3Click(); });
+    TBXItem16 = button("TBXItem16", 6, QStringLiteral("Сохранить"), [this] { ToolButton3Click(); });
     TBXItem16->setEnabled(false);
     Toolbar->addSeparator();
     bound("TBXItem15", EditUndo);
@@ -231,17 +234,17 @@ void TNoteForm::buildToolbar()
     bound("TBXItem12", EditCopy1);
     bound("TBXItem11", EditPaste1);
     Toolbar->addSeparator();
-    button("TBXItem2", 29);
-    button("TBXItem10", 11);
-    button("TBXItem9", 12);
+    button("TBXItem2", 29, QStringLiteral("Обзор"));
+    button("TBXItem10", 11, QStringLiteral("Поиск и замена"));
+    button("TBXItem9", 12, QStringLiteral("Таблица символов"));
     Toolbar->addSeparator();
-    ToolButton19 = button("ToolButton19", 13);
+    ToolButton19 = button("ToolButton19", 13, QStringLiteral("Перенос по словам"));
     ToolButton19->setCheckable(true);
     Toolbar->addSeparator();
-    button("TBXItem7", 14);
-    button("TBXItem6", 15);
+    button("TBXItem7", 14, QStringLiteral("Увеличить"));
+    button("TBXItem6", 15, QStringLiteral("Уменьшить"));
     Toolbar->addSeparator();
-    button("TBXItem5", 16, [this] { ToolButton18Click(); });
+    button("TBXItem5", 16, QStringLiteral("Синтаксис"), [this] { ToolButton18Click(); });
 
     // The tool bar's own close button.
     auto *spacer = new QWidget(Toolbar);

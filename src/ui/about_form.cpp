@@ -1,8 +1,10 @@
 #include "ui/about_form.h"
 
+#include "platform/program_dir.h"
 #include "ui/artwork.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -79,6 +81,16 @@ TAboutForm::TAboutForm(QWidget *parent)
     setWindowTitle(QStringLiteral("О программе"));
     setFixedSize(298, 177);
     buildPanel();
+
+    // Where settings.cfg, Panels.ini and Highlighters/ are kept: beside the program or,
+    // for an installed copy, in the user's configuration folder.
+    SettingsPlace = new QLabel(programDirIsPerUser() ? QStringLiteral("Настройки: в папке пользователя")
+                                                     : QStringLiteral("Настройки: в папке программы"),
+                               this);
+    SettingsPlace->setFont(designFont("Verdana", 9));
+    SettingsPlace->setGeometry(8, 144, 200, 25);
+    SettingsPlace->setToolTip(QDir::toNativeSeparators(programDir()));
+    SettingsPlace->setAccessibleDescription(SettingsPlace->toolTip());
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setGeometry(216, 144, 75, 25);

@@ -32,6 +32,7 @@ public:
     QLabel *Image1;
     QLabel *Label1;
     QLabel *Label2;
+    QLabel *SettingsPlace;
     QPushButton *OKButton;
 
 protected:

@@ -4,6 +4,7 @@
 # the opened files in the recent-file slots, newest first.
 set -euo pipefail
 binary="$1"
+source "$(dirname "$0")/xvfb_lib.sh"
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -21,15 +22,8 @@ printf 'one\r\n' > "$work/one.txt"
 printf 'two\n' > "$work/two.txt"
 printf 'three' > "$work/three.txt"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-display=$(cat "$work/display")
-export DISPLAY=":$display" XDG_RUNTIME_DIR="$work/run"
-unset QT_QPA_PLATFORM
+start_xvfb
+export XDG_RUNTIME_DIR="$work/run"
 
 "$work/tavrilex" "$work/one.txt" &
 first_pid=$!
@@ -46,16 +40,9 @@ kill -0 "$first_pid" || { echo "first instance is gone"; exit 1; }
 windows_after=$(xdotool search --name '^Tavrilex 1.5$' | wc -l)
 [ "$windows_before" = "$windows_after" ] || { echo "the second start opened a window"; exit 1; }
 
-win=$(xdotool search --name '^Tavrilex 1.5$' | head -1)
+win=$(wait_for_window '^Tavrilex 1.5$')
 geometry=$(xdotool getwindowgeometry "$win")
-xdotool mousemove --window "$win" 200 200 click 1
-xdotool key alt+F4
-for _ in $(seq 50); do
-  kill -0 "$first_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$first_pid" 2>/dev/null; then echo "Alt+F4 did not close the window"; exit 1; fi
-wait "$first_pid"
+close_with_alt_f4 "$win" "$first_pid"
 first_pid=""
 
 size=$(stat -c %s "$work/settings.cfg")

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# What a screen reader sees of the real program under Xvfb, read over AT-SPI with a
+# real client: the document tabs after a hand-off, the status panels before and after
+# typing, and the check marks of the menus.
+set -euo pipefail
+binary="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/xvfb_lib.sh"
+
+# A session bus of its own, which ends with this script.
+if [ -z "${TAVRILEX_E2E_SESSION_BUS:-}" ]; then
+  TAVRILEX_E2E_SESSION_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+xvfb_pid=""
+bus_pid=""
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  [ -n "$bus_pid" ] && kill_tree "$bus_pid"
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -m 700 "$work/run"
+cp "$binary" "$work/tavrilex"
+printf 'one\r\n' > "$work/one.txt"
+printf 'two\r\n' > "$work/two.txt"
+export XDG_RUNTIME_DIR="$work/run" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+start_xvfb
+/usr/libexec/at-spi-bus-launcher --launch-immediately 2>/dev/null &
+bus_pid=$!
+
+read_tree() { timeout 60 /usr/bin/python3 "$here/atspi_read.py" tavrilex; }
+expect() {
+  grep -qxF "$1" <<<"$2" || { echo "a screen reader does not see '$1'; it sees:"; echo "$2"; exit 1; }
+}
+
+"$work/tavrilex" "$work/one.txt" &
+pid=$!
+win=$(wait_for_window '^Tavrilex 1.5$')
+(cd "$work" && timeout 20 ./tavrilex two.txt)
+sleep 0.5
+tree=$(read_tree)
+expect "tab:  one" "$tree"
+expect "tab:  two" "$tree"
+expect "status: 5 байт" "$tree"
+expect "status: Default" "$tree"
+expect "checked: Панель инструментов" "$tree"
+expect "checked: Без действия" "$tree"
+echo "tabs, status panels and check marks seen after the hand-off"
+
+xdotool mousemove --window "$win" 300 200 click 1
+xdotool key ctrl+Home
+xdotool type --delay 20 abc
+sleep 0.5
+tree=$(read_tree)
+expect "status: 8 байт" "$tree"
+expect "status: Изменен" "$tree"
+grep -qE '^status: Строк +1 : 2 +Позиция +4 ' <<<"$tree" ||
+  { echo "caret panel not updated:"; grep '^status' <<<"$tree"; exit 1; }
+echo "status panels follow typing"

@@ -1,0 +1,39 @@
+"""Prints what a screen reader sees of the running editor, one fact a line:
+"tab: <caption>" for each document tab, "status: <text>" for each status panel,
+"checked: <menu item>" for each checked menu item. Waits up to 15 s for the program
+to appear on the accessibility bus."""
+import sys
+import time
+
+import pyatspi
+
+
+def find_app(name):
+    deadline = time.time() + 15
+    while time.time() < deadline:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == name:
+                return app
+        time.sleep(0.2)
+    sys.exit(f"{name} is not on the accessibility bus")
+
+
+def walk(node, in_tools=False):
+    role = node.getRoleName()
+    in_tools = in_tools or (role == "frame" and node.name == "Tools")
+    states = node.getState()
+    if role == "page tab" and not in_tools:
+        print(f"tab: {node.name}")
+    elif role == "label" and node.parent is not None and node.parent.getRoleName() == "status bar":
+        print(f"status: {node.name.strip()}")
+    elif role == "menu item" and states.contains(pyatspi.STATE_CHECKED):
+        print(f"checked: {node.name}")
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            walk(child, in_tools)
+
+
+walk(find_app(sys.argv[1]))

@@ -1,0 +1,49 @@
+# Shared by the end-to-end scripts: an X server of their own, and closing a window.
+# The caller sets up "work" (a temporary folder) and kills xvfb_pid on exit.
+
+# Starts Xvfb on a free display and exports DISPLAY for it.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 50); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+  export DISPLAY=":$(cat "$work/display")"
+  unset QT_QPA_PLATFORM
+}
+
+# Waits up to 10 s for a window whose title matches the pattern; prints its id.
+wait_for_window() {
+  local win=""
+  for _ in $(seq 100); do
+    win=$(xdotool search --name "$1" 2>/dev/null | head -1 || true)
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  [ -n "$win" ] || { echo "no window named $1" >&2; return 1; }
+  echo "$win"
+}
+
+# Clicks into the window, presses Alt+F4 and waits up to 5 s for the process to end.
+close_with_alt_f4() {
+  local win=$1 pid=$2
+  xdotool mousemove --window "$win" 200 200 click 1
+  xdotool key alt+F4
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then echo "Alt+F4 did not close the window"; return 1; fi
+  wait "$pid"
+}
+
+# Kills a process and everything it started, children first.
+kill_tree() {
+  local child
+  for child in $(pgrep -P "$1" 2>/dev/null || true); do
+    kill_tree "$child"
+  done
+  kill "$1" 2>/dev/null || true
+}
