@@ -64,6 +64,8 @@ SyntaxPage::SyntaxPage(std::function<Prompts *()> prompts, QWidget *parent)
     for (const char *item : kPickerItems)
         ComboBox1->addItem(QString::fromLatin1(item));
     ComboBox1->setMaxVisibleItems(12);
+    // A drop-down list under the box, which is what the row count applies to.
+    ComboBox1->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     ComboBox1->setPlaceholderText(QString::fromLatin1(kPickerItems[0]));
     ComboBox1->setCurrentIndex(-1);
     Label4 = makeLabel(QStringLiteral("Схема:"), {0, 40}, this, ComboBox1);

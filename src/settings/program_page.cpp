@@ -51,35 +51,35 @@ QGroupBox *makeGroup(const QString &caption, const QRect &bounds, QWidget *paren
 ProgramPage::ProgramPage(QWidget *parent)
     : OptionsPage(QStringLiteral("Настройки программы"), 20, parent)
 {
-    GroupBox2 = makeGroup(QStringLiteral("Редактор"), {0, 40, 177, 105}, this);
-    CbLine = makeCheckBox(QStringLiteral("Нумерация строк"), {8, 18, 161, 17}, GroupBox2);
-    CbShowLine = makeCheckBox(QStringLiteral("Полоса выделения"), {8, 38, 161, 17}, GroupBox2);
-    CbGradient = makeCheckBox(QStringLiteral("Градиент заливка"), {8, 58, 161, 17}, GroupBox2);
-    CheckBox7 = makeCheckBox(QStringLiteral("Показывать заставку"), {8, 78, 161, 17}, GroupBox2);
+    GroupBox2 = makeGroup(QStringLiteral("Редактор"), {0, 40, 177, 108}, this);
+    CbLine = makeCheckBox(QStringLiteral("Нумерация строк"), {8, 22, 161, 17}, GroupBox2);
+    CbShowLine = makeCheckBox(QStringLiteral("Полоса выделения"), {8, 42, 161, 17}, GroupBox2);
+    CbGradient = makeCheckBox(QStringLiteral("Градиент заливка"), {8, 62, 161, 17}, GroupBox2);
+    CheckBox7 = makeCheckBox(QStringLiteral("Показывать заставку"), {8, 82, 161, 17}, GroupBox2);
     // Stored and edited with the record, never shown.
-    CheckBox5 = makeCheckBox(QStringLiteral("Использовать звуки"), {8, 78, 161, 17}, GroupBox2);
+    CheckBox5 = makeCheckBox(QStringLiteral("Использовать звуки"), {8, 82, 161, 17}, GroupBox2);
     CheckBox5->hide();
 
     SpinEdit1 = new SpinEdit(this);
-    SpinEdit1->setGeometry(0, 172, 81, 22);
+    SpinEdit1->setGeometry(0, 176, 81, 22);
     SpinEdit1->setBounds(0, kRightEdgeLimit);
     SpinEdit1->setIncrement(kRightEdgeStep);
     SpinEdit1->setAccessibleName(QStringLiteral("Ограничитель строк"));
-    Label5 = makeLabel(QStringLiteral("Ограничитель строк"), {0, 156}, this, SpinEdit1);
+    Label5 = makeLabel(QStringLiteral("Ограничитель строк"), {0, 160}, this, SpinEdit1);
     SpinEdit2 = new SpinEdit(this);
-    SpinEdit2->setGeometry(0, 220, 81, 22);
+    SpinEdit2->setGeometry(0, 224, 81, 22);
     SpinEdit2->setAccessibleName(QStringLiteral("Кол - во отмен"));
-    Label6 = makeLabel(QStringLiteral("Кол - во отмен"), {0, 204}, this, SpinEdit2);
+    Label6 = makeLabel(QStringLiteral("Кол - во отмен"), {0, 208}, this, SpinEdit2);
 
-    GroupBox3 = makeGroup(QStringLiteral("Градиент заливка"), {184, 40, 185, 105}, this);
-    ColorBox3 = makeColorBox(QStringLiteral("Основной цвет"), {12, 16}, GroupBox3);
-    ColorBox4 = makeColorBox(QStringLiteral("Доп цвет"), {12, 58}, GroupBox3);
+    GroupBox3 = makeGroup(QStringLiteral("Градиент заливка"), {184, 40, 185, 108}, this);
+    ColorBox3 = makeColorBox(QStringLiteral("Основной цвет"), {12, 20}, GroupBox3);
+    ColorBox4 = makeColorBox(QStringLiteral("Доп цвет"), {12, 62}, GroupBox3);
 
-    GroupBox4 = makeGroup(QStringLiteral("Цвет выделения"), {184, 152, 185, 105}, this);
-    ColorBox5 = makeColorBox(QStringLiteral("Цвет текста"), {12, 16}, GroupBox4);
-    ColorBox6 = makeColorBox(QStringLiteral("Фон"), {12, 58}, GroupBox4);
+    GroupBox4 = makeGroup(QStringLiteral("Цвет выделения"), {184, 156, 185, 108}, this);
+    ColorBox5 = makeColorBox(QStringLiteral("Цвет текста"), {12, 20}, GroupBox4);
+    ColorBox6 = makeColorBox(QStringLiteral("Фон"), {12, 62}, GroupBox4);
 
-    Bevel1 = makeGroup(QString(), {0, 264, 369, 72}, this);
+    Bevel1 = makeGroup(QString(), {0, 272, 369, 68}, this);
     ColorBox7 = makeColorBox(QStringLiteral("Цвет активной строки"), {8, 12}, Bevel1,
                              ColorBoxEntry::Custom | ColorBoxEntry::None);
     ColorBox8 = makeColorBox(QStringLiteral("Фон редактора"), {196, 12}, Bevel1);

@@ -57,6 +57,7 @@ constexpr std::array<NamedColor, 30> kSystemColors = {{
 constexpr NamedColor kNoneColor = {"clNone", clNone};
 const QString kCustomCaption = QStringLiteral("Custom...");
 constexpr QSize kSwatchSize(24, 12);
+constexpr int kRowHeight = 16;
 
 // A sample of the colour in a black frame; no colour leaves the inside blank.
 QIcon swatch(TColor color)
@@ -96,6 +97,10 @@ ColorBox::ColorBox(ColorBoxEntries entries, QWidget *parent)
         add(c);
     if (entries.testFlag(ColorBoxEntry::None))
         add(kNoneColor);
+    // A scrolling list of 16-pixel rows under the box rather than a menu over it.
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    for (int i = 0; i < count(); ++i)
+        setItemData(i, QSize(0, kRowHeight), Qt::SizeHintRole);
     showValue();
     connect(this, &QComboBox::activated, this, &ColorBox::onActivated);
 }
