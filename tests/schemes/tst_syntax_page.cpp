@@ -343,15 +343,18 @@ void TestSyntaxPage::editedSampleWrittenAtCancel_data()
 {
     QTest::addColumn<QByteArray>("testTxt");
     QTest::addColumn<QByteArray>("written");
-    QTest::newRow("built-in sample") << QByteArray() << QByteArray("X") + builtInSampleText();
-    QTest::newRow("LF breaks kept") << QByteArray("a\nb\n") << QByteArray("Xa\nb\n");
-    QTest::newRow("CR breaks kept") << QByteArray("a\rb") << QByteArray("Xa\rb");
+    QTest::addColumn<QByteArray>("reread");  // the sample's text with CR LF breaks
+    QTest::newRow("built-in sample") << QByteArray() << QByteArray("X") + builtInSampleText()
+                                     << QByteArray("X") + builtInSampleText();
+    QTest::newRow("LF breaks kept") << QByteArray("a\nb\n") << QByteArray("Xa\nb\n") << QByteArray("Xa\r\nb\r\n");
+    QTest::newRow("CR breaks kept") << QByteArray("a\rb") << QByteArray("Xa\rb") << QByteArray("Xa\r\nb");
 }
 
 void TestSyntaxPage::editedSampleWrittenAtCancel()
 {
     QFETCH(QByteArray, testTxt);
     QFETCH(QByteArray, written);
+    QFETCH(QByteArray, reread);
     startWith(true);
     if (!testTxt.isEmpty())
         writeFile("Highlighters/Test.txt", testTxt);
@@ -365,7 +368,7 @@ void TestSyntaxPage::editedSampleWrittenAtCancel()
     // The next run shows the edited sample.
     m_form3 = std::make_unique<TForm3>(m_form.get());
     m_form3->show();
-    QCOMPARE(page().SETest->textBytes(), QByteArray(written).replace("\r\n", "\n").replace('\r', '\n').replace("\n", "\r\n"));
+    QCOMPARE(page().SETest->textBytes(), reread);
 }
 
 void TestSyntaxPage::sampleNotEditedNotWritten()

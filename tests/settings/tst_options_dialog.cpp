@@ -78,13 +78,21 @@ QByteArray fileImage(const EditorValues &v)
 }
 
 // Listed, system and none colours.
-constexpr EditorValues kListed = {clNone,     120,  5000,         1,        0,     1,           clBtnFace,
-                                  clWhite,    clHighlight, clWhite, 0xF0FBFF, 0xF0CAA6, clBtnFace, clNone,
-                                  0xC0DCC0,   1,    1,            0};
+constexpr EditorValues kListed = {
+    clNone, 120, 5000,                                       // active line, right edge, undo depth
+    1, 0, 1,                                                 // gutter, line numbers, gradient
+    clBtnFace, clWhite, clHighlight, clWhite, 0xF0FBFF,      // gradient, selection, editor
+    0xF0CAA6, clBtnFace, clNone, 0xC0DCC0,                   // tab colours
+    1, 1, 0,                                                 // extension, sounds, splash
+};
 // Colours no box lists, a negative undo depth and the other state of every switch.
-constexpr EditorValues kUnlisted = {0x123456, 0,        -1,       0,        1,        0,        0x010203,
-                                    0x040506, 0x070809, 0x0A0B0C, 0x0D0E0F, 0xABCDEF, 0x112233, 0x445566,
-                                    0x778899, 0,        0,        1};
+constexpr EditorValues kUnlisted = {
+    0x123456, 0, -1,
+    0, 1, 0,
+    0x010203, 0x040506, 0x070809, 0x0A0B0C, 0x0D0E0F,
+    0xABCDEF, 0x112233, 0x445566, 0x778899,
+    0, 0, 1,
+};
 
 void pick(ColorBox *box, TColor color)
 {
