@@ -30,7 +30,9 @@ private slots:
     void pickPascalWithoutPasIni();
     void uncheckBoldRepaintsEveryPascalDocument();
     void colourBoxesSetAttributeColours();
+    void cancelReloadsSchemeFiles_data();
     void cancelReloadsSchemeFiles();
+    void okAfterPickWritesAllSchemeFiles_data();
     void okAfterPickWritesAllSchemeFiles();
     void closingWithoutPickWritesNoSchemeFile();
     void failedSchemeSaveKeepsDialogOpen_data();
@@ -226,8 +228,16 @@ void TestSyntaxPage::colourBoxesSetAttributeColours()
     QCOMPARE(doc->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, comment + 1), long(rgbColor(1, 2, 3)));
 }
 
+void TestSyntaxPage::cancelReloadsSchemeFiles_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Отмена") << false;
+    QTest::newRow("close box") << true;
+}
+
 void TestSyntaxPage::cancelReloadsSchemeFiles()
 {
+    QFETCH(bool, closeBox);
     QVERIFY(QDir(m_dir->path()).mkdir("Highlighters"));
     QVERIFY(QFile::copy(TAVRILEX_FIXTURES "/Pas.ini", highlighters() + "/Pas.ini"));
     const QByteArray pasIni = readFile(highlighters() + "/Pas.ini");
@@ -241,7 +251,10 @@ void TestSyntaxPage::cancelReloadsSchemeFiles()
     page().CheckBox1->click();
     QCOMPARE(weight(doc, reserved), int(QFont::Normal));
 
-    page().cancelButton()->click();
+    if (closeBox)
+        m_form3->close();
+    else
+        page().cancelButton()->click();
     QVERIFY(!m_form3->isVisible());
     QCOMPARE(Data->scheme(1)->attribute(reserved)->Style, int(fsBold));
     QCOMPARE(weight(doc, reserved), int(QFont::Bold));
@@ -251,12 +264,21 @@ void TestSyntaxPage::cancelReloadsSchemeFiles()
     QCOMPARE(QDir(highlighters()).entryList(QDir::Files), QStringList{"Pas.ini"});
 }
 
+void TestSyntaxPage::okAfterPickWritesAllSchemeFiles_data()
+{
+    QTest::addColumn<int>("okPage");
+    QTest::newRow("OK of the syntax page") << 1;
+    QTest::newRow("OK of the program page") << 0;
+}
+
 void TestSyntaxPage::okAfterPickWritesAllSchemeFiles()
 {
+    QFETCH(int, okPage);
     startWith(true);
     m_form3->show();
     pick(2);
-    page().okButton()->click();
+    qobject_cast<OptionsPage *>(m_form3->Pages->widget(okPage))->okButton()->click();
+    QCOMPARE(QFile::exists(m_dir->filePath("settings.cfg")), okPage == 0);
     QVERIFY(!m_form3->isVisible());
     QVERIFY(!page().SchemesTouched);
     for (int i = 0; i < Data->componentCount(); ++i)

@@ -216,6 +216,7 @@ void TestOptionsDialog::rightMarginClampedWhenFocusLeaves()
     dialog().Settings.RightEdge = 3000;
     dialog().show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog()));
+    QCOMPARE(QApplication::focusWidget(), dialog().TreeView1);
     QCOMPARE(program().SpinEdit1->text(), QStringLiteral("1024"));
 
     SpinEdit *margin = program().SpinEdit1;
