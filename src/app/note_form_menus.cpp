@@ -5,6 +5,7 @@
 #include "app/note_form.h"
 #include "schemes/new_page.h"
 #include "platform/editor.h"
+#include "settings/form3.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -159,7 +160,10 @@ void TNoteForm::buildMainMenu()
     // The item toggles its own check mark; the history follows it.
     connect(N49, &QAction::triggered, this, [this] { N41->menuAction()->setVisible(N49->isChecked()); });
     service.separator();
-    N44 = service.item("N44", "Настройки");
+    N44 = service.item("N44", "Настройки", {}, -1, [this] {
+        if (Form3)
+            ShowCentered(Form3);
+    });
     QFont bold = N44->font();
     bold.setBold(true);
     N44->setFont(bold);

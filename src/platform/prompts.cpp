@@ -1,5 +1,6 @@
 #include "platform/prompts.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
 
 namespace {
@@ -63,4 +64,11 @@ QString DialogPrompts::saveFileName(QWidget *owner, const QString &filter, const
             return name;
     }
     return {};
+}
+
+QColor DialogPrompts::colorDialog(QWidget *owner, const QColor &initial)
+{
+    QColorDialog dialog(initial, owner);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedColor() : QColor();
 }

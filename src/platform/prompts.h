@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,9 @@ public:
     // the confirmed name, or empty when the user cancelled.
     virtual QString saveFileName(QWidget *owner, const QString &filter, const QString &initialName,
                                  const std::function<bool(const QString &)> &canClose) = 0;
+
+    // The colour dialog, opened on initial; an invalid colour when cancelled.
+    virtual QColor colorDialog(QWidget *owner, const QColor &initial) = 0;
 };
 
 // Qt name filters from a "Description|patterns|..." filter ("*.a;*.b" patterns).
@@ -41,6 +45,7 @@ public:
     QString openFileName(QWidget *owner, const QString &filter, const QString &initialName) override;
     QString saveFileName(QWidget *owner, const QString &filter, const QString &initialName,
                          const std::function<bool(const QString &)> &canClose) override;
+    QColor colorDialog(QWidget *owner, const QColor &initial) override;
 };
 
 inline const QString kAppTitle = QStringLiteral("Tavrilex");

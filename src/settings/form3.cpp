@@ -16,6 +16,7 @@ TForm3::TForm3(TNoteForm *noteForm, QWidget *parent)
 {
     Form3 = this;
     setWindowTitle(QStringLiteral("Настройки"));
+    buildPages();
     FormCreate();
 }
 

@@ -4,6 +4,11 @@
 
 #include <QDialog>
 
+class ProgramPage;
+class QStackedWidget;
+class QTreeWidget;
+class SyntaxPage;
+class TabPage;
 class TNoteForm;
 
 // The options dialog object. It owns the settings record for the whole run: reads
@@ -23,7 +28,30 @@ public:
 
     TSettingsRecord Settings;
 
+    // The dialog: page tree, pages and their handlers (form3_pages.cpp).
+    void FormShow();
+    void TreeView1Change();
+    // OK of the program page and of the tab page.
+    void Button1Click();
+    // Every closing: the syntax page's duties.
+    void FormClose();
+    // 1 once the controls have been filled from the record.
+    int Tag = 0;
+    QTreeWidget *TreeView1 = nullptr;
+    QStackedWidget *Pages = nullptr;
+    ProgramPage *Panel2 = nullptr;
+    SyntaxPage *Panel1 = nullptr;
+    TabPage *Panel4 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
 private:
+    void buildPages();
+    void fillControls();
+    void storeControls();
+
     void FormCreate();
     void FormDestroy();
     void applyWindowBlock();

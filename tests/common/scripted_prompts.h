@@ -44,6 +44,13 @@ public:
         return {};
     }
 
+    // Answers from colorAnswers (an invalid colour cancels; cancelled when empty).
+    QColor colorDialog(QWidget *, const QColor &initial) override
+    {
+        colorDialogs.append(initial);
+        return colorAnswers.isEmpty() ? QColor() : colorAnswers.takeFirst();
+    }
+
     struct Dialog {
         QString kind;
         QString filter;
@@ -55,4 +62,6 @@ public:
     QList<Dialog> dialogs;
     QStringList openAnswers;
     QStringList saveAnswers;
+    QList<QColor> colorDialogs;
+    QList<QColor> colorAnswers;
 };

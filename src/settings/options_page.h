@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+
+// One page of the options dialog: a title bar with a picture and an embossed bold
+// title at the top, "OK" and "Отмена" at the bottom right.
+class OptionsPage : public QWidget {
+    Q_OBJECT
+public:
+    OptionsPage(const QString &title, int picture, QWidget *parent = nullptr);
+
+    QString title() const { return m_title; }
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+    static constexpr QSize kPageSize{377, 385};
+
+private:
+    QString m_title;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+};

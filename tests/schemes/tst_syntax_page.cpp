@@ -1,0 +1,428 @@
+// The syntax page of the options dialog: editing the shared schemes, saving or undoing
+// the edits when the dialog closes, and the sample text in Test.txt.
+#include "../common/form_fixture.h"
+#include "platform/editor.h"
+#include "schemes/data_module.h"
+#include "schemes/lexer_adapter.h"
+#include "schemes/scheme.h"
+#include "schemes/scheme_files.h"
+#include "schemes/syntax_page.h"
+#include "settings/program_page.h"
+#include "settings/tab_page.h"
+#include "ui/color_box.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QtTest>
+
+class TestSyntaxPage : public QObject, private FormFixture {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void firstShowing_data();
+    void firstShowing();
+    void sampleReadOnlyAtFirstShowing();
+    void pickPascalWithoutPasIni();
+    void uncheckBoldRepaintsEveryPascalDocument();
+    void colourBoxesSetAttributeColours();
+    void cancelReloadsSchemeFiles_data();
+    void cancelReloadsSchemeFiles();
+    void okAfterPickWritesAllSchemeFiles_data();
+    void okAfterPickWritesAllSchemeFiles();
+    void closingWithoutPickWritesNoSchemeFile();
+    void failedSchemeSaveKeepsDialogOpen_data();
+    void failedSchemeSaveKeepsDialogOpen();
+    void noneKeepsAttribute();
+    void editedSampleWrittenAtCancel_data();
+    void editedSampleWrittenAtCancel();
+    void sampleNotEditedNotWritten();
+    void sampleWriteFailureStillCloses();
+
+private:
+    // Starts the program; the Highlighters folder exists when withFolder.
+    void startWith(bool withFolder);
+    QString highlighters() const { return m_dir->filePath("Highlighters"); }
+    SyntaxPage &page() { return *m_form3->Panel1; }
+    void pick(int item);
+    void selectAttribute(const QString &name);
+    // Types at the start of the sample.
+    void editSample(const QByteArray &typed);
+    static int weight(TextEditor *editor, int attribute);
+
+    std::unique_ptr<TData> m_data;
+};
+
+void TestSyntaxPage::init()
+{
+    initFixture();
+}
+
+void TestSyntaxPage::cleanup()
+{
+    m_data.reset();
+    cleanupFixture();
+}
+
+void TestSyntaxPage::startWith(bool withFolder)
+{
+    if (withFolder)
+        QVERIFY(QDir(m_dir->path()).mkdir("Highlighters"));
+    start();
+    m_data = std::make_unique<TData>();
+    QCOMPARE(Data, m_data.get());
+}
+
+void TestSyntaxPage::pick(int item)
+{
+    page().ComboBox1->setCurrentIndex(item);
+    emit page().ComboBox1->activated(item);
+}
+
+void TestSyntaxPage::selectAttribute(const QString &name)
+{
+    const QList<QListWidgetItem *> rows = page().LBAttr->findItems(name, Qt::MatchExactly);
+    QCOMPARE(rows.size(), 1);
+    page().LBAttr->setCurrentItem(rows.first());
+}
+
+void TestSyntaxPage::editSample(const QByteArray &typed)
+{
+    page().SETest->setCaretLineColumn(1, 1);
+    QTest::keyClicks(page().SETest, QString::fromLatin1(typed));
+}
+
+int TestSyntaxPage::weight(TextEditor *editor, int attribute)
+{
+    return std::abs(int(editor->SendScintilla(QsciScintillaBase::SCI_STYLEGETWEIGHT, attribute + 1)));
+}
+
+void TestSyntaxPage::firstShowing_data()
+{
+    QTest::addColumn<QByteArray>("testTxt");
+    QTest::addColumn<QByteArray>("sample");
+    QTest::newRow("no Test.txt") << QByteArray() << builtInSampleText();
+    QTest::newRow("Test.txt") << QByteArray("one\ntwo") << QByteArray("one\r\ntwo");
+}
+
+void TestSyntaxPage::firstShowing()
+{
+    QFETCH(QByteArray, testTxt);
+    QFETCH(QByteArray, sample);
+    startWith(true);
+    if (!testTxt.isEmpty())
+        writeFile("Highlighters/Test.txt", testTxt);
+    m_form3->show();
+
+    QComboBox *picker = page().ComboBox1;
+    QCOMPARE(picker->count(), 11);
+    QCOMPARE(picker->itemText(1), QStringLiteral("Pascal Code"));
+    QCOMPARE(picker->itemText(10), QStringLiteral("Perl/CGI Script"));
+    QCOMPARE(picker->currentIndex(), -1);
+    QCOMPARE(picker->placeholderText(), QStringLiteral("(none)"));
+    QCOMPARE(page().LBAttr->count(), 0);
+    for (QWidget *control : std::initializer_list<QWidget *>{page().CheckBox1, page().CheckBox2, page().CheckBox3,
+                                                             page().CheckBox4, page().ColorBox1, page().ColorBox2})
+        QVERIFY(!control->isEnabled());
+    QCOMPARE(page().ColorBox1->color(), clNone);
+    QCOMPARE(page().ColorBox2->currentText(), QStringLiteral("clNone"));
+    QCOMPARE(attachedScheme(page().SETest), nullptr);
+    QCOMPARE(page().SETest->textBytes(), sample);
+    QVERIFY(!page().SampleEdited);
+}
+
+void TestSyntaxPage::sampleReadOnlyAtFirstShowing()
+{
+    startWith(true);
+    const QString path = writeFile("Highlighters/Test.txt", "first");
+    m_form3->show();
+    m_form3->reject();
+    writeFile("Highlighters/Test.txt", "second");
+    m_form3->show();
+    QCOMPARE(page().SETest->textBytes(), QByteArray("first"));
+    m_form3->reject();
+    QCOMPARE(readFile(path), QByteArray("second"));
+}
+
+void TestSyntaxPage::pickPascalWithoutPasIni()
+{
+    startWith(true);
+    m_form3->show();
+    pick(1);
+    QVERIFY(page().SchemesTouched);
+    QListWidget *list = page().LBAttr;
+    QCOMPARE(list->count(), 12);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("Assembler"));
+    QCOMPARE(list->item(11)->text(), QStringLiteral("Symbol"));
+    QCOMPARE(list->currentRow(), 0);
+    QCOMPARE(page().EditedScheme, Data->scheme(1));
+    QCOMPARE(page().ColorBox1->color(), 33023);
+    QCOMPARE(page().ColorBox1->currentIndex(), 0);
+    QCOMPARE(page().ColorBox2->color(), clNone);
+    for (QCheckBox *box : {page().CheckBox1, page().CheckBox2, page().CheckBox3, page().CheckBox4}) {
+        QVERIFY(box->isEnabled());
+        QVERIFY(!box->isChecked());
+    }
+    QVERIFY(page().ColorBox1->isEnabled());
+    QCOMPARE(attachedScheme(page().SETest), Data->scheme(1));
+
+    // Another row shows that attribute's values.
+    selectAttribute("Comment");
+    QVERIFY(page().CheckBox2->isChecked());
+    QCOMPARE(page().ColorBox1->color(), 32768);
+    QCOMPARE(page().ColorBox1->currentText(), QStringLiteral("clGreen"));
+}
+
+void TestSyntaxPage::uncheckBoldRepaintsEveryPascalDocument()
+{
+    startWith(true);
+    TScheme &pas = *Data->scheme(1);
+    const int reserved = pas.attributeIndex("Reserved Word");
+    pas.setStyle(reserved, fsBold | fsUnderline);
+    m_form->NewPage(1);
+    TextEditor *first = m_form->currentDoc()->Editor;
+    m_form->NewPage(1);
+    TextEditor *second = m_form->currentDoc()->Editor;
+    m_form3->show();
+    pick(1);
+    selectAttribute("Reserved Word");
+    QVERIFY(page().CheckBox1->isChecked());
+    QVERIFY(page().CheckBox3->isChecked());
+    QCOMPARE(weight(first, reserved), int(QFont::Bold));
+
+    page().CheckBox1->click();
+    QCOMPARE(pas.attribute(reserved)->Style, int(fsUnderline));
+    for (TextEditor *editor : {first, second, page().SETest})
+        QCOMPARE(weight(editor, reserved), int(QFont::Normal));
+
+    page().CheckBox4->click();
+    QCOMPARE(pas.attribute(reserved)->Style, fsUnderline | fsStrikeOut);
+}
+
+void TestSyntaxPage::colourBoxesSetAttributeColours()
+{
+    startWith(true);
+    m_form->NewPage(1);
+    TextEditor *doc = m_form->currentDoc()->Editor;
+    TScheme &pas = *Data->scheme(1);
+    const int comment = pas.attributeIndex("Comment");
+    m_form3->show();
+    pick(1);
+    selectAttribute("Comment");
+
+    const int red = page().ColorBox1->findText("clRed");
+    page().ColorBox1->setCurrentIndex(red);
+    emit page().ColorBox1->activated(red);
+    QCOMPARE(pas.attribute(comment)->Foreground, 255);
+    QCOMPARE(doc->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, comment + 1), 255L);
+
+    prompts()->colorAnswers = {QColor(1, 2, 3)};
+    page().ColorBox2->setCurrentIndex(0);
+    emit page().ColorBox2->activated(0);
+    QCOMPARE(prompts()->colorDialogs.size(), 1);
+    QCOMPARE(pas.attribute(comment)->Background, rgbColor(1, 2, 3));
+    QCOMPARE(doc->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, comment + 1), long(rgbColor(1, 2, 3)));
+}
+
+void TestSyntaxPage::cancelReloadsSchemeFiles_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Отмена") << false;
+    QTest::newRow("close box") << true;
+}
+
+void TestSyntaxPage::cancelReloadsSchemeFiles()
+{
+    QFETCH(bool, closeBox);
+    QVERIFY(QDir(m_dir->path()).mkdir("Highlighters"));
+    QVERIFY(QFile::copy(TAVRILEX_FIXTURES "/Pas.ini", highlighters() + "/Pas.ini"));
+    const QByteArray pasIni = readFile(highlighters() + "/Pas.ini");
+    startWith(false);
+    m_form->NewPage(1);
+    TextEditor *doc = m_form->currentDoc()->Editor;
+    const int reserved = Data->scheme(1)->attributeIndex("Reserved Word");
+    m_form3->show();
+    pick(1);
+    selectAttribute("Reserved Word");
+    page().CheckBox1->click();
+    QCOMPARE(weight(doc, reserved), int(QFont::Normal));
+
+    if (closeBox)
+        m_form3->close();
+    else
+        page().cancelButton()->click();
+    QVERIFY(!m_form3->isVisible());
+    QCOMPARE(Data->scheme(1)->attribute(reserved)->Style, int(fsBold));
+    QCOMPARE(weight(doc, reserved), int(QFont::Bold));
+    QVERIFY(page().CheckBox1->isChecked());
+    QVERIFY(!page().SchemesTouched);
+    QCOMPARE(readFile(highlighters() + "/Pas.ini"), pasIni);
+    QCOMPARE(QDir(highlighters()).entryList(QDir::Files), QStringList{"Pas.ini"});
+}
+
+void TestSyntaxPage::okAfterPickWritesAllSchemeFiles_data()
+{
+    QTest::addColumn<int>("okPage");
+    QTest::newRow("OK of the syntax page") << 1;
+    QTest::newRow("OK of the program page") << 0;
+}
+
+void TestSyntaxPage::okAfterPickWritesAllSchemeFiles()
+{
+    QFETCH(int, okPage);
+    startWith(true);
+    m_form3->show();
+    pick(2);
+    qobject_cast<OptionsPage *>(m_form3->Pages->widget(okPage))->okButton()->click();
+    QCOMPARE(QFile::exists(m_dir->filePath("settings.cfg")), okPage == 0);
+    QVERIFY(!m_form3->isVisible());
+    QVERIFY(!page().SchemesTouched);
+    for (int i = 0; i < Data->componentCount(); ++i)
+        QVERIFY2(QFile::exists(Data->schemeFilePath(i)), qPrintable(Data->schemeFilePath(i)));
+    // Unchanged values are written as they are.
+    TData reread(highlighters() + "/");
+    const TScheme &pas = *reread.scheme(1);
+    QCOMPARE(pas.attribute(pas.attributeIndex("Reserved Word"))->Style, int(fsBold));
+    QCOMPARE(pas.attribute(pas.attributeIndex("Assembler"))->Foreground, 33023);
+}
+
+void TestSyntaxPage::closingWithoutPickWritesNoSchemeFile()
+{
+    startWith(true);
+    m_form3->show();
+    m_form3->Panel2->okButton()->click();
+    m_form3->show();
+    page().okButton()->click();
+    QVERIFY(QFile::exists(m_dir->filePath("settings.cfg")));
+    QCOMPARE(QDir(highlighters()).entryList(QDir::Files), QStringList());
+}
+
+void TestSyntaxPage::failedSchemeSaveKeepsDialogOpen_data()
+{
+    QTest::addColumn<int>("okPage");
+    QTest::newRow("OK of the syntax page") << 1;
+    QTest::newRow("OK of the program page") << 0;
+    QTest::newRow("OK of the tab page") << 2;
+}
+
+void TestSyntaxPage::failedSchemeSaveKeepsDialogOpen()
+{
+    QFETCH(int, okPage);
+    startWith(false);
+    const int reserved = Data->scheme(1)->attributeIndex("Reserved Word");
+    m_form3->show();
+    pick(1);
+    selectAttribute("Reserved Word");
+    page().CheckBox1->click();
+    auto *ok = qobject_cast<OptionsPage *>(m_form3->Pages->widget(okPage))->okButton();
+    ok->click();
+
+    QVERIFY(m_form3->isVisible());
+    QCOMPARE(prompts()->asked.size(), 1);
+    const ScriptedPrompts::Asked &asked = prompts()->asked.first();
+    QCOMPARE(asked.caption, QStringLiteral("Tavrilex"));
+    QCOMPARE(asked.text, QStringLiteral("Unable to write to ") + highlighters() + "/Pas.ini");
+    QCOMPARE(asked.icon, QMessageBox::Critical);
+    QVERIFY(page().SchemesTouched);
+    QCOMPARE(Data->scheme(1)->attribute(reserved)->Style, 0);
+    // The settings file is written before the schemes.
+    QCOMPARE(QFile::exists(m_dir->filePath("settings.cfg")), okPage != 1);
+
+    // Nothing to reload from: the edit stays for the rest of the run.
+    page().cancelButton()->click();
+    QVERIFY(!m_form3->isVisible());
+    QCOMPARE(Data->scheme(1)->attribute(reserved)->Style, 0);
+    QCOMPARE(prompts()->asked.size(), 1);
+}
+
+void TestSyntaxPage::noneKeepsAttribute()
+{
+    startWith(true);
+    m_form3->show();
+    pick(1);
+    selectAttribute("Reserved Word");
+    QVERIFY(page().CheckBox1->isChecked());
+    pick(0);
+    for (QCheckBox *box : {page().CheckBox1, page().CheckBox2, page().CheckBox3, page().CheckBox4}) {
+        QVERIFY(!box->isChecked());
+        QVERIFY(!box->isEnabled());
+    }
+    for (ColorBox *box : {page().ColorBox1, page().ColorBox2}) {
+        QCOMPARE(box->color(), clNone);
+        QVERIFY(!box->isEnabled());
+    }
+    QCOMPARE(page().LBAttr->count(), 0);
+    QCOMPARE(attachedScheme(page().SETest), nullptr);
+    const TScheme &pas = *Data->scheme(1);
+    QCOMPARE(pas.attribute(pas.attributeIndex("Reserved Word"))->Style, int(fsBold));
+}
+
+void TestSyntaxPage::editedSampleWrittenAtCancel_data()
+{
+    QTest::addColumn<QByteArray>("testTxt");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QByteArray>("reread");  // the sample's text with CR LF breaks
+    QTest::newRow("built-in sample") << QByteArray() << QByteArray("X") + builtInSampleText()
+                                     << QByteArray("X") + builtInSampleText();
+    QTest::newRow("LF breaks kept") << QByteArray("a\nb\n") << QByteArray("Xa\nb\n") << QByteArray("Xa\r\nb\r\n");
+    QTest::newRow("CR breaks kept") << QByteArray("a\rb") << QByteArray("Xa\rb") << QByteArray("Xa\r\nb");
+}
+
+void TestSyntaxPage::editedSampleWrittenAtCancel()
+{
+    QFETCH(QByteArray, testTxt);
+    QFETCH(QByteArray, written);
+    QFETCH(QByteArray, reread);
+    startWith(true);
+    if (!testTxt.isEmpty())
+        writeFile("Highlighters/Test.txt", testTxt);
+    m_form3->show();
+    editSample("X");
+    QVERIFY(page().SampleEdited);
+    page().cancelButton()->click();
+    QVERIFY(!page().SampleEdited);
+    QCOMPARE(readFile(highlighters() + "/Test.txt"), written);
+
+    // The next run shows the edited sample.
+    m_form3 = std::make_unique<TForm3>(m_form.get());
+    m_form3->show();
+    QCOMPARE(page().SETest->textBytes(), reread);
+}
+
+void TestSyntaxPage::sampleNotEditedNotWritten()
+{
+    startWith(true);
+    m_form3->show();
+    pick(1);
+    page().cancelButton()->click();
+    m_form3->show();
+    page().okButton()->click();
+    QVERIFY(!QFile::exists(highlighters() + "/Test.txt"));
+}
+
+void TestSyntaxPage::sampleWriteFailureStillCloses()
+{
+    startWith(false);
+    m_form3->show();
+    editSample("X");
+    page().cancelButton()->click();
+    QVERIFY(!m_form3->isVisible());
+    QCOMPARE(prompts()->asked.size(), 1);
+    const QString text = prompts()->asked.first().text;
+    QVERIFY2(text.startsWith("Cannot create file \"" + highlighters() + "/Test.txt\". "), qPrintable(text));
+    QCOMPARE(prompts()->asked.first().icon, QMessageBox::Critical);
+
+    // The edit is kept and written at the next closing once that can succeed.
+    QVERIFY(page().SampleEdited);
+    QVERIFY(QDir(m_dir->path()).mkdir("Highlighters"));
+    m_form3->show();
+    m_form3->reject();
+    QCOMPARE(readFile(highlighters() + "/Test.txt"), QByteArray("X") + builtInSampleText());
+}
+
+QTEST_MAIN(TestSyntaxPage)
+#include "tst_syntax_page.moc"
