@@ -171,12 +171,19 @@ void PanelsLayout::load(const QString &path)
         applyToolbarPosition(*toolbar);
 }
 
-void PanelsLayout::save(const QString &path) const
+void PanelsLayout::save(const QString &path)
 {
     IniProfile profile(path);
-    writeDockablePosition(profile, kToolPanelSection, DockKind::Panel, panelPosition());
+    const DockablePosition panel = panelPosition();
+    m_panelShownAtSave = panel.visible;
+    writeDockablePosition(profile, kToolPanelSection, DockKind::Panel, panel);
     writeDockablePosition(profile, kToolbarSection, DockKind::ToolBar, toolbarPosition());
     profile.save();
+}
+
+bool PanelsLayout::panelShown() const
+{
+    return m_panelShownAtSave.value_or(!m_form.Tools->Tool_Panel->isHidden());
 }
 
 DockablePosition PanelsLayout::toolbarPosition() const

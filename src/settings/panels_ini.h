@@ -68,7 +68,12 @@ public:
     // where it is.
     void load(const QString &path);
     // Existing keys are overwritten, the rest of the file is kept; failure is silent.
-    void save(const QString &path) const;
+    // Saving at close also fixes the panel's visibility that panelShown reports.
+    void save(const QString &path);
+
+    // Whether the tools panel is shown, or was shown when the layout was saved: the
+    // program's end closes a floating panel after the main window.
+    bool panelShown() const;
 
     DockablePosition toolbarPosition() const;
     DockablePosition panelPosition() const;
@@ -93,4 +98,5 @@ private:
     int m_toolbarFloatWidth = 0;
     QPoint m_panelFloatPos;
     PanelSizes m_panelSizes;
+    std::optional<bool> m_panelShownAtSave;
 };

@@ -1,6 +1,7 @@
 #include "settings/window_state.h"
 
 #include "app/note_form.h"
+#include "settings/panels_ini.h"
 #include "settings/settings_record.h"
 #include "tools/tools_panel.h"
 
@@ -53,7 +54,7 @@ void refreshWindowState(const TNoteForm &form, TSettingsRecord &record)
     record.StayOnTop = form.N46->isChecked();
     record.TransparencyMode = form.N48->isChecked();
     record.RememberFiles = form.N49->isChecked();
-    record.ToolPanelVisible = !form.Tools->Tool_Panel->isHidden();
+    record.ToolPanelVisible = form.Panels->panelShown();
     record.ToolTabIndex = std::uint8_t(form.Tools->pageIndex() & 0xFF);
     const QStringList history = form.historyPaths();
     for (int i = 0; i < history.size() && i < kRecentSlots; ++i)
