@@ -22,6 +22,7 @@ private slots:
     void init();
     void cleanup();
     void everySwitchChangedSurvivesRestart();
+    void boundsKeepMinimumSize();
     void storedValuesApplied_data();
     void storedValuesApplied();
     void threeEntriesLeaveLaterSlots();
@@ -134,6 +135,18 @@ void TestWindowState::everySwitchChangedSurvivesRestart()
     QVERIFY(!m_form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(m_form->windowOpacity(), 1.0);
     QVERIFY(m_form->N41->menuAction()->isVisible());
+}
+
+void TestWindowState::boundsKeepMinimumSize()
+{
+    QByteArray block = designedWindowBlock();
+    qToLittleEndian<qint32>(70, block.data());
+    qToLittleEndian<qint32>(80, block.data() + 4);
+    qToLittleEndian<qint32>(100, block.data() + 8);
+    qToLittleEndian<qint32>(40, block.data() + 12);
+    writeFile(QStringLiteral("settings.cfg"), block);
+    start();
+    QCOMPARE(m_form->outerBounds(), QRect(70, 80, 550, 435));
 }
 
 void TestWindowState::storedValuesApplied_data()
