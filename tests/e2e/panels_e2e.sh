@@ -2,8 +2,8 @@
 # The real program under Xvfb, started twice. First run: a double click on the tools
 # panel's title floats it, the panel is moved and made taller, the tool bar is dragged
 # out by its handle, and closing the program writes Panels.ini. Second run: both come
-# back floating at the same places and sizes, and a "stay on top" stored in
-# settings.cfg reaches the window as the "above" state.
+# back floating at the same places and sizes, and "stay on top" and "translucent"
+# stored in settings.cfg reach the window as the "above" state and opacity 200/255.
 set -euo pipefail
 binary="$1"
 
@@ -91,8 +91,8 @@ close_program
 [ "$(panel_key FloatTop)" = "FloatTop=300" ] || fail "Panels.ini: $(panel_key FloatTop)"
 [ "$(panel_key DPFloatingHeight)" = "DPFloatingHeight=450" ] || fail "Panels.ini: $(panel_key DPFloatingHeight)"
 
-# Second run, with "Поверх остальных окон" stored as checked.
-printf '\001' | dd of="$work/settings.cfg" bs=1 seek=18 conv=notrunc status=none
+# Second run, with "Поверх остальных окон" and "Режим прозрачности" stored as checked.
+printf '\001\001' | dd of="$work/settings.cfg" bs=1 seek=18 conv=notrunc status=none
 start_program
 tools=$(wait_window Tools) || fail "the panel did not come back floating"
 restored=$(geometry "$tools")
@@ -102,8 +102,11 @@ toolbar_restored=$(geometry "$toolbar")
 [ "$toolbar_restored" = "$toolbar_floated" ] || fail "tool bar came back as '$toolbar_restored', was '$toolbar_floated'"
 wm_state=$(xprop -id "$main" _NET_WM_STATE)
 [[ "$wm_state" == *_NET_WM_STATE_ABOVE* ]] || fail "stay on top not passed on: $wm_state"
+# 200/255 of the full 32-bit opacity.
+opacity=$(xprop -id "$main" _NET_WM_WINDOW_OPACITY)
+[ "$opacity" = "_NET_WM_WINDOW_OPACITY(CARDINAL) = 3368601800" ] || fail "translucency not passed on: $opacity"
 close_program
 stored=$(od -An -tu1 -j 16 -N 12 "$work/settings.cfg" | tr -s ' ')
 # Tool bar, status bar, on top, translucent, reserved, Esc, page, panel, remember.
-[ "$stored" = " 1 1 1 0 0 0 0 0 2 0 1 1" ] || fail "window block switches stored as '$stored'"
+[ "$stored" = " 1 1 1 1 0 0 0 0 2 0 1 1" ] || fail "window block switches stored as '$stored'"
 echo "floating panel restored: $restored; floating tool bar restored: $toolbar_restored"
