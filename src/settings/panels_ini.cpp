@@ -148,18 +148,26 @@ void PanelsLayout::setPanelWidth(int width)
 
 bool PanelsLayout::eventFilter(QObject *watched, QEvent *event)
 {
-    // The floating place and size stay known after the window is docked again.
-    const auto *window = static_cast<QWidget *>(watched);
-    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && window->isWindow()) {
-        if (watched == m_form.Toolbar) {
-            m_toolbarFloatPos = window->pos();
-            m_toolbarFloatWidth = window->width();
-        } else {
-            m_panelFloatPos = window->pos();
-            m_panelSizes.floatingHeight = window->height();
-        }
-    }
+    // A press on a floating window's title or handle may start docking it, which moves
+    // it into the dock while it is still a window: its floating place is taken before.
+    const auto type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
+        static_cast<QWidget *>(watched)->isWindow())
+        rememberFloatingPlace();
     return false;
+}
+
+void PanelsLayout::rememberFloatingPlace()
+{
+    if (m_form.Toolbar->isFloating()) {
+        m_toolbarFloatPos = m_form.Toolbar->pos();
+        m_toolbarFloatWidth = m_form.Toolbar->width();
+    }
+    QDockWidget *panel = m_form.Tools->Tool_Panel;
+    if (panel->isFloating()) {
+        m_panelFloatPos = panel->pos();
+        m_panelSizes.floatingHeight = panel->height();
+    }
 }
 
 void PanelsLayout::load(const QString &path)
@@ -173,6 +181,7 @@ void PanelsLayout::load(const QString &path)
 
 void PanelsLayout::save(const QString &path)
 {
+    rememberFloatingPlace();
     IniProfile profile(path);
     const DockablePosition panel = panelPosition();
     m_panelShownAtSave = panel.visible;
@@ -248,6 +257,7 @@ void PanelsLayout::applyToolbarPosition(const DockablePosition &p)
         if (const auto last = dockFor(p.lastDock))
             m_form.addToolBar(Qt::ToolBarArea(last->area), bar);
         floatToolbar(QPoint(p.floatLeft, p.floatTop), p.floatRightX);
+        rememberFloatingPlace();
     } else if (const auto place = dockFor(p.dockedTo)) {
         m_form.addToolBar(Qt::ToolBarArea(place->area), bar);
         m_toolbarFloatPos = QPoint(p.floatLeft, p.floatTop);
@@ -266,8 +276,6 @@ void PanelsLayout::floatToolbar(const QPoint &topLeft, int width)
     if (width > 0)
         bar->resize(width, bar->height());
     bar->move(topLeft);
-    m_toolbarFloatPos = topLeft;
-    m_toolbarFloatWidth = bar->width();
     bar->setVisible(shown);
 }
 
@@ -287,13 +295,12 @@ void PanelsLayout::applyPanelPosition(const DockablePosition &p)
             m_form.addDockWidget(Qt::DockWidgetArea(last->area), panel);
         }
         setPanelWidth(p.sizes.floatingWidth);
-        // Floating records the window's sizes as it goes; the file's come last.
         panel->setFloating(true);
         panel->adjustSize();
         if (p.sizes.floatingHeight > 0)
             panel->resize(panel->width(), p.sizes.floatingHeight);
         panel->move(p.floatLeft, p.floatTop);
-        m_panelFloatPos = QPoint(p.floatLeft, p.floatTop);
+        rememberFloatingPlace();
     } else if (const auto place = dockFor(p.dockedTo)) {
         m_panelSizes = p.sizes;
         panel->setFloating(false);

@@ -90,6 +90,8 @@ protected:
 private:
     QWidget *panelClient() const;
     void setPanelWidth(int width);
+    // Keeps the place and size of a floating tool bar or panel for when it is docked.
+    void rememberFloatingPlace();
 
     TNoteForm &m_form;
     // The floating places and sizes, kept while the windows are docked; the panel's

@@ -2,8 +2,9 @@
 # The real program under Xvfb, started twice. First run: a double click on the tools
 # panel's title floats it, the panel is moved and made taller, the tool bar is dragged
 # out by its handle, and closing the program writes Panels.ini. Second run: both come
-# back floating at the same places and sizes, and "stay on top" and "translucent"
-# stored in settings.cfg reach the window as the "above" state and opacity 200/255.
+# back floating at the same places and sizes, "stay on top" and "translucent" stored in
+# settings.cfg reach the window as the "above" state and opacity 200/255, and the tool
+# bar dragged back into its dock keeps its floating place for the file.
 set -euo pipefail
 binary="$1"
 
@@ -62,7 +63,9 @@ close_program() {
   wait "$app_pid"
   app_pid=""
 }
-panel_key() { sed -n '/^\[Tool_Panel\]/,/^\[/p' "$work/Panels.ini" | grep -a "^$1=" | tr -d '\r'; }
+# A key of a section of Panels.ini as "key=value".
+ini_key() { sed -n "/^\[$1\]/,/^\[/p" "$work/Panels.ini" | grep -a "^$2=" | tr -d '\r'; }
+panel_key() { ini_key Tool_Panel "$1"; }
 
 # First run: float the panel through its title bar, then move it and make it taller.
 start_program
@@ -105,7 +108,23 @@ wm_state=$(xprop -id "$main" _NET_WM_STATE)
 # 200/255 of the full 32-bit opacity.
 opacity=$(xprop -id "$main" _NET_WM_WINDOW_OPACITY)
 [ "$opacity" = "_NET_WM_WINDOW_OPACITY(CARDINAL) = 3368601800" ] || fail "translucency not passed on: $opacity"
+# Dragged back into the top dock by its handle, the tool bar keeps its floating place.
+eval "$(xdotool getwindowgeometry --shell "$toolbar")"
+toolbar_place="FloatLeft=$X FloatTop=$Y"
+xdotool mousemove $((X + 4)) $((Y + 15)) mousedown 1
+for step in 1 2 3 4 5 6; do
+  xdotool mousemove $((X + 4 - (X - 300) * step / 6)) $((Y + 15 - (Y - 190) * step / 6))
+  sleep 0.1
+done
+xdotool mouseup 1
+for _ in $(seq 30); do
+  xdotool search --onlyvisible --name '^Инструменты$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
 close_program
+[ "$(ini_key Toolbar DockedTo)" = "DockedTo=Dock_Top" ] || fail "Panels.ini: tool bar $(ini_key Toolbar DockedTo)"
+kept="$(ini_key Toolbar FloatLeft) $(ini_key Toolbar FloatTop)"
+[ "$kept" = "$toolbar_place" ] || fail "docked tool bar's floating place '$kept', expected '$toolbar_place'"
 stored=$(od -An -tu1 -j 16 -N 12 "$work/settings.cfg" | tr -s ' ')
 # Tool bar, status bar, on top, translucent, reserved, Esc, page, panel, remember.
 [ "$stored" = " 1 1 1 1 0 0 0 0 2 0 1 1" ] || fail "window block switches stored as '$stored'"
