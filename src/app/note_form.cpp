@@ -7,12 +7,14 @@
 #include "documents/doc_tab_bar.h"
 #include "documents/tab_caption.h"
 #include "platform/editor.h"
+#include "platform/program_dir.h"
 #include "platform/prompts.h"
 #include "schemes/data_module.h"
 #include "schemes/form2.h"
 #include "schemes/lexer_adapter.h"
 #include "schemes/new_page.h"
 #include "settings/form3.h"
+#include "settings/panels_ini.h"
 #include "tools/text_commands.h"
 #include "tools/tools_panel.h"
 #include "ui/about_form.h"
@@ -149,6 +151,9 @@ void TNoteForm::FormCreate()
     // Every menu of the window draws its items with pictures and the taller rows.
     for (QMenu *menu : findChildren<QMenu *>())
         menu->setStyle(m_menuStyle.get());
+    setUpServiceMenu();
+    Panels = new PanelsLayout(*this);
+    Panels->load(programDir() + kPanelsFileName);
 }
 
 void TNoteForm::showEvent(QShowEvent *event)
@@ -356,11 +361,6 @@ void TNoteForm::EditRedoExecute()
 void TNoteForm::N12Click()
 {
     close();
-}
-
-void TNoteForm::ToolbarClose()
-{
-    N25->setChecked(false);
 }
 
 QPoint centeredPosition(const QRect &outer, const QSize &inner)

@@ -8,6 +8,7 @@
 #include <memory>
 
 class MenuBuilder;
+class PanelsLayout;
 class QAction;
 class QActionGroup;
 class QDialog;
@@ -76,8 +77,26 @@ public:
     void ToolButton18Click();
     // "Создать" with scheme k (1..10).
     void NewPage(int k);
-    void ToolbarClose();
     void EditRedoExecute();
+
+    // Сервис switches (note_form_service.cpp): each command flips its state; the
+    // setters put a state as one use of the command would.
+    void N25Click();
+    void ToolbarClose();
+    void N26Click();
+    void N46Click();
+    void N48Click();
+    void setToolbarShown(bool shown);
+    void setStatusBarShown(bool shown);
+    void setStayOnTop(bool on);
+    void setTransparency(bool on);
+    // The checked item of "Действие кнопки Esc": 0 "Выйти", 1 "Свернуть", 2 "Без
+    // действия"; -1 when none is checked.
+    int escAction() const;
+    void setEscAction(int index);
+    // Every key for the window arrives here before the focused control, which still
+    // receives it.
+    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
 
     void TabChange(int newTab);
     void TabTabClose(int tabIndex);
@@ -135,6 +154,8 @@ public:
     // The tools panel with its file browser, find page and character table
     // (src/tools/tools_panel).
     std::unique_ptr<ToolsPanel> Tools;
+    // Places of the tool bar and the tools panel, kept in Panels.ini.
+    PanelsLayout *Panels = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -143,6 +164,8 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    void FormClose();
+    void setUpServiceMenu();
     enum class EditCommand { Cut, Copy, Paste, SelectAll, Undo, Delete };
 
     void buildLayout();

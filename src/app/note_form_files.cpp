@@ -159,6 +159,7 @@ void TNoteForm::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    FormClose();
 }
 
 void TNoteForm::AddMenu(const QString &path, bool atTop)

@@ -207,6 +207,8 @@ void TNoteForm::buildToolbar()
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
     Toolbar->setMovable(true);
     Toolbar->setFloatable(true);
+    // The docks a tool bar can go to: the top one and the two at the sides.
+    Toolbar->setAllowedAreas(Qt::TopToolBarArea | Qt::LeftToolBarArea | Qt::RightToolBarArea);
     Toolbar->setIconSize(QSize(16, 16));
     addToolBar(Qt::TopToolBarArea, Toolbar);
 

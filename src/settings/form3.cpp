@@ -4,6 +4,7 @@
 #include "documents/doc_tab_bar.h"
 #include "documents/tab_caption.h"
 #include "platform/program_dir.h"
+#include "settings/window_state.h"
 
 #include <QAction>
 
@@ -67,29 +68,12 @@ void TForm3::TabOptions()
 
 void TForm3::applyWindowBlock()
 {
-    if (!m_noteForm)
-        return;
-    m_noteForm->setOuterBounds(
-        QRect(Settings.WindowLeft, Settings.WindowTop, Settings.WindowWidth, Settings.WindowHeight));
-    if (!Settings.RememberFiles)
-        m_noteForm->N49Click();
-    for (const TRecentSlot &slot : Settings.RecentFiles) {
-        if (slot.Length != 0)
-            m_noteForm->AddMenu(recentSlotText(slot), false);
-    }
+    if (m_noteForm)
+        applyWindowState(*m_noteForm, Settings);
 }
 
 void TForm3::refreshWindowBlock()
 {
-    if (!m_noteForm)
-        return;
-    const QRect bounds = m_noteForm->outerBounds();
-    Settings.WindowLeft = bounds.left();
-    Settings.WindowTop = bounds.top();
-    Settings.WindowWidth = bounds.width();
-    Settings.WindowHeight = bounds.height();
-    Settings.RememberFiles = m_noteForm->N49->isChecked();
-    const QStringList history = m_noteForm->historyPaths();
-    for (int i = 0; i < history.size() && i < 5; ++i)
-        setRecentSlotText(Settings.RecentFiles[i], history[i]);
+    if (m_noteForm)
+        refreshWindowState(*m_noteForm, Settings);
 }

@@ -42,7 +42,8 @@ void ToolsPanel::buildPanel()
     Tool_Panel = new QDockWidget(QStringLiteral("Tools"), &m_form);
     Tool_Panel->setObjectName(QStringLiteral("Tool_Panel"));
     Tool_Panel->setAccessibleName(QStringLiteral("Tools"));
-    Tool_Panel->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+    Tool_Panel->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                            QDockWidget::DockWidgetFloatable);
     Tool_Panel->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
 
     auto *client = new QWidget(Tool_Panel);

@@ -1,0 +1,247 @@
+// The window block of settings.cfg applied to the main window at start and taken back
+// from it at exit.
+#include "app/note_form.h"
+#include "settings/settings_record.h"
+#include "tools/fl_panel.h"
+#include "tools/tools_panel.h"
+#include "../common/form_fixture.h"
+
+#include <QDockWidget>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtEndian>
+#include <QtTest>
+
+class TestWindowState : public QObject, private FormFixture {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void everySwitchChangedSurvivesRestart();
+    void boundsKeepMinimumSize();
+    void storedValuesApplied_data();
+    void storedValuesApplied();
+    void threeEntriesLeaveLaterSlots();
+    void longPathStoredAsFirst100Characters();
+    void maximizedComesBackNormal();
+    void toolbarClosedByItsButtonStaysHidden();
+
+private:
+    QString cfgPath() const { return m_dir->filePath(QStringLiteral("settings.cfg")); }
+    void restart();
+};
+
+namespace {
+
+constexpr int kSwitchesOffset = 16;
+constexpr int kSlotsOffset = 28;
+constexpr int kSlotSize = 101;
+
+QByteArray slotBytes(const QByteArray &file, int slot)
+{
+    return file.mid(kSlotsOffset + kSlotSize * slot, kSlotSize);
+}
+
+// A window block as the designed window would store it, with every recent slot empty
+// but filled with marker bytes.
+QByteArray designedWindowBlock()
+{
+    QByteArray block(kWindowBlockSize, '\0');
+    qToLittleEndian<qint32>(226, block.data());
+    qToLittleEndian<qint32>(162, block.data() + 4);
+    qToLittleEndian<qint32>(573, block.data() + 8);
+    qToLittleEndian<qint32>(455, block.data() + 12);
+    const char switches[] = {1, 1, 0, 0, 0, 0, 0, 0, 2, 0, 1, 1};
+    block.replace(kSwitchesOffset, sizeof switches, QByteArray(switches, sizeof switches));
+    for (int slot = 0; slot < 5; ++slot)
+        block.replace(kSlotsOffset + kSlotSize * slot + 1, 100, QByteArray(100, char('P' + slot)));
+    return block;
+}
+
+} // namespace
+
+void TestWindowState::initTestCase()
+{
+    qApp->setQuitOnLastWindowClosed(false);
+}
+
+void TestWindowState::init()
+{
+    initFixture();
+}
+
+void TestWindowState::cleanup()
+{
+    cleanupFixture();
+}
+
+void TestWindowState::restart()
+{
+    QVERIFY(m_form->close());
+    cleanupFixture();
+    start();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+// Every switch away from its designed state: the bytes of the block at exit, and the
+// window as the next start sets it up.
+void TestWindowState::everySwitchChangedSurvivesRestart()
+{
+    start();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    for (QAction *item : {m_form->N25, m_form->N26, m_form->N46, m_form->N48, m_form->N49})
+        item->trigger();
+    m_form->Tools->Tool_Panel->close();
+    m_form->Tools->Tool_Tab->setCurrentIndex(2);
+    m_form->commandItem(QStringLiteral("NMinimize"))->trigger();
+    m_form->setOuterBounds(QRect(40, 50, 760, 580));
+
+    restart();
+    const QByteArray file = readFile(cfgPath());
+    QCOMPARE(file.size(), kWindowBlockSize);
+    QCOMPARE(qFromLittleEndian<qint32>(file.constData()), 40);
+    QCOMPARE(qFromLittleEndian<qint32>(file.constData() + 4), 50);
+    QCOMPARE(qFromLittleEndian<qint32>(file.constData() + 8), 760);
+    QCOMPARE(qFromLittleEndian<qint32>(file.constData() + 12), 580);
+    // Tool bar, status bar, on top, translucent, 4 reserved, Esc, page, panel, remember.
+    const char switches[] = {0, 0, 1, 1, 0, 0, 0, 0, 1, 2, 0, 0};
+    QCOMPARE(file.mid(kSwitchesOffset, sizeof switches), QByteArray(switches, sizeof switches));
+
+    QCOMPARE(m_form->outerBounds(), QRect(40, 50, 760, 580));
+    QVERIFY(m_form->Toolbar->isHidden());
+    QVERIFY(!m_form->N25->isChecked());
+    QVERIFY(m_form->statusBar()->isHidden());
+    QVERIFY(!m_form->N26->isChecked());
+    QVERIFY(m_form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(m_form->N46->isChecked());
+    QCOMPARE(qRound(m_form->windowOpacity() * 255), 200);
+    QVERIFY(m_form->N48->isChecked());
+    QVERIFY(!m_form->N49->isChecked());
+    QVERIFY(!m_form->N41->menuAction()->isVisible());
+    QVERIFY(m_form->Tools->Tool_Panel->isHidden());
+    QCOMPARE(m_form->Tools->pageIndex(), 2);
+    QCOMPARE(m_form->Tools->FL_Panel->currentIndex(), 2);
+    QCOMPARE(m_form->escAction(), 1);
+
+    // One more use of each command brings the designed window back.
+    for (QAction *item : {m_form->N25, m_form->N26, m_form->N46, m_form->N48, m_form->N49})
+        item->trigger();
+    QVERIFY(m_form->Toolbar->isVisible());
+    QVERIFY(m_form->statusBar()->isVisible());
+    QVERIFY(!m_form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(m_form->windowOpacity(), 1.0);
+    QVERIFY(m_form->N41->menuAction()->isVisible());
+}
+
+void TestWindowState::boundsKeepMinimumSize()
+{
+    QByteArray block = designedWindowBlock();
+    qToLittleEndian<qint32>(70, block.data());
+    qToLittleEndian<qint32>(80, block.data() + 4);
+    qToLittleEndian<qint32>(100, block.data() + 8);
+    qToLittleEndian<qint32>(40, block.data() + 12);
+    writeFile(QStringLiteral("settings.cfg"), block);
+    start();
+    QCOMPARE(m_form->outerBounds(), QRect(70, 80, 550, 435));
+}
+
+void TestWindowState::storedValuesApplied_data()
+{
+    QTest::addColumn<int>("escAction");
+    QTest::addColumn<int>("toolTabIndex");
+    QTest::addColumn<int>("expectedEsc");
+    QTest::addColumn<int>("expectedPage");
+    QTest::newRow("Свернуть, page 1") << 1 << 1 << 1 << 1;
+    QTest::newRow("Выйти, page 2") << 0 << 2 << 0 << 2;
+    // Values a damaged file may hold count as the designed ones.
+    QTest::newRow("above 2") << 3 << 200 << 2 << 0;
+}
+
+void TestWindowState::storedValuesApplied()
+{
+    QFETCH(int, escAction);
+    QFETCH(int, toolTabIndex);
+    QFETCH(int, expectedEsc);
+    QFETCH(int, expectedPage);
+    QByteArray block = designedWindowBlock();
+    block[24] = char(escAction);
+    block[25] = char(toolTabIndex);
+    writeFile(QStringLiteral("settings.cfg"), block);
+    start();
+    QCOMPARE(m_form->escAction(), expectedEsc);
+    const QStringList names = {"NShow", "NMinimize", "N1231"};
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(m_form->commandItem(names[i])->isChecked(), i == expectedEsc);
+    QCOMPARE(m_form->Tools->pageIndex(), expectedPage);
+    QCOMPARE(m_form->Tools->FL_Panel->currentIndex(), expectedPage);
+}
+
+// Slots 0 to 2 take the three captions, keeping their bytes after the text; slots 3 and
+// 4 keep all their bytes.
+void TestWindowState::threeEntriesLeaveLaterSlots()
+{
+    const QByteArray before = designedWindowBlock();
+    writeFile(QStringLiteral("settings.cfg"), before);
+    start();
+    const QStringList paths = {"/d/one.txt", "/d/second.txt", "/d/third-file.txt"};
+    for (const QString &path : paths)
+        m_form->AddMenu(path, true);
+    restart();
+    const QByteArray after = readFile(cfgPath());
+    for (int slot = 0; slot < 3; ++slot) {
+        const QByteArray text = paths[2 - slot].toLatin1();
+        QByteArray expected = slotBytes(before, slot);
+        expected[0] = char(text.size());
+        expected.replace(1, text.size(), text);
+        QCOMPARE(slotBytes(after, slot), expected);
+    }
+    QCOMPARE(slotBytes(after, 3), slotBytes(before, 3));
+    QCOMPARE(slotBytes(after, 4), slotBytes(before, 4));
+    QCOMPARE(m_form->historyPaths(), QStringList({paths[2], paths[1], paths[0]}));
+}
+
+void TestWindowState::longPathStoredAsFirst100Characters()
+{
+    const QString path = QStringLiteral("/") + QString(120, u'ж') + QStringLiteral("/file.txt");
+    QCOMPARE(path.size(), 130);
+    start();
+    m_form->AddMenu(path, true);
+    restart();
+    const QByteArray slot = slotBytes(readFile(cfgPath()), 0);
+    QCOMPARE(int(quint8(slot[0])), 100);
+    QCOMPARE(slot.mid(1, 100), QByteArray("/") + QByteArray(99, char(0xE6)));
+    QCOMPARE(m_form->historyPaths(), QStringList{path.left(100)});
+}
+
+void TestWindowState::maximizedComesBackNormal()
+{
+    start();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    const QRect normal = m_form->outerBounds();
+    m_form->showMaximized();
+    QTRY_VERIFY(m_form->windowState().testFlag(Qt::WindowMaximized));
+    QTRY_VERIFY(m_form->outerBounds() != normal);
+    const QRect maximized = m_form->outerBounds();
+    restart();
+    QVERIFY(!m_form->windowState().testFlag(Qt::WindowMaximized));
+    QCOMPARE(m_form->outerBounds(), maximized);
+}
+
+// Both files written at exit agree that the tool bar is hidden.
+void TestWindowState::toolbarClosedByItsButtonStaysHidden()
+{
+    start();
+    m_form->Toolbar->findChild<QToolButton *>(QStringLiteral("ToolbarCloseButton"))->click();
+    restart();
+    QVERIFY(m_form->Toolbar->isHidden());
+    QVERIFY(!m_form->N25->isChecked());
+    QCOMPARE(readFile(cfgPath()).at(kSwitchesOffset), '\0');
+    QVERIFY(readFile(m_dir->filePath(QStringLiteral("Panels.ini"))).contains("[Toolbar]\r\nRev=2000\r\nVisible=0\r\n"));
+}
+
+QTEST_MAIN(TestWindowState)
+#include "tst_window_state.moc"
