@@ -4,13 +4,9 @@
 #include "platform/editor.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
-
-struct Utf8Form {
-    char length;
-    char bytes[3];
-};
 
 const std::array<Utf8Form, 256> &utf8Forms()
 {
@@ -18,13 +14,21 @@ const std::array<Utf8Form, 256> &utf8Forms()
         std::array<Utf8Form, 256> t{};
         for (int b = 0; b < 256; ++b) {
             const QByteArray form = cp1251::toUtf8(QByteArrayView(reinterpret_cast<const char *>(&b), 1));
-            t[b].length = char(form.size());
+            t[b].length = std::uint8_t(form.size());
             for (int k = 0; k < form.size(); ++k)
                 t[b].bytes[k] = form[k];
         }
         return t;
     }();
     return table;
+}
+
+// Writes a form as one 4-byte store and moves past its real length; the output needs
+// one spare byte after the last form.
+inline char *put(char *dst, const Utf8Form &form)
+{
+    std::memcpy(dst, &form, sizeof form);
+    return dst + form.length;
 }
 
 // Length of the UTF-8 sequence a lead byte starts (1 for stray continuation bytes).
@@ -95,6 +99,7 @@ void BytesToUtf8::convert(QByteArrayView bytes, QByteArray &out)
     out.resize(start + bytes.size() * 3 + 2);
     char *const begin = out.data();
     char *dst = begin + start;
+    const qint64 breaksBefore = m_cr + m_lf;
     for (const char c : bytes) {
         const auto b = std::uint8_t(c);
         if (b == '\r' || b == '\n') {
@@ -106,11 +111,10 @@ void BytesToUtf8::convert(QByteArrayView bytes, QByteArray &out)
                 dst = emitBreak(dst);
             m_pendingCr = false;
         }
-        const Utf8Form &form = forms[b];
-        for (int k = 0; k < form.length; ++k)
-            *dst++ = form.bytes[k];
-        ++m_characters;
+        dst = put(dst, forms[b]);
     }
+    // Every byte that is not a break is one character; breaks count themselves.
+    m_characters += bytes.size() - (m_cr + m_lf - breaksBefore);
     out.truncate(dst - begin);
 }
 
@@ -214,19 +218,10 @@ void Utf8ToBytes::finish(QByteArray &out)
     m_pendingCr = false;
 }
 
-Utf8ByteMap::Form Utf8ByteMap::formOf(std::uint8_t byte)
-{
-    const Utf8Form &form = utf8Forms()[byte];
-    Form result{std::uint8_t(form.length), {}};
-    for (int k = 0; k < form.length; ++k)
-        result.bytes[k] = form.bytes[k];
-    return result;
-}
-
 Utf8ByteMap::Utf8ByteMap(const Table &table)
 {
     for (int b = 0; b < 256; ++b)
-        m_byByte[b] = formOf(table[b]);
+        m_byByte[b] = utf8Forms()[table[b]];
     // Code points without a Windows-1251 byte never occur in the engine's text; they map
     // to "?" like everything else that has no form.
     for (char32_t cp = 0; cp < 0x800; ++cp) {
@@ -260,7 +255,7 @@ void Utf8ByteMap::convert(QByteArrayView utf8, QByteArray &out) const
             ++p;
             continue;
         }
-        const Form *form;
+        const Utf8Form *form;
         if (b >= 0xC0 && b < 0xE0 && stop - p >= 2 && (std::uint8_t(p[1]) & 0xC0) == 0x80) {
             form = &m_byTwoByteCode[((b & 0x1F) << 6) | (std::uint8_t(p[1]) & 0x3F)];
             p += 2;
@@ -273,8 +268,7 @@ void Utf8ByteMap::convert(QByteArrayView utf8, QByteArray &out) const
                 form = &m_byByte[std::uint8_t(decodeOne(p, length))];
             }
         }
-        for (int k = 0; k < form->length; ++k)
-            *dst++ = form->bytes[k];
+        dst = put(dst, *form);
     }
     out.truncate(dst - begin);
 }

@@ -11,6 +11,12 @@ enum class LineBreak;
 // The bytes of a line-break style.
 QByteArray lineBreakBytes(LineBreak style);
 
+// The UTF-8 form of one Windows-1251 byte: up to three bytes, then their count.
+struct Utf8Form {
+    char bytes[3];
+    std::uint8_t length;
+};
+
 // Windows-1251 bytes to the engine's UTF-8, fed in pieces. Either keeps line breaks as
 // they are while counting their kinds, or writes every break (CR LF, CR, LF) in one style.
 class BytesToUtf8 {
@@ -69,13 +75,7 @@ public:
     void convert(QByteArrayView utf8, QByteArray &out) const;
 
 private:
-    struct Form {
-        std::uint8_t length;
-        char bytes[3];
-    };
-    static Form formOf(std::uint8_t byte);
-
-    std::array<Form, 256> m_byByte;
+    std::array<Utf8Form, 256> m_byByte;
     // Two-byte sequences, by their code point (below 0x800), straight to the mapped form.
-    std::array<Form, 0x800> m_byTwoByteCode;
+    std::array<Utf8Form, 0x800> m_byTwoByteCode;
 };

@@ -6,8 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <Qsci/qsciscintillabase.h>
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 // The engine's document loader (SCI_CREATELOADER), declared as its documented interface.
 // It must keep external linkage: inside an unnamed namespace the compiler may assume no
@@ -86,33 +90,140 @@ std::optional<QString> refuseNonRegular(const QString &path)
     return info.isDir() ? QStringLiteral("Is a directory") : QStringLiteral("Not a regular file");
 }
 
+// A bounded queue between the reading thread and the thread that fills the document.
+template <typename T>
+class Channel {
+public:
+    explicit Channel(std::size_t capacity)
+        : m_capacity(capacity)
+    {
+    }
+
+    // False once the channel is closed.
+    bool push(T value)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_closed || m_items.size() < m_capacity; });
+        if (m_closed)
+            return false;
+        m_items.push_back(std::move(value));
+        m_changed.notify_all();
+        return true;
+    }
+
+    // Empty once the channel is closed.
+    std::optional<T> pop()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_closed || !m_items.empty(); });
+        if (m_items.empty())
+            return std::nullopt;
+        T value = std::move(m_items.front());
+        m_items.pop_front();
+        m_changed.notify_all();
+        return value;
+    }
+
+    void close()
+    {
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<T> m_items;
+    std::size_t m_capacity;
+    bool m_closed = false;
+};
+
+// A piece of the file as UTF-8; the last one has got == 0 (end) or -1 (read error).
+struct Piece {
+    QByteArray utf8;
+    qint64 got = 0;
+};
+
+// Reads and converts the file on a thread of its own, piece by piece, so that the
+// conversion of one piece overlaps the engine taking in the previous one. The pieces'
+// buffers go round between the two threads instead of being allocated for each piece.
+class PieceReader {
+public:
+    PieceReader(QFile &file, BytesToUtf8 &converter)
+        : m_file(file)
+        , m_converter(converter)
+    {
+        for (int i = 0; i < kBuffers; ++i)
+            m_free.push(QByteArray());
+        m_thread = std::thread([this] { run(); });
+    }
+    ~PieceReader()
+    {
+        m_free.close();
+        m_full.close();
+        m_thread.join();
+    }
+    PieceReader(const PieceReader &) = delete;
+    PieceReader &operator=(const PieceReader &) = delete;
+
+    std::optional<Piece> next() { return m_full.pop(); }
+    void recycle(QByteArray buffer) { m_free.push(std::move(buffer)); }
+
+private:
+    static constexpr int kBuffers = 3;
+
+    void run()
+    {
+        QByteArray chunk(kChunk, Qt::Uninitialized);
+        for (;;) {
+            std::optional<QByteArray> buffer = m_free.pop();
+            if (!buffer)
+                return;
+            Piece piece{std::move(*buffer), m_file.read(chunk.data(), kChunk)};
+            piece.utf8.resize(0);
+            if (piece.got > 0)
+                m_converter.convert(QByteArrayView(chunk.constData(), piece.got), piece.utf8);
+            else if (piece.got == 0)
+                m_converter.finish(piece.utf8);
+            const bool last = piece.got <= 0;
+            if (!m_full.push(std::move(piece)) || last)
+                return;
+        }
+    }
+
+    QFile &m_file;
+    BytesToUtf8 &m_converter;
+    Channel<QByteArray> m_free{kBuffers};
+    Channel<Piece> m_full{kBuffers};
+    std::thread m_thread;
+};
+
 // One pass over the file; returns the document or nullptr with reason set.
 void *readPass(const QsciScintillaBase &engine, QFile &file, bool withStyles,
                BytesToUtf8 &converter, QString *reason)
 {
     DocumentLoader loader(engine, withStyles);
-    QByteArray chunk(kChunk, Qt::Uninitialized);
-    QByteArray utf8;
-    double ratio = 0;
-    for (;;) {
-        const qint64 got = file.read(chunk.data(), kChunk);
-        if (got < 0) {
-            *reason = file.errorString();
-            return nullptr;
+    qint64 sizeHint = 0;
+    {
+        PieceReader reader(file, converter);
+        for (;;) {
+            std::optional<Piece> piece = reader.next();
+            if (!piece || piece->got < 0) {
+                *reason = file.errorString();
+                return nullptr;
+            }
+            // The first piece's ratio of UTF-8 to file bytes estimates the whole document.
+            if (sizeHint == 0 && piece->got > 0)
+                sizeHint = qint64(double(file.size()) * double(piece->utf8.size()) / double(piece->got) * 1.02) + 4096;
+            if (!loader.add(piece->utf8, sizeHint)) {
+                *reason = QStringLiteral("File too large");
+                return nullptr;
+            }
+            if (piece->got == 0)
+                break;
+            reader.recycle(std::move(piece->utf8));
         }
-        utf8.resize(0);
-        converter.convert(QByteArrayView(chunk.constData(), got), utf8);
-        if (got == 0)
-            converter.finish(utf8);
-        if (ratio == 0 && got > 0)
-            ratio = double(utf8.size()) / double(got);
-        // The first piece's ratio of UTF-8 to file bytes estimates the whole document.
-        if (!loader.add(utf8, qint64(double(file.size()) * ratio * 1.02) + 4096)) {
-            *reason = QStringLiteral("File too large");
-            return nullptr;
-        }
-        if (got == 0)
-            break;
     }
     void *document = loader.finish();
     if (!document)
