@@ -27,15 +27,6 @@ constexpr const char *kPickerItems[] = {
 };
 constexpr int kAttributeRowHeight = 16;
 
-QLabel *makeLabel(const QString &caption, const QPoint &at, QWidget *parent, QWidget *buddy)
-{
-    auto *label = new QLabel(caption, parent);
-    label->move(at);
-    label->adjustSize();
-    label->setBuddy(buddy);
-    return label;
-}
-
 QCheckBox *makeCheckBox(const QString &caption, const QRect &bounds, QWidget *parent)
 {
     auto *box = new QCheckBox(caption, parent);

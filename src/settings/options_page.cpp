@@ -39,3 +39,12 @@ OptionsPage::OptionsPage(const QString &title, int picture, QWidget *parent)
         button->setDefault(false);
     }
 }
+
+QLabel *OptionsPage::makeLabel(const QString &caption, const QPoint &at, QWidget *parent, QWidget *buddy)
+{
+    auto *label = new QLabel(caption, parent);
+    label->move(at);
+    label->adjustSize();
+    label->setBuddy(buddy);
+    return label;
+}

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 
 // One page of the options dialog: a title bar with a picture and an embossed bold
@@ -16,6 +17,9 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
 
     static constexpr QSize kPageSize{377, 385};
+
+    // A caption at a point of parent, naming buddy for keyboard users and screen readers.
+    static QLabel *makeLabel(const QString &caption, const QPoint &at, QWidget *parent, QWidget *buddy);
 
 private:
     QString m_title;

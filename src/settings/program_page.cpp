@@ -19,15 +19,6 @@ QCheckBox *makeCheckBox(const QString &caption, const QRect &bounds, QWidget *pa
     return box;
 }
 
-QLabel *makeLabel(const QString &caption, const QPoint &at, QWidget *parent, QWidget *buddy)
-{
-    auto *label = new QLabel(caption, parent);
-    label->move(at);
-    label->adjustSize();
-    label->setBuddy(buddy);
-    return label;
-}
-
 // A colour box under its caption.
 ColorBox *makeColorBox(const QString &caption, const QPoint &at, QWidget *parent,
                        ColorBoxEntries entries = ColorBoxEntry::Custom)
@@ -35,7 +26,7 @@ ColorBox *makeColorBox(const QString &caption, const QPoint &at, QWidget *parent
     auto *box = new ColorBox(entries, parent);
     box->setGeometry(at.x(), at.y() + 16, 161, 22);
     box->setAccessibleName(caption);
-    makeLabel(caption, at, parent, box);
+    OptionsPage::makeLabel(caption, at, parent, box);
     return box;
 }
 

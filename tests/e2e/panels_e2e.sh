@@ -7,6 +7,7 @@
 # bar dragged back into its dock keeps its floating place for the file.
 set -euo pipefail
 binary="$1"
+source "$(dirname "$0")/xvfb_lib.sh"
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -22,14 +23,8 @@ fail() { echo "$*"; exit 1; }
 mkdir -m 700 "$work/run"
 cp "$binary" "$work/tavrilex"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR="$work/run"
-unset QT_QPA_PLATFORM
+start_xvfb
+export XDG_RUNTIME_DIR="$work/run"
 
 # Waits until a window of that exact name is shown and prints its id.
 wait_window() {
