@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev libqscintilla2-qt6-dev qt6-translations-l10n libgl-dev
   fonts-liberation fonts-dejavu-core tango-icon-theme
   xvfb xauth xdotool
+  clang libclang-rt-14-dev
 )
 
 missing=()

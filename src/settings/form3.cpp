@@ -4,8 +4,11 @@
 #include "documents/doc_tab_bar.h"
 #include "documents/tab_caption.h"
 #include "platform/program_dir.h"
+#include "settings/window_bounds.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 
 TForm3 *Form3 = nullptr;
 
@@ -68,8 +71,10 @@ void TForm3::applyWindowBlock()
 {
     if (!m_noteForm)
         return;
-    m_noteForm->setOuterBounds(
-        QRect(Settings.WindowLeft, Settings.WindowTop, Settings.WindowWidth, Settings.WindowHeight));
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    m_noteForm->setOuterBounds(saneWindowBounds(Settings.WindowLeft, Settings.WindowTop, Settings.WindowWidth,
+                                                Settings.WindowHeight,
+                                                screen ? screen->availableVirtualGeometry() : QRect()));
     if (!Settings.RememberFiles)
         m_noteForm->N49Click();
     for (const TRecentSlot &slot : Settings.RecentFiles) {
