@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test headless: first the Release
 # build, then (unless TAVRILEX_SKIP_SANITIZERS=1) the same tests built with
-# AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the test.
+# AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the test;
+# then (unless TAVRILEX_SKIP_FUZZ=1) every fuzz target for TAVRILEX_FUZZ_SECONDS each
+# (default 30).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/scripts/deps.sh"
@@ -11,7 +13,13 @@ ctest --test-dir "$here/build" --output-on-failure --timeout 600
 
 if [ "${TAVRILEX_SKIP_SANITIZERS:-0}" = 1 ]; then
   echo "TAVRILEX_SKIP_SANITIZERS=1: sanitizer build skipped"
-  exit 0
+else
+  "$here/scripts/build-sanitized.sh"
+  "$here/scripts/sanitizer-env.sh" ctest --test-dir "$here/build-asan" --output-on-failure --timeout 900
 fi
-"$here/scripts/build-sanitized.sh"
-"$here/scripts/sanitizer-env.sh" ctest --test-dir "$here/build-asan" --output-on-failure --timeout 900
+
+if [ "${TAVRILEX_SKIP_FUZZ:-0}" = 1 ]; then
+  echo "TAVRILEX_SKIP_FUZZ=1: fuzzing skipped"
+else
+  "$here/scripts/run-fuzzers.sh" "${TAVRILEX_FUZZ_SECONDS:-30}"
+fi

@@ -8,6 +8,7 @@ packages=(
   fonts-liberation fonts-dejavu-core tango-icon-theme
   xvfb xauth xdotool desktop-file-utils
   dbus at-spi2-core python3-pyatspi
+  clang libclang-rt-14-dev
 )
 
 missing=()

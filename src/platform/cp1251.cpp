@@ -113,6 +113,11 @@ long nextCodePoint(QByteArrayView s, qsizetype &i)
             return -1;
         cp = (cp << 6) | (std::uint8_t(s[i++]) & 0x3F);
     }
+    // Overlong forms (a NUL or "/" in disguise), surrogates and values past U+10FFFF
+    // are malformed, whatever they would decode to.
+    static constexpr long kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+        return -1;
     return cp;
 }
 

@@ -3,11 +3,14 @@
 #include "app/note_form.h"
 #include "settings/panels_ini.h"
 #include "settings/settings_record.h"
+#include "settings/window_bounds.h"
 #include "tools/tools_panel.h"
 
 #include <QAction>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 
 namespace {
 
@@ -24,7 +27,10 @@ int withinDesignedRange(int value, int designed)
 
 void applyWindowState(TNoteForm &form, const TSettingsRecord &record)
 {
-    form.setOuterBounds(QRect(record.WindowLeft, record.WindowTop, record.WindowWidth, record.WindowHeight));
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    form.setOuterBounds(saneWindowBounds(record.WindowLeft, record.WindowTop, record.WindowWidth,
+                                         record.WindowHeight,
+                                         screen ? screen->availableVirtualGeometry() : QRect()));
     form.setToolbarShown(record.ToolbarVisible != 0);
     form.setStatusBarShown(record.StatusBarVisible != 0);
     form.setStayOnTop(record.StayOnTop != 0);

@@ -7,6 +7,7 @@
 #include "settings/form3.h"
 #include "../common/scripted_prompts.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QProcess>
@@ -22,10 +23,15 @@ private slots:
     void secondStartHandsOverAndExits();
     void secondStartWithoutPaths();
     void secondStartWaitsForSlowFirst();
+    void garbageIsDropped_data();
     void garbageIsDropped();
+    void socketIsForTheUserOnly();
+    void silentPeerDoesNotBlock();
+    void killedInstanceLeavesNoObstacle();
 
 private:
-    QProcess *startSecond(const QStringList &args, const QString &workDir);
+    QProcess *startSecond(const QStringList &args, const QString &workDir,
+                          const QString &program = QStringLiteral(TAVRILEX_BINARY));
     QString writeFile(const QString &name, const QByteArray &bytes);
 
     std::unique_ptr<QTemporaryDir> m_runtime;
@@ -66,7 +72,7 @@ void TestSingleInstance::cleanup()
     m_lock.reset();
 }
 
-QProcess *TestSingleInstance::startSecond(const QStringList &args, const QString &workDir)
+QProcess *TestSingleInstance::startSecond(const QStringList &args, const QString &workDir, const QString &program)
 {
     auto *process = new QProcess(this);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -74,7 +80,7 @@ QProcess *TestSingleInstance::startSecond(const QStringList &args, const QString
     env.insert("QT_QPA_PLATFORM", "offscreen");
     process->setProcessEnvironment(env);
     process->setWorkingDirectory(workDir);
-    process->start(QStringLiteral(TAVRILEX_BINARY), args);
+    process->start(program, args);
     return process;
 }
 
@@ -128,17 +134,98 @@ void TestSingleInstance::secondStartWaitsForSlowFirst()
     QCOMPARE(m_form->Docs[1].FileName, a);
 }
 
+void TestSingleInstance::garbageIsDropped_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("no hand-off at all") << QByteArray("NOT A HAND-OFF \x00\xff;", 18);
+    // A length over the bound is refused from the header, before any payload comes.
+    QTest::newRow("length over the bound") << QByteArray("TVX1\x01\x00\x00\x01", 8);
+    QTest::newRow("NUL in a path") << QByteArray("TVX1\x00\x00\x00\x04/a\x00;", 12);
+    QTest::newRow("bad UTF-8") << QByteArray("TVX1\x00\x00\x00\x03\xff\xfe;", 11);
+    QTest::newRow("bytes after the message") << QByteArray("TVX1\x00\x00\x00\x02/a;;", 11);
+}
+
 void TestSingleInstance::garbageIsDropped()
 {
+    QFETCH(QByteArray, bytes);
     QVERIFY(m_server->listen(m_names.socketPath));
     QLocalSocket socket;
     socket.connectToServer(m_names.socketPath);
     QVERIFY(socket.waitForConnected(2000));
-    socket.write(QByteArray("NOT A HAND-OFF \x00\xff;", 18));
+    socket.write(bytes);
     socket.flush();
-    QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QLocalSocket::UnconnectedState, 5000);
+    // Dropped at once, well before the idle limit that ends a silent peer.
+    QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QLocalSocket::UnconnectedState, 2000);
+    QVERIFY(!socket.bytesAvailable());
     QCOMPARE(m_form->Tab->count(), 1);
     QVERIFY(m_form->buf->text().isEmpty());
+}
+
+void TestSingleInstance::socketIsForTheUserOnly()
+{
+    QVERIFY(m_server->listen(m_names.socketPath));
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFileInfo(m_names.socketPath).permissions() & others, QFileDevice::Permissions());
+    QCOMPARE(QFileInfo(m_names.lockPath).permissions() & others, QFileDevice::Permissions());
+}
+
+// A peer that connects and never writes holds nothing up: another start is served
+// meanwhile, and the silent peer is let go after the idle limit.
+void TestSingleInstance::silentPeerDoesNotBlock()
+{
+    QVERIFY(m_server->listen(m_names.socketPath));
+    QLocalSocket silent;
+    silent.connectToServer(m_names.socketPath);
+    QVERIFY(silent.waitForConnected(2000));
+
+    const QString a = writeFile("served.txt", "x");
+    QProcess *second = startSecond({a}, m_files->path());
+    QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 10000);
+    QCOMPARE(second->exitCode(), 0);
+    QCOMPARE(m_form->Tab->count(), 2);
+    QCOMPARE(m_form->Docs[1].FileName, a);
+    QCOMPARE(silent.state(), QLocalSocket::ConnectedState);
+    QTRY_COMPARE_WITH_TIMEOUT(silent.state(), QLocalSocket::UnconnectedState, 10000);
+}
+
+// The lock and the socket file of an instance killed outright stay behind; the next
+// start still becomes the first instance and serves later starts.
+void TestSingleInstance::killedInstanceLeavesNoObstacle()
+{
+    m_server.reset();
+    m_lock.reset();
+    // A copy of the program, so that nothing is written beside the build's own.
+    const QString program = m_files->filePath(QStringLiteral("tavrilex"));
+    QVERIFY(QFile::copy(QStringLiteral(TAVRILEX_BINARY), program));
+
+    QProcess *killed = startSecond({}, m_files->path(), program);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_names.socketPath), 10000);
+    killed->kill();
+    QVERIFY(killed->waitForFinished(5000));
+    QVERIFY(QFileInfo::exists(m_names.socketPath));
+    QVERIFY(QFileInfo::exists(m_names.lockPath));
+    QLocalSocket probe;
+    probe.connectToServer(m_names.socketPath);
+    QVERIFY(!probe.waitForConnected(500));
+
+    QProcess *next = startSecond({}, m_files->path(), program);
+    const auto listening = [this] {
+        QLocalSocket socket;
+        socket.connectToServer(m_names.socketPath);
+        const bool connected = socket.waitForConnected(200);
+        socket.abort();
+        return connected;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(listening(), 10000);
+    QCOMPARE(next->state(), QProcess::Running);
+    const QString a = writeFile("after.txt", "x");
+    QProcess *later = startSecond({a}, m_files->path(), program);
+    QTRY_COMPARE_WITH_TIMEOUT(later->state(), QProcess::NotRunning, 10000);
+    QCOMPARE(later->exitCode(), 0);
+    QCOMPARE(next->state(), QProcess::Running);
+    next->kill();
+    QVERIFY(next->waitForFinished(5000));
 }
 
 QTEST_MAIN(TestSingleInstance)

@@ -9,6 +9,8 @@ private slots:
     void utf8MatchesQtEncoding();
     void unmappableBecomesReplacement_data();
     void unmappableBecomesReplacement();
+    void malformedUtf8BecomesReplacement_data();
+    void malformedUtf8BecomesReplacement();
     void caseFolding_data();
     void caseFolding();
     void letterTests_data();
@@ -56,6 +58,30 @@ void TestCp1251::unmappableBecomesReplacement()
     QCOMPARE(cp1251::encode(text), bytes);
     QCOMPARE(cp1251::fromUtf8(text.toUtf8()), bytes);
     QCOMPARE(cp1251::isRepresentable(text.toUtf8()), !bytes.contains('?'));
+}
+
+void TestCp1251::malformedUtf8BecomesReplacement_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("well-formed Zhe") << QByteArray("\xd0\x96") << QByteArray("\xc6");
+    // Found by fuzzing: an overlong "P" read as a plain "P".
+    QTest::newRow("overlong two bytes") << QByteArray(":\xc1\x90") << QByteArray(":?");
+    QTest::newRow("overlong NUL") << QByteArray("a\xc0\x80" "b") << QByteArray("a?b");
+    QTest::newRow("overlong three bytes") << QByteArray("\xe0\x81\x90") << QByteArray("?");
+    QTest::newRow("overlong four bytes") << QByteArray("\xf0\x80\x81\x90") << QByteArray("?");
+    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << QByteArray("?");
+    QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << QByteArray("?");
+    QTest::newRow("cut short") << QByteArray("x\xd0") << QByteArray("x?");
+    QTest::newRow("stray continuation") << QByteArray("\x80x") << QByteArray("?x");
+}
+
+void TestCp1251::malformedUtf8BecomesReplacement()
+{
+    QFETCH(QByteArray, utf8);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(cp1251::fromUtf8(utf8), expected);
+    QCOMPARE(cp1251::isRepresentable(utf8), !expected.contains('?'));
 }
 
 void TestCp1251::caseFolding_data()

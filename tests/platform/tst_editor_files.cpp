@@ -1,6 +1,7 @@
 #include "platform/editor.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -8,6 +9,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <thread>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -33,6 +35,10 @@ private slots:
     void saveIntoMissingFolderReportsError();
     void saveKeepsPermissions();
     void saveThroughSymlinkKeepsLink();
+    void saveIntoReadOnlyFolderKeepsOldFile();
+    void saveOverFileHeldOpenElsewhere();
+    void fileChangingWhileRead_data();
+    void fileChangingWhileRead();
     void tenMegabyteLineLoadsAndPaints();
 
 private:
@@ -279,6 +285,95 @@ void TestEditorFiles::saveThroughSymlinkKeepsLink()
     QVERIFY(m_editor->saveToFile(link));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(read(target), QByteArray("new"));
+}
+
+void TestEditorFiles::saveIntoReadOnlyFolderKeepsOldFile()
+{
+    if (geteuid() == 0)
+        QSKIP("file permissions do not bind the superuser");
+    const QString path = write(QStringLiteral("old.txt"), "old");
+    QVERIFY(m_editor->loadFromFile(path));
+    m_editor->replaceSelection("new ");
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QString error;
+    const bool ok = m_editor->saveToFile(path, &error);
+    QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(!ok);
+    QVERIFY2(error.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(path)), qPrintable(error));
+    QCOMPARE(read(path), QByteArray("old"));
+    QCOMPARE(m_editor->textBytes(), QByteArray("new old"));
+    QVERIFY(m_editor->isModified());
+}
+
+// Another process reading the file while it is saved sees the old contents whole; the
+// file on disk afterwards holds the new contents whole.
+void TestEditorFiles::saveOverFileHeldOpenElsewhere()
+{
+    const QByteArray old = QByteArray("old line\r\n").repeated(1000);
+    const QString path = write(QStringLiteral("held.txt"), old);
+    QProcess holder;
+    holder.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec 3<\"$1\"; echo open; read go; cat <&3"),
+                                        QStringLiteral("sh"), path});
+    QVERIFY(holder.waitForStarted());
+    QVERIFY(holder.waitForReadyRead(5000));
+    QCOMPARE(holder.readLine(), QByteArray("open\n"));
+
+    m_editor->setTextBytes("new text");
+    QString error;
+    QVERIFY2(m_editor->saveToFile(path, &error), qPrintable(error));
+    holder.write("go\n");
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(5000));
+    QCOMPARE(holder.readAllStandardOutput(), old);
+    QCOMPARE(read(path), QByteArray("new text"));
+}
+
+void TestEditorFiles::fileChangingWhileRead_data()
+{
+    QTest::addColumn<bool>("grows");
+    QTest::newRow("shrinks") << false;
+    QTest::newRow("grows") << true;
+}
+
+// While the file is read in pieces another writer cuts it short or appends to it: the
+// editor ends up with the bytes that were there when each piece was read, never more
+// than the file held and never anything out of order.
+void TestEditorFiles::fileChangingWhileRead()
+{
+    QFETCH(bool, grows);
+    const QByteArray line("0123456789 line of a changing file\r\n");
+    const QByteArray original = line.repeated(40 * 1024 * 1024 / line.size());
+    const QByteArray tail = QByteArray("appended line\r\n").repeated(64 * 1024);
+    const QString path = write(QStringLiteral("changing.txt"), original);
+
+    std::thread writer([&] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite))
+            return;
+        for (int i = 0; i < 20; ++i) {
+            if (grows) {
+                file.seek(file.size());
+                file.write(tail);
+            } else {
+                file.resize(qMax<qint64>(0, file.size() - 100 * line.size()));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    QString error;
+    const bool loaded = m_editor->loadFromFile(path, &error);
+    writer.join();
+    QVERIFY2(loaded, qPrintable(error));
+    const QByteArray text = m_editor->textBytes();
+    const QByteArray final = read(path);
+    if (grows) {
+        QVERIFY(text.size() >= original.size());
+        QVERIFY(final.startsWith(text));
+    } else {
+        QVERIFY(text.size() >= final.size());
+        QVERIFY(original.startsWith(text));
+    }
+    QVERIFY(!m_editor->isModified());
 }
 
 void TestEditorFiles::tenMegabyteLineLoadsAndPaints()

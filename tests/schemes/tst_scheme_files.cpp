@@ -136,6 +136,18 @@ void TestSchemeFiles::loading_data()
     QTest::newRow("section of another scheme's attribute ignored")
         << QByteArray("[Octal]\r\nStyle=1\r\n") << "Octal" << 0 << 0 << -1;
     QTest::newRow("binary junk") << QByteArray("\x00\xff[\r\n=\r\n[[]]\r\n", 14) << "String" << gray << clNone << 0;
+    QTest::newRow("values beyond 32 bits keep the colour and style")
+        << QByteArray("[Comment]\r\nForeground=99999999999999999999\r\nBackground=$1FFFFFFFF\r\nStyle=-2147483649\r\n")
+        << "Comment" << green << clNone << int(fsItalic);
+    QTest::newRow("of duplicate sections the first counts")
+        << QByteArray("[Comment]\r\nForeground=255\r\n[Comment]\r\nForeground=65280\r\nStyle=0\r\n") << "Comment"
+        << 255 << clNone << int(fsItalic);
+    QTest::newRow("very long lines")
+        << QByteArray("[Comment]\r\n;" + QByteArray(1 << 20, 'x') + "\r\n" + QByteArray(1 << 20, 'k')
+                      + "=1\r\nForeground=" + QByteArray(1 << 16, '0') + "255\r\n")
+        << "Comment" << 255 << clNone << int(fsItalic);
+    QTest::newRow("no final line break") << QByteArray("[Comment]\r\nStyle=1\r\nForeground=255") << "Comment" << 255
+                                         << clNone << int(fsBold);
 }
 
 void TestSchemeFiles::loading()

@@ -3,6 +3,8 @@
 #include "platform/program_dir.h"
 #include "settings/form3.h"
 
+#include <QRandomGenerator>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -14,6 +16,8 @@ private slots:
     void noFileGivesDesignedValuesAndWritesWindowBlock();
     void windowBlockAppliedAndStoredBack();
     void shortFileKeepsDesignedEditorBlock();
+    void randomFileKeepsWindowOnDesktop_data();
+    void randomFileKeepsWindowOnDesktop();
 
 private:
     QByteArray fileBytes() const;
@@ -123,6 +127,32 @@ void TestForm3::shortFileKeepsDesignedEditorBlock()
     QCOMPARE(form3.Settings.MaxUndo, 1024);
     QCOMPARE(form3.Settings.RightEdge, 80);
     QCOMPARE(form3.Settings.SelectionBackground, clHighlight);
+}
+
+void TestForm3::randomFileKeepsWindowOnDesktop_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 2u, 3u, 4u})
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// A settings.cfg of random bytes: the window opens with sane bounds on the desktop.
+void TestForm3::randomFileKeepsWindowOnDesktop()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    QByteArray bytes(592, Qt::Uninitialized);
+    for (char &b : bytes)
+        b = char(random.bounded(256));
+    writeSettings(bytes);
+    TNoteForm form({});
+    TForm3 form3(&form);
+    const QRect bounds = form.outerBounds();
+    const QRect desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+    QVERIFY2(bounds.width() >= 100 && bounds.width() <= 16384, qPrintable(QString::number(bounds.width())));
+    QVERIFY2(bounds.height() >= 100 && bounds.height() <= 16384, qPrintable(QString::number(bounds.height())));
+    QVERIFY(bounds.top() >= desktop.top() && bounds.top() < desktop.bottom());
+    QVERIFY(bounds.right() > desktop.left() && bounds.left() < desktop.right());
 }
 
 QTEST_MAIN(TestForm3)

@@ -198,11 +198,9 @@ void TestSettingsRecord::overlayStopsAtTheRecordEnd()
 void TestSettingsRecord::readsFilesOfEverySize_data()
 {
     QTest::addColumn<int>("size");
-    QTest::newRow("empty") << 0;
-    QTest::newRow("short") << 30;
-    QTest::newRow("window block only") << 536;
-    QTest::newRow("part of the editor block") << 550;
-    QTest::newRow("full") << 592;
+    // A file cut short at every length, then one with bytes past the record.
+    for (int size = 0; size <= kSettingsFileSize; ++size)
+        QTest::addRow("%d bytes", size) << size;
     QTest::newRow("longer") << 700;
 }
 
