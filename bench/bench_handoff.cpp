@@ -1,13 +1,15 @@
 // Hand-off to a running instance: this process is the first instance (main window,
 // options object and hand-off server as the program sets them up); each run starts the
 // real program with one small file and times, from just before the start, until the new
-// tab's editor has painted in this process. The time the second process took until it
-// exited (it waits for the first instance to have opened the file) is printed too.
+// tab is selected and until its editor has painted in this process. The time the second
+// process took until it exited (it waits for the first instance to have opened the file)
+// is printed too. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 // Usage: bench_handoff <path of the tavrilex binary> [runs=10]
 
 #include "app/app_setup.h"
 #include "app/note_form.h"
 #include "app/single_instance.h"
+#include "documents/doc_tab_bar.h"
 #include "platform/editor.h"
 #include "platform/program_dir.h"
 #include "settings/form3.h"
@@ -18,6 +20,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -86,11 +89,12 @@ int main(int argc, char **argv)
     form->resize(1000, 700);
     form->show();
 
+    // Lets the event loop run for ms without spinning.
     auto settleFor = [](int ms) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        bool over = false;
+        QTimer::singleShot(ms, [&over] { over = true; });
+        while (!over)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     };
     settleFor(500);
 
@@ -101,6 +105,9 @@ int main(int argc, char **argv)
 
     std::vector<double> shownMs;
     std::vector<double> exitedMs;
+    std::vector<double> selectedMs;
+    qint64 selectedNs = -1;
+    QObject::connect(form->Tab, &QTabBar::currentChanged, &app, [&] { selectedNs = clock.nsecsElapsed(); });
     for (int run = 1; run <= runs; ++run) {
         const QString path = dir.filePath(QStringLiteral("handoff_%1.txt").arg(run));
         QFile file(path);
@@ -115,17 +122,25 @@ int main(int argc, char **argv)
                 watch.known.insert(doc.Editor);
         }
         watch.paintedNs = -1;
+        selectedNs = -1;
         QProcess second;
         second.setProgram(binary);
         second.setArguments({path});
         second.setProcessChannelMode(QProcess::ForwardedChannels);
         qint64 exitedNs = -1;
         QObject::connect(&second, &QProcess::finished, &app, [&] { exitedNs = clock.nsecsElapsed(); });
+        bool timedOut = false;
+        QTimer timeout;
+        timeout.setSingleShot(true);
+        QObject::connect(&timeout, &QTimer::timeout, &app, [&timedOut] { timedOut = true; });
+        timeout.start(20000);
+        // The loop sleeps until something happens, so that this process leaves the CPU to
+        // the second one.
         clock.start();
         second.start();
         while (watch.paintedNs < 0 || exitedNs < 0) {
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (clock.elapsed() > 20000) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            if (timedOut) {
                 std::printf("run %d: no new tab painted after 20 s\n", run);
                 second.kill();
                 second.waitForFinished();
@@ -139,13 +154,15 @@ int main(int argc, char **argv)
         }
         shownMs.push_back(double(watch.paintedNs) / 1e6);
         exitedMs.push_back(double(exitedNs) / 1e6);
-        std::printf("run %2d: new tab painted %7.1f ms, second process exited %7.1f ms\n", run, shownMs.back(),
-                    exitedMs.back());
+        selectedMs.push_back(double(selectedNs) / 1e6);
+        std::printf("run %2d: new tab selected %7.1f ms, its editor painted %7.1f ms, second process exited %7.1f ms\n",
+                    run, selectedMs.back(), shownMs.back(), exitedMs.back());
         settleFor(200);
     }
-    std::printf("median of %d: new tab painted %.1f ms after the second start (slowest %.1f ms); second process "
-                "exited after %.1f ms\n",
-                runs, median(shownMs), *std::max_element(shownMs.begin(), shownMs.end()), median(exitedMs));
+    std::printf("median of %d: new tab selected %.1f ms, its editor painted %.1f ms after the second start (slowest "
+                "%.1f ms); second process exited after %.1f ms\n",
+                runs, median(selectedMs), median(shownMs), *std::max_element(shownMs.begin(), shownMs.end()),
+                median(exitedMs));
     form3.reset();
     form.reset();
     return 0;

@@ -66,17 +66,20 @@ QString panels(const TNoteForm &form)
     return form.StatusPanels[0]->text() + u'|' + form.StatusPanels[1]->text() + u'|' + form.StatusPanels[2]->text();
 }
 
-// Types count characters at the end of the current document; prints the mean and the
-// slowest time from key press to a repainted status bar.
+// Types up to count characters at the end of the current document (fewer, but at least
+// five, when they take more than 20 s); prints the mean and the slowest time from key
+// press to a repainted status bar.
 void typeKeys(TNoteForm &form, const char *name, int count)
 {
+    QElapsedTimer total;
+    total.start();
     TextEditor *editor = form.currentDoc()->Editor;
     editor->setFocus();
     editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     QApplication::processEvents();
     std::vector<double> micros;
     QElapsedTimer timer;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && (i < 5 || total.elapsed() < 20000); ++i) {
         const QString before = form.StatusPanels[1]->text();
         const QString position = form.StatusPanels[0]->text();
         timer.start();
@@ -97,7 +100,8 @@ void typeKeys(TNoteForm &form, const char *name, int count)
     double sum = 0;
     for (double m : micros)
         sum += m;
-    std::printf("%-30s %4d keys: mean %8.1f us, median %8.1f us, slowest %8.1f us\n", name, count, sum / count,
+    std::printf("%-30s %4d keys: mean %8.1f us, median %8.1f us, slowest %8.1f us\n", name, int(micros.size()),
+                sum / double(micros.size()),
                 micros[micros.size() / 2], micros.back());
     std::printf("%-30s status bar: %s\n", "", qPrintable(panels(form)));
     std::fflush(stdout);
