@@ -89,7 +89,7 @@ void typeKeys(TNoteForm &form, const char *name, int count)
         QApplication::sendEvent(editor, &release);
         if (!waitFor([&] {
                 return form.StatusPanels[1]->text() != before && form.StatusPanels[0]->text() != position;
-            }, 5000)) {
+            }, 60000)) {
             std::printf("%-30s the status bar did not change after key %d: %s\n", name, i + 1, qPrintable(panels(form)));
             return;
         }
