@@ -43,6 +43,11 @@ QString keystrokes(TextEditor &editor, int count, bool paint = false)
 {
     editor.setCaretLineColumn(editor.lineCountForStatus(), 100000);
     editor.replaceSelection("\r\n");
+    if (paint) {
+        // Shows the caret's place and lets the window be exposed, so that repaint() paints.
+        editor.SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
+        QApplication::processEvents();
+    }
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < count; ++i) {
@@ -82,7 +87,7 @@ int main(int argc, char **argv)
     });
     step("first paint", [&] { return editor.grab().isNull() ? QStringLiteral("failed") : QString(); });
     step("keystroke at the end", [&] { return keystrokes(editor, 200); });
-    step("keystroke at the end, repainted", [&] { return keystrokes(editor, 20, true); });
+    step("keystroke at the end, repainted", [&] { return keystrokes(editor, 5, true); });
     step("find next to the last line", [&] {
         editor.setCaretLineColumn(1, 1);
         const int found = editor.searchReplace(cp1251::encode(QStringLiteral("ФИНИШ")), {}, {});
