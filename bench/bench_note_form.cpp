@@ -7,6 +7,7 @@
 // Usage: bench_note_form keys <file> | bench_note_form tabs [31] [1]
 
 #include "app/note_form.h"
+#include "documents/doc_tab_bar.h"
 #include "platform/cp1251.h"
 #include "platform/editor.h"
 #include "platform/program_dir.h"
@@ -160,7 +161,8 @@ int tabs(int count, int megabytes, const QString &dir)
     }
     // Show every tab once, as a user looking through them would.
     for (int i = 0; i < count; ++i) {
-        form.TabChange(i);
+        form.Tab->setCurrentIndex(i);
+        QApplication::processEvents();
         form.currentDoc()->Editor->grab();
     }
     QApplication::processEvents();
