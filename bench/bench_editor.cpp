@@ -36,12 +36,18 @@ void typeCharacter(TextEditor &editor, const QString &text)
     QApplication::sendEvent(&editor, &release);
 }
 
-// Average cost of one keystroke with status refresh, in microseconds, typed on a new
-// line after the last one so that documents of every size type into the same line.
-QString keystrokes(TextEditor &editor, int count)
+// Average cost of one keystroke with status refresh (and, with paint, a repaint of the
+// editor), in microseconds, typed on a new line after the last one so that documents of
+// every size type into the same line.
+QString keystrokes(TextEditor &editor, int count, bool paint = false)
 {
     editor.setCaretLineColumn(editor.lineCountForStatus(), 100000);
     editor.replaceSelection("\r\n");
+    if (paint) {
+        // Shows the caret's place and lets the window be exposed, so that repaint() paints.
+        editor.SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
+        QApplication::processEvents();
+    }
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < count; ++i) {
@@ -49,6 +55,8 @@ QString keystrokes(TextEditor &editor, int count)
         (void)editor.byteSize();
         (void)editor.caretColumn();
         (void)editor.lineCountForStatus();
+        if (paint)
+            editor.repaint();
     }
     return QStringLiteral("%1 us per key").arg(double(timer.nsecsElapsed()) / 1e3 / count, 0, 'f', 1);
 }
@@ -79,6 +87,7 @@ int main(int argc, char **argv)
     });
     step("first paint", [&] { return editor.grab().isNull() ? QStringLiteral("failed") : QString(); });
     step("keystroke at the end", [&] { return keystrokes(editor, 200); });
+    step("keystroke at the end, repainted", [&] { return keystrokes(editor, 5, true); });
     step("find next to the last line", [&] {
         editor.setCaretLineColumn(1, 1);
         const int found = editor.searchReplace(cp1251::encode(QStringLiteral("ФИНИШ")), {}, {});

@@ -1,5 +1,8 @@
 // Times search and replace on a large generated Windows-1251 text: the line matcher
-// alone over every line, then replace-all of a frequent word in a live editor.
+// alone over every line, then replace-all of a frequent word in a live editor, then
+// find next to the last line and replace-all of a word with 1 000 000 occurrences (in
+// 200 MB) in the editor against a plain loop doing the same on a std::string of the
+// same bytes.
 // Usage: bench_search [megabytes=200] [--matcher-only]
 
 #include "platform/cp1251.h"
@@ -8,9 +11,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -43,6 +50,118 @@ QByteArray generateText(qsizetype bytes)
     }
     return text;
 }
+
+// The word the replace-all comparison replaces, and the word on the last line.
+QByteArray markerWord() { return cp1251::encode(u"замена"); }
+QByteArray lastWord() { return cp1251::encode(u"ФИНИШ"); }
+
+// Appends " замена" to count lines spread evenly over the text, and a last line that
+// ends in "ФИНИШ" (neither word occurs in the generated text).
+QByteArray addMarkers(const QByteArray &text, qsizetype count)
+{
+    const QByteArray marker = ' ' + markerWord();
+    const qsizetype lines = text.count('\n');
+    const qsizetype step = qMax<qsizetype>(1, lines / qMax<qsizetype>(1, count));
+    QByteArray out;
+    out.reserve(text.size() + count * marker.size() + 64);
+    qsizetype line = 0;
+    qsizetype added = 0;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype eol = text.indexOf("\r\n", from);
+        if (eol < 0)
+            eol = text.size();
+        out.append(text.constData() + from, eol - from);
+        if (line++ % step == 0 && added < count) {
+            out.append(marker);
+            ++added;
+        }
+        out.append("\r\n");
+        from = eol + 2;
+    }
+    out.append(cp1251::encode(u"последняя строка: ") + lastWord());
+    return out;
+}
+
+double seconds(const QElapsedTimer &timer) { return double(timer.nsecsElapsed()) / 1e9; }
+
+void printComparison(const char *name, qsizetype editorResult, double editorSeconds, qsizetype plainResult,
+                     double plainSeconds)
+{
+    std::printf("%-32s editor %9lld in %7.3f s | plain loop %9lld in %7.3f s | ratio %6.1f\n", name,
+                static_cast<long long>(editorResult), editorSeconds, static_cast<long long>(plainResult),
+                plainSeconds, editorSeconds / plainSeconds);
+}
+
+// Counts the paint events one widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Plain loops on a std::string of the same bytes as the editor's text.
+struct PlainText {
+    std::string bytes;
+
+    // Position of the first exact match, as std::string::find finds it.
+    qsizetype findExact(const QByteArray &word) const
+    {
+        const size_t pos = bytes.find(word.constData(), 0, size_t(word.size()));
+        return pos == std::string::npos ? -1 : qsizetype(pos);
+    }
+
+    // Position of the first match ignoring case (Windows-1251 case pairs), comparing a
+    // folded byte at every position.
+    qsizetype findFolded(const QByteArray &word) const
+    {
+        std::array<std::uint8_t, 256> fold{};
+        for (int b = 0; b < 256; ++b)
+            fold[b] = cp1251::toLower(std::uint8_t(b));
+        const auto *text = reinterpret_cast<const std::uint8_t *>(bytes.data());
+        const auto *w = reinterpret_cast<const std::uint8_t *>(word.constData());
+        const size_t n = bytes.size();
+        const size_t m = size_t(word.size());
+        const std::uint8_t first = fold[w[0]];
+        for (size_t i = 0; i + m <= n; ++i) {
+            if (fold[text[i]] != first)
+                continue;
+            size_t k = 1;
+            while (k < m && fold[text[i + k]] == fold[w[k]])
+                ++k;
+            if (k == m)
+                return qsizetype(i);
+        }
+        return -1;
+    }
+
+    // Replaces every exact match into a new string; returns the number replaced.
+    qsizetype replaceAll(const QByteArray &word, const QByteArray &replacement, std::string *out) const
+    {
+        out->clear();
+        out->reserve(bytes.size() + bytes.size() / 8);
+        qsizetype count = 0;
+        size_t from = 0;
+        for (;;) {
+            const size_t pos = bytes.find(word.constData(), from, size_t(word.size()));
+            if (pos == std::string::npos)
+                break;
+            out->append(bytes, from, pos - from);
+            out->append(replacement.constData(), size_t(replacement.size()));
+            from = pos + size_t(word.size());
+            ++count;
+        }
+        out->append(bytes, from, std::string::npos);
+        return count;
+    }
+};
 
 double benchMatcher(const QByteArray &text, QByteArrayView word, bool matchCase, bool wholeWord, qsizetype *matches)
 {
@@ -82,6 +201,8 @@ void runMatcher(const QByteArray &text, double megabytes)
 
 void runEditor(const QByteArray &text)
 {
+    const PlainText plain{std::string(text.constData(), size_t(text.size()))};
+
     TextEditor editor;
     editor.resize(800, 600);
     editor.show();
@@ -112,6 +233,48 @@ void runEditor(const QByteArray &text)
     timer.restart();
     const int found = editor.searchReplace(cp1251::encode(u"нет такого"), {}, SearchFlag::Backwards);
     std::printf("editor  find, no match %10d found    %7.3f s\n", found, double(timer.nsecsElapsed()) / 1e9);
+
+    // Find next from the top to the last line: the editor's caret line against the
+    // position a plain loop finds.
+    const QByteArray last = lastWord();
+    for (const bool matchCase : {true, false}) {
+        editor.SendScintilla(QsciScintillaBase::SCI_DOCUMENTSTART);
+        timer.restart();
+        editor.searchReplace(last, {}, matchCase ? SearchFlags(SearchFlag::MatchCase) : SearchFlags());
+        const double editorSeconds = seconds(timer);
+        const int caretLine = editor.caretLine();
+        timer.restart();
+        const qsizetype pos = matchCase ? plain.findExact(last) : plain.findFolded(cp1251::toLower(last));
+        const double plainSeconds = seconds(timer);
+        const qsizetype plainLine = pos < 0 ? 0 : qsizetype(std::count(plain.bytes.begin(), plain.bytes.begin() + pos, '\n')) + 1;
+        printComparison(matchCase ? "find next, match case (line)" : "find next, ignore case (line)", caretLine,
+                        editorSeconds, plainLine, plainSeconds);
+    }
+
+    // Replace-all of the marker word: one undo step and one repaint expected.
+    const QByteArray replacement = cp1251::encode(u"подстановка");
+    const qint64 bytesBefore = editor.byteSize();
+    PaintCounter counter(editor.viewport());
+    QApplication::processEvents();
+    counter.paints = 0;
+    editor.SendScintilla(QsciScintillaBase::SCI_DOCUMENTSTART);
+    timer.restart();
+    const int replaced = editor.searchReplace(markerWord(), replacement, SearchFlag::ReplaceAll | SearchFlag::MatchCase);
+    QApplication::processEvents();
+    const double editorSeconds = seconds(timer);
+    const int paints = counter.paints;
+    std::string out;
+    timer.restart();
+    const qsizetype plainReplaced = plain.replaceAll(markerWord(), replacement, &out);
+    const double plainSeconds = seconds(timer);
+    printComparison("replace all, match case (count)", replaced, editorSeconds, plainReplaced, plainSeconds);
+    const qint64 bytesAfter = editor.byteSize();
+    editor.undo();
+    std::printf("replace all: %d repaint(s); size %lld -> %lld (plain loop %lld), one undo step back to %lld bytes, "
+                "undo left: %s\n",
+                paints, static_cast<long long>(bytesBefore), static_cast<long long>(bytesAfter),
+                static_cast<long long>(out.size()), static_cast<long long>(editor.byteSize()),
+                editor.canUndo() ? "yes" : "no");
 }
 
 } // namespace
@@ -124,7 +287,10 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const double megabytes = args.size() > 1 && args[1].toDouble() > 0 ? args[1].toDouble() : 200.0;
 
-    const QByteArray text = generateText(qsizetype(megabytes * 1024 * 1024));
+    const qsizetype bytes = qsizetype(megabytes * 1024 * 1024);
+    // 1 000 000 marker words in 200 MB, as many per megabyte in other sizes.
+    const qsizetype markers = qsizetype(1000000 * megabytes / 200);
+    const QByteArray text = addMarkers(generateText(bytes - markers * (markerWord().size() + 1)), markers);
     std::printf("text: %.0f MB\n", megabytes);
     runMatcher(text, megabytes);
     if (!args.contains(QStringLiteral("--matcher-only")))
