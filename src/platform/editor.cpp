@@ -4,12 +4,25 @@
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
+#include <QAccessibleWidget>
 #include <QScrollBar>
 
 namespace {
 
 constexpr int kMaxScrollWidth = 1024;
 constexpr QRgb kRightEdgeColor = 0xC0C0C0;
+
+// With no screen reader running, an editor gets a plain accessible object. The engine's
+// own one counts every character from the start of the text to the caret on each caret
+// move, which makes typing near the end of a large document slow. An editor created
+// while a screen reader runs still gets the engine's full text interface.
+QAccessibleInterface *plainEditorAccessible(const QString &, QObject *object)
+{
+    auto *editor = qobject_cast<TextEditor *>(object);
+    if (!editor || QAccessible::isActive())
+        return nullptr;
+    return new QAccessibleWidget(editor, QAccessible::EditableText);
+}
 
 } // namespace
 
@@ -18,6 +31,12 @@ TextEditor::TextEditor(QWidget *parent)
     , m_font(QStringLiteral("Courier New"), 10)
     , m_gutter(new EditorGutter(this))
 {
+    // Installed after the engine's factory, so it is asked first.
+    static const bool plainAccessible = [] {
+        QAccessible::installFactory(plainEditorAccessible);
+        return true;
+    }();
+    (void)plainAccessible;
     setUtf8(true);
     setFrameStyle(QFrame::NoFrame);
     applyDocumentSettings();

@@ -1,11 +1,13 @@
 #include "platform/editor.h"
 
+#include <QAccessible>
 #include <QTest>
 
 // Colours, gutter, right edge, font and wrapping, checked in the engine and on screen.
 class TestEditorLook : public QObject {
     Q_OBJECT
 private slots:
+    void plainAccessibleWithoutScreenReader();
     void init();
     void cleanup();
 
@@ -187,6 +189,19 @@ void TestEditorLook::wordWrapAtWindowWidth()
     QTRY_VERIFY(sci(QsciScintillaBase::SCI_WRAPCOUNT, 0) >= 2);
     m_editor->resize(1600, 300);
     QTRY_COMPARE(sci(QsciScintillaBase::SCI_WRAPCOUNT, 0), 1);
+}
+
+// Without a screen reader the editor's accessible object has no text interface, whose
+// caret updates would count the whole text before the caret on every keystroke.
+void TestEditorLook::plainAccessibleWithoutScreenReader()
+{
+    QVERIFY(!QAccessible::isActive());
+    TextEditor editor;
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&editor);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QCOMPARE(accessible->object(), &editor);
+    QVERIFY(!accessible->textInterface());
 }
 
 QTEST_MAIN(TestEditorLook)
