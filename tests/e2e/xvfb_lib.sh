@@ -1,17 +1,33 @@
 # Shared by the end-to-end scripts: an X server of their own, and closing a window.
 # The caller sets up "work" (a temporary folder) and kills xvfb_pid on exit.
 
-# Starts Xvfb on a free display and exports DISPLAY for it.
+# Starts Xvfb on a free display and exports DISPLAY for it, once a client can connect;
+# a server that dies while starting is started again (up to three times).
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
+  local attempt
+  for attempt in 1 2 3; do
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+      [ -s "$work/display" ] && break
+      sleep 0.1
+    done
+    if [ -s "$work/display" ]; then
+      export DISPLAY=":$(cat "$work/display")"
+      for _ in $(seq 50); do
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        if xdotool getdisplaygeometry >/dev/null 2>&1; then
+          unset QT_QPA_PLATFORM
+          return 0
+        fi
+        sleep 0.1
+      done
+    fi
+    kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+    echo "Xvfb did not start (attempt $attempt)" >&2
   done
-  [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
-  export DISPLAY=":$(cat "$work/display")"
-  unset QT_QPA_PLATFORM
+  exit 1
 }
 
 # Waits up to 10 s for a window whose title matches the pattern; prints its id.
