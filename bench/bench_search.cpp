@@ -1,9 +1,9 @@
-// Times search and replace on a large generated Windows-1251 text: the line matcher
-// alone over every line, then replace-all of a frequent word in a live editor, then
+// Times search and replace on a large generated Windows-1251 text: the text finder
+// alone over the whole text as UTF-8, then replace-all of a frequent word in a live editor, then
 // find next to the last line and replace-all of a word with 1 000 000 occurrences (in
 // 200 MB) in the editor against a plain loop doing the same on a std::string of the
 // same bytes.
-// Usage: bench_search [megabytes=200] [--matcher-only]
+// Usage: bench_search [megabytes=200] [--finder-only]
 
 #include "platform/cp1251.h"
 #include "platform/editor.h"
@@ -163,28 +163,22 @@ struct PlainText {
     }
 };
 
-double benchMatcher(const QByteArray &text, QByteArrayView word, bool matchCase, bool wholeWord, qsizetype *matches)
+double benchFinder(const QByteArray &utf8, QByteArrayView word, bool matchCase, bool wholeWord, qsizetype *matches)
 {
     QElapsedTimer timer;
     timer.start();
-    LineMatcher matcher(word, matchCase, wholeWord);
-    QList<qsizetype> starts;
-    *matches = 0;
-    const char *data = text.constData();
-    const char *end = data + text.size();
-    while (data < end) {
-        const char *eol = static_cast<const char *>(std::memchr(data, '\r', size_t(end - data)));
-        const qsizetype length = (eol ? eol : end) - data;
-        matcher.setLine(QByteArrayView(data, length));
-        matcher.findAll(0, length, starts);
-        *matches += starts.size();
-        data += length + 2;
-    }
+    TextFinder finder(word, matchCase, wholeWord);
+    const TextRuns text{utf8.constData(), utf8.size(), nullptr, 0};
+    finder.chooseAnchor(text, 0);
+    std::vector<qint64> starts;
+    finder.findAll(text, 0, text.size(), starts);
+    *matches = qsizetype(starts.size());
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-void runMatcher(const QByteArray &text, double megabytes)
+void runFinder(const QByteArray &text, double megabytes)
 {
+    const QByteArray utf8 = cp1251::toUtf8(text);
     const QByteArray word = cp1251::encode(u"ТЕКСТ");
     struct Case {
         const char *name;
@@ -193,8 +187,8 @@ void runMatcher(const QByteArray &text, double megabytes)
     };
     for (const Case &c : {Case{"fold", false, false}, Case{"match case", true, false}, Case{"fold, whole word", false, true}}) {
         qsizetype matches = 0;
-        const double seconds = benchMatcher(text, word, c.matchCase, c.wholeWord, &matches);
-        std::printf("matcher %-18s %10lld matches  %7.3f s  %8.1f MB/s\n", c.name, static_cast<long long>(matches),
+        const double seconds = benchFinder(utf8, word, c.matchCase, c.wholeWord, &matches);
+        std::printf("finder  %-18s %10lld matches  %7.3f s  %8.1f MB/s\n", c.name, static_cast<long long>(matches),
                     seconds, megabytes / seconds);
     }
 }
@@ -292,8 +286,8 @@ int main(int argc, char **argv)
     const qsizetype markers = qsizetype(1000000 * megabytes / 200);
     const QByteArray text = addMarkers(generateText(bytes - markers * (markerWord().size() + 1)), markers);
     std::printf("text: %.0f MB\n", megabytes);
-    runMatcher(text, megabytes);
-    if (!args.contains(QStringLiteral("--matcher-only")))
+    runFinder(text, megabytes);
+    if (!args.contains(QStringLiteral("--finder-only")))
         runEditor(text);
     return 0;
 }

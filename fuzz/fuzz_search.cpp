@@ -1,11 +1,14 @@
-// The line matcher against a plain reference: every position is tried in turn, folded
-// with the code page's lower case, with the word test written out. Both must give the
-// same first, last and all matches over the same range.
+// The text finder against a plain reference: every position of the Windows-1251 line
+// is tried in turn, folded with the code page's lower case, with the word test written
+// out. The finder sees the line as UTF-8 split into two runs at a chosen byte; both must
+// give the same first, last and all matches over the same range.
 #include "fuzz_check.h"
 #include "platform/cp1251.h"
 #include "platform/search_engine.h"
 
 #include <QList>
+
+#include <vector>
 
 #include <cstddef>
 #include <cstdint>
@@ -85,15 +88,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     const qsizetype from = qsizetype(data[1] % 64) - 8;
     const qsizetype to = data[0] & 4 ? line.size() : qsizetype(data[2]) - 8;
 
-    LineMatcher matcher(pattern, matchCase, wholeWord);
-    matcher.setLine(line);
+    // Character index -> UTF-8 position, one past the end included.
+    QByteArray utf8;
+    QList<qint64> offsets;
+    for (const char c : line) {
+        offsets.append(utf8.size());
+        utf8 += cp1251::toUtf8(QByteArrayView(&c, 1));
+    }
+    offsets.append(utf8.size());
+    const auto position = [&](qsizetype index) {
+        return index < 0 ? qint64(index) : offsets[qMin(index, line.size())];
+    };
+    const auto indexOf = [&](qint64 pos) { return pos < 0 ? qsizetype(-1) : qsizetype(offsets.indexOf(pos)); };
+    const qsizetype split = utf8.size() * (data[3] >> 4) / 15;
+    const TextRuns runs{utf8.constData(), split, utf8.constData() + split, utf8.size() - split};
 
+    TextFinder finder(pattern, matchCase, wholeWord);
+    finder.chooseAnchor(runs, utf8.size() * (data[1] & 3) / 3);
+    const qint64 first = position(from);
+    const qint64 last = position(to);
+
+    std::vector<qint64> found;
+    finder.findAll(runs, first, last, found);
     QList<qsizetype> all;
-    matcher.findAll(from, to, all);
+    for (const qint64 at : found)
+        all.append(indexOf(at));
     FUZZ_CHECK(all == naiveAll(line, pattern, from, to, matchCase, wholeWord));
 
     const QList<qsizetype> starts = naiveStarts(line, pattern, from, to, matchCase, wholeWord);
-    FUZZ_CHECK(matcher.findFirst(from, to) == (starts.isEmpty() ? -1 : starts.first()));
-    FUZZ_CHECK(matcher.findLast(from, to) == (starts.isEmpty() ? -1 : starts.last()));
+    FUZZ_CHECK(indexOf(finder.findFirst(runs, first, last)) == (starts.isEmpty() ? -1 : starts.first()));
+    FUZZ_CHECK(indexOf(finder.findLast(runs, first, last)) == (starts.isEmpty() ? -1 : starts.last()));
     return 0;
 }

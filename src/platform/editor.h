@@ -26,6 +26,8 @@ enum class EditorOption {
 Q_DECLARE_FLAGS(EditorOptions, EditorOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(EditorOptions)
 
+struct TextRuns;
+
 enum class LineBreak { CRLF, LF, CR };
 
 enum class SearchFlag {
@@ -156,6 +158,7 @@ private:
     QByteArray breakBytes() const;
     qint64 documentLength() const;
     QByteArray rangeUtf8(qint64 from, qint64 to) const;
+    TextRuns textRuns() const;
     int lineOfPosition(qint64 position) const;
     qint64 lineStart(int line) const;
     qint64 lineEnd(int line) const;
@@ -167,6 +170,15 @@ private:
     void attachDocument(void *document, LineBreak style, qint64 chars, qint64 eolChars);
     void applyDocumentSettings();
     bool documentHasStyles() const;
+    // Copies the text into a document with style memory when styled and it has none.
+    void ensureStyleMemory(bool styled);
+    // Takes over one reference to an engine document, released with the last holder.
+    std::shared_ptr<void> holdDocument(void *document);
+    // Shows one side of a document swap, keeping the history.
+    void showSwapped(const DocumentSwap &swap, bool before);
+    // Replace-all by building the replaced text as a new document (search.cpp).
+    bool replaceByRebuild(const TextRuns &text, const std::vector<qint64> &starts, qint64 matchLength,
+                          const QByteArray &replacement);
 
     // Change recording (editor_changes.cpp).
     struct PendingChange {

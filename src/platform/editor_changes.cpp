@@ -1,5 +1,7 @@
 #include "platform/editor.h"
 
+#include "platform/editor_gutter.h"
+
 // The editor's own undo history. The engine collects no undo; every insertion and
 // deletion it reports is recorded here, grouped into steps by our rules.
 
@@ -150,6 +152,10 @@ void TextEditor::redo()
 // last change happened.
 void TextEditor::applyStep(const EditStep &step, bool reverse)
 {
+    if (step.swap) {
+        showSwapped(*step.swap, reverse);
+        return;
+    }
     ++m_replaying;
     qint64 caret = 0;
     const auto apply = [&](const EditOp &op) {
@@ -170,6 +176,33 @@ void TextEditor::applyStep(const EditStep &step, bool reverse)
     --m_replaying;
     call(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(caret));
     call(SCI_SCROLLCARET);
+}
+
+std::shared_ptr<void> TextEditor::holdDocument(void *document)
+{
+    // The history outlives no editor: it goes with the editor's members, before the
+    // engine itself.
+    QsciScintillaBase *engine = this;
+    return std::shared_ptr<void>(document, [engine](void *held) {
+        engine->SendScintilla(SCI_RELEASEDOCUMENT, 0UL, held);
+    });
+}
+
+void TextEditor::showSwapped(const DocumentSwap &swap, bool before)
+{
+    settleNow();
+    ++m_replaying;
+    call(SCI_SETDOCPOINTER, 0, reinterpret_cast<long>((before ? swap.before : swap.after).get()));
+    --m_replaying;
+    m_charCount = before ? swap.beforeChars : swap.afterChars;
+    m_eolCharCount = before ? swap.beforeBreaks : swap.afterBreaks;
+    applyDocumentSettings();
+    if (QsciLexer *current = lexer())
+        setLexer(current);
+    call(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(before ? swap.caretBefore : swap.caretAfter));
+    call(SCI_SCROLLCARET);
+    m_gutter->update();
+    layoutGutter();
 }
 
 void TextEditor::resetHistory(bool keepModified)

@@ -107,25 +107,30 @@ void TextEditor::applyDocumentSettings()
     call(SCI_SETUSETABS, !m_options.testFlag(EditorOption::TabsToSpaces));
 }
 
+void TextEditor::ensureStyleMemory(bool styled)
+{
+    if (!styled || documentHasStyles())
+        return;
+    // Copy the text into a document with style memory, keeping caret and history.
+    const qint64 anchor = call(SCI_GETANCHOR);
+    const qint64 caret = call(SCI_GETCURRENTPOS);
+    const int firstLine = int(call(SCI_GETFIRSTVISIBLELINE));
+    BuiltDocument built;
+    const auto *text = reinterpret_cast<const char *>(call(SCI_GETCHARACTERPOINTER));
+    if (copyDocument(*this, text, documentLength(), true, built)) {
+        ++m_replaying;
+        call(SCI_SETDOCPOINTER, 0, reinterpret_cast<long>(built.document));
+        call(SCI_RELEASEDOCUMENT, 0, reinterpret_cast<long>(built.document));
+        --m_replaying;
+        applyDocumentSettings();
+        call(SCI_SETSEL, static_cast<unsigned long>(anchor), long(caret));
+        call(SCI_SETFIRSTVISIBLELINE, firstLine);
+    }
+}
+
 void TextEditor::setLexer(QsciLexer *newLexer)
 {
-    if (newLexer && !documentHasStyles()) {
-        // Copy the text into a document with style memory, keeping caret and history.
-        const qint64 anchor = call(SCI_GETANCHOR);
-        const qint64 caret = call(SCI_GETCURRENTPOS);
-        const int firstLine = int(call(SCI_GETFIRSTVISIBLELINE));
-        BuiltDocument built;
-        const auto *text = reinterpret_cast<const char *>(call(SCI_GETCHARACTERPOINTER));
-        if (copyDocument(*this, text, documentLength(), true, built)) {
-            ++m_replaying;
-            call(SCI_SETDOCPOINTER, 0, reinterpret_cast<long>(built.document));
-            call(SCI_RELEASEDOCUMENT, 0, reinterpret_cast<long>(built.document));
-            --m_replaying;
-            applyDocumentSettings();
-            call(SCI_SETSEL, static_cast<unsigned long>(anchor), long(caret));
-            call(SCI_SETFIRSTVISIBLELINE, firstLine);
-        }
-    }
+    ensureStyleMemory(newLexer != nullptr);
     QsciScintilla::setLexer(newLexer);
     setEditorFont(m_font);
 }

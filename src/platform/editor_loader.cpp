@@ -1,4 +1,5 @@
 #include "platform/editor_loader.h"
+#include "platform/search_engine.h"
 
 #include "platform/editor.h"
 #include "platform/editor_convert.h"
@@ -8,6 +9,7 @@
 #include <Qsci/qsciscintillabase.h>
 #include <condition_variable>
 #include <cstddef>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -334,6 +336,52 @@ bool mapDocument(const QsciScintillaBase &engine, const char *utf8, qint64 lengt
             return false;
         at = end;
     }
+    result.document = loader.finish();
+    return result.document != nullptr;
+}
+
+bool replaceDocument(const QsciScintillaBase &engine, const TextRuns &text, const std::vector<qint64> &starts,
+                     qint64 matchLength, QByteArrayView replacement, bool withStyles, BuiltDocument &result)
+{
+    const qint64 length = text.size() + qint64(starts.size()) * (replacement.size() - matchLength);
+    DocumentLoader loader(engine, withStyles);
+    // Pieces are gathered in a buffer of kChunk bytes plus room for one replacement, and
+    // handed to the engine whenever kChunk bytes are filled.
+    QByteArray buffer(kChunk + replacement.size(), Qt::Uninitialized);
+    char *const begin = buffer.data();
+    char *out = begin;
+    const auto hand = [&] {
+        const qint64 filled = out - begin;
+        out = begin;
+        return loader.add(QByteArray::fromRawData(begin, filled), length);
+    };
+    // Copies [from, to) of the text, a run and a piece at a time.
+    const auto copy = [&](qint64 from, qint64 to) {
+        while (from < to) {
+            const bool inHead = from < text.headLength;
+            const char *source = inHead ? text.head + from : text.tail + (from - text.headLength);
+            const qint64 runEnd = inHead ? qMin(to, text.headLength) : to;
+            const qint64 n = qMin(runEnd - from, kChunk - (out - begin));
+            std::memcpy(out, source, size_t(n));
+            out += n;
+            from += n;
+            if (out - begin >= kChunk && !hand())
+                return false;
+        }
+        return true;
+    };
+    qint64 from = 0;
+    for (const qint64 start : starts) {
+        if (!copy(from, start))
+            return false;
+        std::memcpy(out, replacement.data(), size_t(replacement.size()));
+        out += replacement.size();
+        if (out - begin >= kChunk && !hand())
+            return false;
+        from = start + matchLength;
+    }
+    if (!copy(from, text.size()) || !hand())
+        return false;
     result.document = loader.finish();
     return result.document != nullptr;
 }

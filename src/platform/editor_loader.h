@@ -4,9 +4,12 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <vector>
+
 class QIODevice;
 class QsciScintillaBase;
 class Utf8ByteMap;
+struct TextRuns;
 enum class LineBreak;
 
 // An engine document built apart from any view, ready for SCI_SETDOCPOINTER. The
@@ -36,6 +39,11 @@ bool copyDocument(const QsciScintillaBase &engine, const char *utf8, qint64 leng
 // Windows-1251 byte through the table (which keeps bytes below 0x80).
 bool mapDocument(const QsciScintillaBase &engine, const char *utf8, qint64 length,
                  const Utf8ByteMap &map, bool withStyles, BuiltDocument &result);
+
+// A new document holding the text with each range [start, start + matchLength) given by
+// starts (ascending, not overlapping) replaced by the UTF-8 replacement.
+bool replaceDocument(const QsciScintillaBase &engine, const TextRuns &text, const std::vector<qint64> &starts,
+                     qint64 matchLength, QByteArrayView replacement, bool withStyles, BuiltDocument &result);
 
 // Writes the engine's UTF-8 text as Windows-1251 with every break in the given style.
 bool writeDocument(QIODevice &device, const char *utf8, qint64 length, LineBreak style);

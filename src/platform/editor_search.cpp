@@ -1,64 +1,24 @@
 #include "platform/cp1251.h"
 #include "platform/editor.h"
+#include "platform/editor_loader.h"
 #include "platform/search_engine.h"
 
-#include <array>
-#include <optional>
+#include <algorithm>
 #include <vector>
 
-// Search and replace works on Windows-1251 lines from lineBytes(), where one byte is one
-// character, and turns character indexes into engine positions only where it edits or
-// selects.
+// Search and replace works on the engine's UTF-8 text in place, from the caret's
+// position: matches are engine positions, ready for selecting and editing.
 
 namespace {
 
-struct Caret {
-    int line;
-    qsizetype index;  // in characters; a caret in virtual space counts as the line's end
-};
-
-struct Match {
-    int line;
-    qsizetype start;
-    qsizetype end;
-};
-
-Caret caretOf(const TextEditor &editor)
+qint64 caretPosition(const TextEditor &editor)
 {
-    const long pos = editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-    const int line = int(editor.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, pos));
-    const long lineStart = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-    return {line, editor.SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, lineStart, pos)};
+    return editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
 }
 
-int lineCount(const TextEditor &editor)
+int lineOf(const TextEditor &editor, qint64 position)
 {
-    return int(editor.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
-}
-
-std::optional<Match> findForwards(const TextEditor &editor, LineMatcher &matcher, Caret from)
-{
-    const int count = lineCount(editor);
-    for (int line = from.line; line < count; ++line) {
-        const QByteArray bytes = editor.lineBytes(line);
-        matcher.setLine(bytes);
-        const qsizetype start = matcher.findFirst(line == from.line ? from.index : 0, bytes.size());
-        if (start >= 0)
-            return Match{line, start, start + matcher.patternLength()};
-    }
-    return std::nullopt;
-}
-
-std::optional<Match> findBackwards(const TextEditor &editor, LineMatcher &matcher, Caret to)
-{
-    for (int line = to.line; line >= 0; --line) {
-        const QByteArray bytes = editor.lineBytes(line);
-        matcher.setLine(bytes);
-        const qsizetype start = matcher.findLast(0, line == to.line ? to.index : bytes.size());
-        if (start >= 0)
-            return Match{line, start, start + matcher.patternLength()};
-    }
-    return std::nullopt;
+    return int(editor.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
 }
 
 // Brings line into view: a line outside the visible ones goes to about the middle.
@@ -87,53 +47,27 @@ long replaceRange(TextEditor &editor, long start, long end, QByteArrayView bytes
     return start + long(utf8.size());
 }
 
-int findStep(TextEditor &editor, LineMatcher &matcher, bool backwards)
+int findStep(TextEditor &editor, const TextRuns &text, const TextFinder &finder, bool backwards)
 {
-    const Caret caret = caretOf(editor);
-    const auto match = backwards ? findBackwards(editor, matcher, caret) : findForwards(editor, matcher, caret);
-    if (!match)
+    const qint64 caret = caretPosition(editor);
+    const qint64 start = backwards ? finder.findLast(text, 0, caret) : finder.findFirst(text, caret, text.size());
+    if (start < 0)
         return 0;
-    const long start = editor.positionFromLineChar(match->line, int(match->start));
-    const long end = editor.positionFromLineChar(match->line, int(match->end));
-    selectShowing(editor, match->line, backwards ? end : start, backwards ? start : end);
+    const qint64 end = start + finder.matchLength();
+    selectShowing(editor, lineOf(editor, start), long(backwards ? end : start), long(backwards ? start : end));
     return 1;
 }
 
-int replaceOne(TextEditor &editor, LineMatcher &matcher, const QByteArray &replacement)
+int replaceOne(TextEditor &editor, const TextRuns &text, const TextFinder &finder, const QByteArray &replacement)
 {
-    const auto match = findForwards(editor, matcher, caretOf(editor));
-    if (!match)
+    const qint64 start = finder.findFirst(text, caretPosition(editor), text.size());
+    if (start < 0)
         return 0;
-    const long start = editor.positionFromLineChar(match->line, int(match->start));
-    const long end = editor.positionFromLineChar(match->line, int(match->end));
     editor.beginEditGroup();
-    const long after = replaceRange(editor, start, end, replacement);
+    const long after = replaceRange(editor, long(start), long(start + finder.matchLength()), replacement);
     editor.endEditGroup();
-    selectShowing(editor, match->line, after, after);
+    selectShowing(editor, lineOf(editor, after), after, after);
     return 1;
-}
-
-// Number of UTF-8 bytes the engine holds for each Windows-1251 byte.
-const std::array<std::uint8_t, 256> &utf8Lengths()
-{
-    static const auto table = [] {
-        std::array<std::uint8_t, 256> t{};
-        for (int b = 0; b < 256; ++b) {
-            const char16_t ch = cp1251::toUnicode(std::uint8_t(b));
-            t[b] = ch < 0x80 ? 1 : ch < 0x800 ? 2 : 3;
-        }
-        return t;
-    }();
-    return table;
-}
-
-long utf8Length(QByteArrayView bytes)
-{
-    const auto &lengths = utf8Lengths();
-    long length = 0;
-    for (const char c : bytes)
-        length += lengths[std::uint8_t(c)];
-    return length;
 }
 
 // Holds back repainting until the whole request is done.
@@ -152,37 +86,28 @@ private:
     bool m_wasEnabled;
 };
 
-// The edits of a replace-all, gathered while the lines are searched and made only
+// The edits of a replace-all, gathered from the unchanged text and made only
 // afterwards. Matches close together share one edit that also rewrites the text between
 // them: each edit has a fixed cost, rewriting costs in proportion to the length.
 class Rewrite {
 public:
-    Rewrite(const TextEditor &editor, const QByteArray &replacement)
-        : m_editor(editor), m_replacement(cp1251::toUtf8(replacement))
+    Rewrite(const TextRuns &text, const QByteArray &replacement)
+        : m_source(text), m_replacement(cp1251::toUtf8(replacement))
     {
     }
 
-    // Adds the matches of one line; starts are character indexes into bytes.
-    void addLine(int line, QByteArrayView bytes, const QList<qsizetype> &starts, qsizetype length)
+    void addMatch(qint64 start, qint64 end)
     {
-        const long lineStart = m_editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-        const long lineEnd = m_editor.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
-        // Counting UTF-8 lengths is exact when the line holds only Windows-1251 characters;
-        // otherwise the engine steps over characters itself.
-        const bool exact = utf8Length(bytes) == lineEnd - lineStart;
-        const auto advance = [&](long pos, qsizetype from, qsizetype to) {
-            return exact ? pos + utf8Length(bytes.sliced(from, to - from))
-                         : m_editor.SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, pos, long(to - from));
-        };
-        long pos = lineStart;
-        qsizetype index = 0;
-        for (const qsizetype start : starts) {
-            pos = advance(pos, index, start);
-            const long end = advance(pos, start, start + length);
-            addMatch(pos, end);
-            pos = end;
-            index = start + length;
+        if (m_edits.empty() || start - m_edits.back().end > kJoinGap) {
+            m_edits.push_back({start, start, m_text.size(), 0});
+        } else {
+            for (qint64 pos = m_edits.back().end; pos < start; ++pos)
+                m_text.append(char(m_source.at(pos)));
         }
+        m_text.append(m_replacement);
+        Edit &edit = m_edits.back();
+        edit.end = end;
+        edit.length = m_text.size() - edit.offset;
     }
 
     bool isEmpty() const { return m_edits.empty(); }
@@ -195,8 +120,8 @@ public:
         for (const Edit &edit : m_edits) {
             editor.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, edit.start + shift, edit.end + shift);
             editor.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, edit.length, m_text.constData() + edit.offset);
-            after = edit.start + shift + long(edit.length);
-            shift += long(edit.length) - (edit.end - edit.start);
+            after = long(edit.start) + shift + long(edit.length);
+            shift += long(edit.length) - long(edit.end - edit.start);
         }
         return after;
     }
@@ -204,76 +129,105 @@ public:
 private:
     // Engine range [start, end) becomes m_text[offset, offset + length).
     struct Edit {
-        long start;
-        long end;
+        qint64 start;
+        qint64 end;
         qsizetype offset;
         qsizetype length;
     };
     // Text between two matches up to this many bytes is rewritten rather than
     // splitting the edit; see bench_search for the trade-off.
-    static constexpr long kJoinGap = 256;
+    static constexpr qint64 kJoinGap = 65536;
 
-    void addMatch(long start, long end)
-    {
-        if (m_edits.empty() || start - m_edits.back().end > kJoinGap) {
-            m_edits.push_back({start, start, m_text.size(), 0});
-        } else {
-            if (!m_document)
-                m_document = static_cast<const char *>(m_editor.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-            m_text.append(m_document + m_edits.back().end, start - m_edits.back().end);
-        }
-        m_text.append(m_replacement);
-        Edit &edit = m_edits.back();
-        edit.end = end;
-        edit.length = m_text.size() - edit.offset;
-    }
-
-    const TextEditor &m_editor;
+    const TextRuns &m_source;  // unchanged until apply()
     const QByteArray m_replacement;
-    const char *m_document = nullptr;  // the engine's text, unchanged until apply()
     std::vector<Edit> m_edits;
     QByteArray m_text;  // new text of every edit, one after the other
 };
 
-// Every match from the caret to the end; all lines are searched before anything
-// changes, so inserted text is never searched again.
-int replaceAll(TextEditor &editor, LineMatcher &matcher, const QByteArray &replacement)
+// Replace-all by edits: each has a fixed cost in the engine, so very many matches are
+// better served by building the replaced text as a new document, whose cost grows with
+// the text's length instead (bench_search: about 4 us an edit, 1 to 5 ns a byte). Below
+// a thousand matches edits take milliseconds, and the new document would keep the old
+// one in memory for undo for nothing.
+bool rebuildPays(qint64 matches, qint64 textLength)
 {
-    const Caret caret = caretOf(editor);
-    Rewrite rewrite(editor, replacement);
-    QList<qsizetype> starts;
-    int replaced = 0;
-    const int count = lineCount(editor);
-    for (int line = caret.line; line < count; ++line) {
-        const QByteArray bytes = editor.lineBytes(line);
-        matcher.setLine(bytes);
-        matcher.findAll(line == caret.line ? caret.index : 0, bytes.size(), starts);
-        if (starts.isEmpty())
-            continue;
-        rewrite.addLine(line, bytes, starts, matcher.patternLength());
-        replaced += int(starts.size());
-    }
-    if (rewrite.isEmpty())
-        return 0;
+    constexpr qint64 kMinMatches = 1000;
+    constexpr qint64 kEditNanoseconds = 4000;
+    constexpr qint64 kByteNanoseconds = 3;
+    return matches >= kMinMatches && matches * kEditNanoseconds > textLength * kByteNanoseconds;
+}
+
+int replaceByEdits(TextEditor &editor, const TextRuns &text, const std::vector<qint64> &starts, qint64 matchLength,
+                   const QByteArray &replacement)
+{
+    Rewrite rewrite(text, replacement);
+    for (const qint64 start : starts)
+        rewrite.addMatch(start, start + matchLength);
     UpdatesSuspended suspended(editor);
     editor.beginEditGroup();
     const long after = rewrite.apply(editor);
     editor.endEditGroup();
-    const int afterLine = int(editor.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, after));
-    selectShowing(editor, afterLine, after, after);
-    return replaced;
+    selectShowing(editor, lineOf(editor, after), after, after);
+    return int(starts.size());
 }
 
 } // namespace
 
 int TextEditor::searchReplace(const QByteArray &find, const QByteArray &replacement, SearchFlags flags)
 {
-    LineMatcher matcher(find, flags.testFlag(SearchFlag::MatchCase), flags.testFlag(SearchFlag::WholeWord));
-    if (!matcher.canMatch())
+    TextFinder finder(find, flags.testFlag(SearchFlag::MatchCase), flags.testFlag(SearchFlag::WholeWord));
+    if (!finder.canMatch())
         return 0;
-    if (flags.testFlag(SearchFlag::ReplaceAll))
-        return replaceAll(*this, matcher, replacement);
+    const TextRuns text = textRuns();
+    finder.chooseAnchor(text, call(SCI_GETCURRENTPOS));
+    if (flags.testFlag(SearchFlag::ReplaceAll)) {
+        // Every match from the caret to the end, all found before anything changes, so
+        // inserted text is never searched again.
+        std::vector<qint64> starts;
+        finder.findAll(text, call(SCI_GETCURRENTPOS), text.size(), starts);
+        if (starts.empty())
+            return 0;
+        if (m_groupDepth == 0 && !isReadOnly() && rebuildPays(qint64(starts.size()), text.size())
+            && replaceByRebuild(text, starts, finder.matchLength(), cp1251::toUtf8(replacement)))
+            return int(starts.size());
+        return replaceByEdits(*this, text, starts, finder.matchLength(), replacement);
+    }
     if (flags.testFlag(SearchFlag::ReplaceOne))
-        return replaceOne(*this, matcher, replacement);
-    return findStep(*this, matcher, flags.testFlag(SearchFlag::Backwards));
+        return replaceOne(*this, text, finder, replacement);
+    return findStep(*this, text, finder, flags.testFlag(SearchFlag::Backwards));
+}
+
+bool TextEditor::replaceByRebuild(const TextRuns &text, const std::vector<qint64> &starts, qint64 matchLength,
+                                  const QByteArray &replacement)
+{
+    BuiltDocument built;
+    if (!replaceDocument(*this, text, starts, matchLength, replacement, lexer() != nullptr, built))
+        return false;
+    settleNow();
+    auto swap = std::make_shared<DocumentSwap>();
+    swap->after = holdDocument(built.document);
+    void *current = reinterpret_cast<void *>(call(SCI_GETDOCPOINTER));
+    call(SCI_ADDREFDOCUMENT, 0, reinterpret_cast<long>(current));
+    swap->before = holdDocument(current);
+
+    // Every match has the search text's characters and no break.
+    const qint64 count = qint64(starts.size());
+    const QByteArray matched = rangeUtf8(starts.front(), starts.front() + matchLength);
+    const auto characters = [](const QByteArray &utf8) {
+        return std::count_if(utf8.begin(), utf8.end(), [](char c) { return (std::uint8_t(c) & 0xC0) != 0x80; });
+    };
+    const auto breaks = [](const QByteArray &utf8) { return utf8.count('\r') + utf8.count('\n'); };
+    swap->beforeChars = m_charCount;
+    swap->beforeBreaks = m_eolCharCount;
+    swap->afterChars = m_charCount + count * (characters(replacement) - characters(matched));
+    swap->afterBreaks = m_eolCharCount + count * breaks(replacement);
+    swap->caretBefore = starts.front() + matchLength;
+    swap->caretAfter = starts.back() + (count - 1) * (replacement.size() - matchLength) + replacement.size();
+
+    showSwapped(*swap, false);
+    EditStep step;
+    step.swap = std::move(swap);
+    m_history.push(std::move(step), false);
+    notifyEdited();
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/editor_convert.h"
 #include "platform/editor_loader.h"
+#include "platform/search_engine.h"
 
 // Text, positions and sizes in the program's terms: Windows-1251 bytes, lines and
 // columns counted in characters.
@@ -26,6 +27,24 @@ QByteArray TextEditor::rangeUtf8(qint64 from, qint64 to) const
     const auto *text = reinterpret_cast<const char *>(
         call(SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), long(to - from)));
     return QByteArray(text, to - from);
+}
+
+TextRuns TextEditor::textRuns() const
+{
+    // The engine's text is contiguous on either side of its gap; asking for exactly
+    // those two ranges moves nothing.
+    const qint64 length = documentLength();
+    const qint64 gap = qBound(qint64(0), qint64(call(SCI_GETGAPPOSITION)), length);
+    TextRuns runs;
+    if (length == 0)
+        return runs;
+    runs.headLength = gap;
+    runs.tailLength = length - gap;
+    if (gap > 0)
+        runs.head = reinterpret_cast<const char *>(call(SCI_GETRANGEPOINTER, 0, long(gap)));
+    if (gap < length)
+        runs.tail = reinterpret_cast<const char *>(call(SCI_GETRANGEPOINTER, static_cast<unsigned long>(gap), long(length - gap)));
+    return runs;
 }
 
 QByteArray TextEditor::textBytes() const

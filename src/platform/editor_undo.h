@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 #include <deque>
+#include <memory>
 #include <vector>
 
 // One change of the text: text (UTF-8 as the engine holds it) inserted at or deleted
@@ -13,9 +14,24 @@ struct EditOp {
     bool insert = true;
 };
 
-// What one undo or redo takes back or does again.
+// A step that put a whole new engine document in place of the old one: undo shows the
+// old document again, redo the new one. Each is held (one reference) while the step
+// is in the history; the counts and caret places go with them.
+struct DocumentSwap {
+    std::shared_ptr<void> before;
+    std::shared_ptr<void> after;
+    qint64 beforeChars = 0;
+    qint64 beforeBreaks = 0;
+    qint64 afterChars = 0;
+    qint64 afterBreaks = 0;
+    qint64 caretBefore = 0;  // where undo leaves the caret
+    qint64 caretAfter = 0;   // where redo leaves it
+};
+
+// What one undo or redo takes back or does again: its ops in order, or a document swap.
 struct EditStep {
     std::vector<EditOp> ops;
+    std::shared_ptr<const DocumentSwap> swap;
     quint64 id = 0;
     // A single typed character or key deletion, which grouped undo may join to the
     // step before it.

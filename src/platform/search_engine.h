@@ -1,52 +1,77 @@
 #pragma once
 
-#include <QByteArray>
 #include <QByteArrayView>
-#include <QList>
+#include <QtGlobal>
 
-#include <functional>
-#include <optional>
-#include <string>
+#include <array>
+#include <cstdint>
+#include <vector>
 
-// Finds a search text inside single lines of Windows-1251 text. Without match case
-// both sides are compared folded to lower case; with whole word a match needs a word
-// delimiter (neither letter, digit nor "_") or the line's edge on both sides.
-class LineMatcher {
+// The editor's text as the engine holds it: UTF-8 in two runs, the bytes before the
+// engine's insertion gap and those after it. Searching both in place needs no copy and
+// makes the engine move no text.
+struct TextRuns {
+    const char *head = nullptr;
+    qint64 headLength = 0;
+    const char *tail = nullptr;
+    qint64 tailLength = 0;
+
+    qint64 size() const { return headLength + tailLength; }
+    std::uint8_t at(qint64 pos) const
+    {
+        return std::uint8_t(pos < headLength ? head[pos] : tail[pos - headLength]);
+    }
+};
+
+// Finds a Windows-1251 search text in UTF-8 text whose characters come from that code
+// page. Without match case every character also matches its other-case partner of the
+// code page; with whole word a match needs a word delimiter (neither letter, digit nor
+// "_") or the text's edge on both sides. A search text holding a line break matches
+// nowhere, so no match ever spans lines.
+//
+// The text is scanned for one byte of one character of the search text (the rarest in a
+// sample of the text when chooseAnchor() has been called) and only there compared whole.
+class TextFinder {
 public:
-    LineMatcher(QByteArrayView pattern, bool matchCase, bool wholeWord);
-    LineMatcher(const LineMatcher &) = delete;
-    LineMatcher &operator=(const LineMatcher &) = delete;
+    TextFinder(QByteArrayView pattern, bool matchCase, bool wholeWord);
 
-    // False for an empty search text or one holding a line break: it matches nowhere.
+    // False for an empty search text or one holding a line break.
     bool canMatch() const { return m_canMatch; }
-    qsizetype patternLength() const { return qsizetype(m_pattern.size()); }
+    // Length in UTF-8 bytes of every match.
+    qint64 matchLength() const { return m_length; }
 
-    // Selects the line to search (bytes without the line break). The view must stay
-    // valid until the next call; the folded copy reuses one buffer across lines.
-    void setLine(QByteArrayView line);
+    // Picks the character to scan for by how often its bytes occur in up to 64 KiB of
+    // text around near.
+    void chooseAnchor(const TextRuns &text, qint64 near);
 
-    // Start of the first match lying wholly in [from, to) of the line, or -1.
-    qsizetype findFirst(qsizetype from, qsizetype to) const;
-    // Start of the last match lying wholly in [from, to) of the line, or -1.
-    qsizetype findLast(qsizetype from, qsizetype to) const;
+    // Start of the first match lying wholly in [from, to), or -1.
+    qint64 findFirst(const TextRuns &text, qint64 from, qint64 to) const;
+    // Start of the last match lying wholly in [from, to), or -1.
+    qint64 findLast(const TextRuns &text, qint64 from, qint64 to) const;
     // Starts of successive non-overlapping matches in [from, to), left to right.
-    // out is cleared first; its capacity is reused.
-    void findAll(qsizetype from, qsizetype to, QList<qsizetype> &out) const;
+    void findAll(const TextRuns &text, qint64 from, qint64 to, std::vector<qint64> &out) const;
 
 private:
-    using Searcher = std::boyer_moore_horspool_searcher<const char *>;
+    // One character of the search text: its UTF-8 forms (one, or with its case partners
+    // when case is ignored), all of the same length.
+    struct Unit {
+        qint64 offset = 0;
+        int length = 0;
+        int formCount = 0;
+        std::array<std::array<std::uint8_t, 3>, 4> forms{};
+    };
 
-    // Next occurrence of the pattern wholly in [from, to), ignoring word rules, or -1.
-    qsizetype nextOccurrence(qsizetype from, qsizetype to) const;
-    bool isWholeWordAt(qsizetype start) const;
-    void clampRange(qsizetype &from, qsizetype &to) const;
+    void setAnchor(qsizetype unit);
+    bool matchesAt(const TextRuns &text, qint64 start) const;
+    bool isWholeWordAt(const TextRuns &text, qint64 start) const;
+    bool accepts(const TextRuns &text, qint64 start) const;
 
-    std::string m_pattern;  // folded unless matching case
-    std::optional<Searcher> m_searcher;
-    bool m_matchCase;
+    std::vector<Unit> m_units;
+    qint64 m_length = 0;
     bool m_wholeWord;
     bool m_canMatch;
-    QByteArrayView m_line;  // the line as given, for the word test
-    QByteArrayView m_text;  // the line as compared: m_line or m_folded
-    QByteArray m_folded;
+    // The scanned byte: the last byte of each form of one unit, at this offset in a match.
+    qint64 m_anchorOffset = 0;
+    std::array<std::uint8_t, 4> m_needles{};
+    int m_needleCount = 0;
 };

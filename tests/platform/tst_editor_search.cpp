@@ -1,6 +1,7 @@
 #include "platform/cp1251.h"
 #include "platform/editor.h"
 
+#include <Qsci/qscilexercpp.h>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -92,6 +93,10 @@ private slots:
     void replaceAllIsOneUndoStep_data();
     void replaceAllIsOneUndoStep();
     void replaceAllAroundCharacterOutsideCodePage();
+    void manyReplacementsUndoAndRedo_data();
+    void manyReplacementsUndoAndRedo();
+    void manyReplacementsBeyondUndoLimit();
+    void manyReplacementsInStyledDocument();
     void replacementsCountAsChanges_data();
     void replacementsCountAsChanges();
     void noMatchLeavesDocumentUnchanged_data();
@@ -218,6 +223,148 @@ void TestEditorSearch::replaceAllAroundCharacterOutsideCodePage()
     editor.SendScintilla(Sci::SCI_APPENDTEXT, tail.size(), tail.constData());
     QCOMPARE(runSearch(editor, "cat", "dog", All), 2);
     QCOMPARE(editor.text(), QString("dog ✓ ёж dog"));
+}
+
+// Thousands of matches: the replaced text is built as a new document and undo and redo
+// swap whole documents; the history around them must keep working.
+namespace {
+
+// 3000 lines with "cat" in several cases and multi-byte characters around it.
+QByteArray manyCats()
+{
+    QByteArray text;
+    for (int i = 0; i < 3000; ++i)
+        text += cp1251::encode(i % 3 == 0 ? u"ёж cat — CAT, cat\r\n" : u"«Cat» x cat\r\n");
+    return text;
+}
+
+// The bytes with every case-insensitive "cat" from from replaced, and the count.
+QByteArray replacedCats(const QByteArray &text, qsizetype from, const QByteArray &replacement, int *count)
+{
+    QByteArray out = text.first(from);
+    *count = 0;
+    for (qsizetype at = from; at < text.size();) {
+        if (cp1251::toLower(text.mid(at, 3)) == "cat") {
+            out += replacement;
+            at += 3;
+            ++*count;
+        } else {
+            out += text[at++];
+        }
+    }
+    return out;
+}
+
+qint64 enginePosition(const QByteArray &bytes, qsizetype index)
+{
+    return cp1251::toUtf8(bytes.first(index)).size();
+}
+
+} // namespace
+
+void TestEditorSearch::manyReplacementsUndoAndRedo_data()
+{
+    QTest::addColumn<QByteArray>("replacement");
+    QTest::addColumn<int>("caretIndex");
+    QTest::newRow("longer, Cyrillic") << cp1251::encode(u"мышь") << 0;
+    QTest::newRow("shorter") << QByteArray("c") << 0;
+    QTest::newRow("empty") << QByteArray() << 0;
+    QTest::newRow("caret inside the first match") << cp1251::encode(u"ёжик") << 4;
+}
+
+void TestEditorSearch::manyReplacementsUndoAndRedo()
+{
+    QFETCH(QByteArray, replacement);
+    QFETCH(int, caretIndex);
+
+    const QByteArray original = manyCats();
+    int count = 0;
+    const QByteArray replaced = replacedCats(original, caretIndex, replacement, &count);
+    QVERIFY(count > 1000);
+
+    TextEditor editor;
+    editor.setTextBytes(original);
+    editor.setModified(false);
+    editor.SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(enginePosition(original, caretIndex)));
+    QSignalSpy changed(&editor, &TextEditor::changed);
+    QCOMPARE(runSearch(editor, "CAT", cp1251::decode(replacement), All), count);
+    QCOMPARE(editor.textBytes(), replaced);
+    QCOMPARE(editor.byteSize(), qint64(replaced.size()));
+    QVERIFY(changed.count() > 0);
+    QVERIFY(editor.isModified());
+    // The caret after the last replacement, which ends the last line.
+    QCOMPARE(editor.SendScintilla(Sci::SCI_GETCURRENTPOS), long(enginePosition(replaced, replaced.size() - 2)));
+
+    // A save point on the replaced text, then a typed character on top.
+    editor.setModified(false);
+    editor.replaceSelection("Z");
+    const QByteArray typed = editor.textBytes();
+
+    editor.undo();
+    QCOMPARE(editor.textBytes(), replaced);
+    QVERIFY(!editor.isModified());
+    editor.undo();
+    QCOMPARE(editor.textBytes(), original);
+    QCOMPARE(editor.byteSize(), qint64(original.size()));
+    QVERIFY(editor.isModified());
+    QVERIFY(!editor.canUndo());
+    // The caret back at the end of the first match.
+    const qsizetype first = cp1251::toLower(original).indexOf("cat", caretIndex);
+    QCOMPARE(editor.SendScintilla(Sci::SCI_GETCURRENTPOS), long(enginePosition(original, first + 3)));
+
+    editor.redo();
+    QCOMPARE(editor.textBytes(), replaced);
+    QVERIFY(!editor.isModified());
+    editor.redo();
+    QCOMPARE(editor.textBytes(), typed);
+    QVERIFY(!editor.canRedo());
+
+    // A new edit after undoing the replacement drops it for good.
+    editor.undo();
+    editor.undo();
+    editor.SendScintilla(Sci::SCI_GOTOPOS, 0UL);
+    editor.replaceSelection("Y");
+    QVERIFY(!editor.canRedo());
+    QCOMPARE(editor.textBytes(), "Y" + original);
+}
+
+void TestEditorSearch::manyReplacementsBeyondUndoLimit()
+{
+    const QByteArray original = manyCats();
+    int count = 0;
+    const QByteArray replaced = replacedCats(original, 0, "dog", &count);
+    TextEditor editor;
+    editor.setMaxUndo(1);
+    editor.setTextBytes(original);
+    QCOMPARE(runSearch(editor, "cat", "dog", All), count);
+    editor.SendScintilla(Sci::SCI_GOTOPOS, 0UL);
+    editor.replaceSelection("Y");
+    // The replacement left the history; the text stays as it is.
+    editor.undo();
+    QVERIFY(!editor.canUndo());
+    QCOMPARE(editor.textBytes(), replaced);
+    editor.redo();
+    QCOMPARE(editor.textBytes(), "Y" + replaced);
+}
+
+// A document with a scheme keeps its style memory through the swaps, and the text is
+// coloured again where shown.
+void TestEditorSearch::manyReplacementsInStyledDocument()
+{
+    QsciLexerCPP lexer;
+    TextEditor editor;
+    editor.setLexer(&lexer);
+    const QByteArray original = QByteArray("int cat;\r\n").repeated(2000);
+    editor.setTextBytes(original);
+    QCOMPARE(runSearch(editor, "cat", "dog", All), 2000);
+    QVERIFY(!(editor.SendScintilla(Sci::SCI_GETDOCUMENTOPTIONS) & Sci::SC_DOCUMENTOPTION_STYLES_NONE));
+    editor.SendScintilla(Sci::SCI_COLOURISE, 0, 20);
+    QCOMPARE(editor.SendScintilla(Sci::SCI_GETSTYLEAT, 0), long(QsciLexerCPP::Keyword));
+    editor.undo();
+    QCOMPARE(editor.textBytes(), original);
+    QVERIFY(!(editor.SendScintilla(Sci::SCI_GETDOCUMENTOPTIONS) & Sci::SC_DOCUMENTOPTION_STYLES_NONE));
+    editor.SendScintilla(Sci::SCI_COLOURISE, 0, 20);
+    QCOMPARE(editor.SendScintilla(Sci::SCI_GETSTYLEAT, 0), long(QsciLexerCPP::Keyword));
 }
 
 void TestEditorSearch::replacementsCountAsChanges_data()

@@ -10,6 +10,55 @@ QByteArray w(QStringView text) { return cp1251::encode(text); }
 
 QByteArray byte(int b) { return QByteArray(1, char(b)); }
 
+// A Windows-1251 text as the editor holds it, UTF-8, which the finder can see split
+// into two runs at any byte; character indexes and byte positions convert both ways.
+class Utf8Text {
+public:
+    explicit Utf8Text(const QByteArray &bytes)
+    {
+        for (const char c : bytes) {
+            m_offsets.append(m_utf8.size());
+            m_utf8 += cp1251::toUtf8(QByteArrayView(&c, 1));
+        }
+        m_offsets.append(m_utf8.size());
+    }
+
+    qsizetype byteSize() const { return m_utf8.size(); }
+    TextRuns runs(qsizetype split) const
+    {
+        return {m_utf8.constData(), split, m_utf8.constData() + split, m_utf8.size() - split};
+    }
+    // Indexes outside the text stay outside it by as much.
+    qint64 position(qsizetype index) const
+    {
+        const qsizetype last = m_offsets.size() - 1;
+        return index < 0 ? index : index > last ? m_utf8.size() + (index - last) : m_offsets[index];
+    }
+    qsizetype index(qint64 position) const { return position < 0 ? -1 : m_offsets.indexOf(position); }
+
+private:
+    QByteArray m_utf8;
+    QList<qsizetype> m_offsets;
+};
+
+// First or last match as a character index, the same wherever the runs split; -2 when
+// two splits disagree.
+qsizetype findIn(const QByteArray &line, const TextFinder &finder, bool backwards, qsizetype from, qsizetype to)
+{
+    const Utf8Text text(line);
+    qsizetype result = -3;
+    for (qsizetype split = 0; split <= text.byteSize(); ++split) {
+        const TextRuns runs = text.runs(split);
+        const qint64 at = backwards ? finder.findLast(runs, text.position(from), text.position(to))
+                                    : finder.findFirst(runs, text.position(from), text.position(to));
+        const qsizetype found = text.index(at);
+        if (result != -3 && found != result)
+            return -2;
+        result = found;
+    }
+    return result;
+}
+
 } // namespace
 
 class TestSearchEngine : public QObject {
@@ -25,7 +74,7 @@ private slots:
     void wordDelimiters();
     void lineBreakNeverMatches_data();
     void lineBreakNeverMatches();
-    void matcherReusedAcrossLines();
+    void anchorChoiceKeepsResults();
 };
 
 void TestSearchEngine::find_data()
@@ -101,11 +150,9 @@ void TestSearchEngine::find()
     QFETCH(int, to);
     QFETCH(int, expected);
 
-    LineMatcher matcher(pattern, matchCase, wholeWord);
-    matcher.setLine(line);
+    const TextFinder finder(pattern, matchCase, wholeWord);
     const qsizetype end = to < 0 ? line.size() : to;
-    const qsizetype found = backwards ? matcher.findLast(from, end) : matcher.findFirst(from, end);
-    QCOMPARE(found, qsizetype(expected));
+    QCOMPARE(findIn(line, finder, backwards, from, end), qsizetype(expected));
 }
 
 void TestSearchEngine::findAll_data()
@@ -137,11 +184,16 @@ void TestSearchEngine::findAll()
     QFETCH(int, from);
     QFETCH(QList<qsizetype>, expected);
 
-    LineMatcher matcher(pattern, matchCase, wholeWord);
-    matcher.setLine(line);
-    QList<qsizetype> found{99};  // stale contents must be cleared
-    matcher.findAll(from, line.size(), found);
-    QCOMPARE(found, expected);
+    const TextFinder finder(pattern, matchCase, wholeWord);
+    const Utf8Text text(line);
+    for (qsizetype split = 0; split <= text.byteSize(); ++split) {
+        std::vector<qint64> starts{99};  // stale contents must be cleared
+        finder.findAll(text.runs(split), text.position(from), text.byteSize(), starts);
+        QList<qsizetype> found;
+        for (const qint64 start : starts)
+            found.append(text.index(start));
+        QCOMPARE(found, expected);
+    }
 }
 
 // Every capital letter of the code page and its small letter.
@@ -169,15 +221,10 @@ void TestSearchEngine::caseFoldPairs()
     QFETCH(int, small);
 
     const QByteArray line = "x" + byte(capital) + byte(small);
-    LineMatcher ignoreCase(byte(small), false, false);
-    ignoreCase.setLine(line);
-    QCOMPARE(ignoreCase.findFirst(0, line.size()), 1);
-    LineMatcher capitalPattern(byte(capital), false, false);
-    capitalPattern.setLine(line);
-    QCOMPARE(capitalPattern.findLast(0, line.size()), 2);
-    LineMatcher matchCase(byte(small), true, false);
-    matchCase.setLine(line);
-    QCOMPARE(matchCase.findFirst(0, line.size()), 2);
+    QCOMPARE(findIn(line, TextFinder(byte(small), false, false), false, 0, line.size()), 1);
+    QCOMPARE(findIn(line, TextFinder(byte(capital), false, false), true, 0, line.size()), 2);
+    QCOMPARE(findIn(line, TextFinder(byte(small), true, false), false, 0, line.size()), 2);
+    QCOMPARE(findIn(line, TextFinder(byte(capital), true, false), true, 0, line.size()), 1);
 }
 
 void TestSearchEngine::wordDelimiters_data()
@@ -207,13 +254,11 @@ void TestSearchEngine::wordDelimiters()
     QFETCH(QByteArray, neighbour);
     QFETCH(bool, delimiter);
 
-    LineMatcher matcher("key", false, true);
+    const TextFinder finder("key", false, true);
     const QByteArray after = "key" + neighbour;
-    matcher.setLine(after);
-    QCOMPARE(matcher.findFirst(0, after.size()), delimiter ? 0 : -1);
+    QCOMPARE(findIn(after, finder, false, 0, after.size()), delimiter ? 0 : -1);
     const QByteArray before = neighbour + "key";
-    matcher.setLine(before);
-    QCOMPARE(matcher.findFirst(0, before.size()), delimiter ? 1 : -1);
+    QCOMPARE(findIn(before, finder, false, 0, before.size()), delimiter ? 1 : -1);
 }
 
 void TestSearchEngine::lineBreakNeverMatches_data()
@@ -232,22 +277,33 @@ void TestSearchEngine::lineBreakNeverMatches()
     // Even a line holding the very bytes gives no match.
     const QByteArray line = "x" + pattern + "x";
     for (bool matchCase : {false, true}) {
-        LineMatcher matcher(pattern, matchCase, false);
-        QVERIFY(!matcher.canMatch());
-        matcher.setLine(line);
-        QCOMPARE(matcher.findFirst(0, line.size()), -1);
-        QCOMPARE(matcher.findLast(0, line.size()), -1);
+        const TextFinder finder(pattern, matchCase, false);
+        QVERIFY(!finder.canMatch());
+        QCOMPARE(findIn(line, finder, false, 0, line.size()), -1);
+        QCOMPARE(findIn(line, finder, true, 0, line.size()), -1);
     }
 }
 
-void TestSearchEngine::matcherReusedAcrossLines()
+// The scanned character is the rarest one near the given place; whichever it is, the
+// matches are the same.
+void TestSearchEngine::anchorChoiceKeepsResults()
 {
-    LineMatcher matcher(w(u"кот"), false, false);
-    const QList<QByteArray> lines = {w(u"длинная строка, где КОТ в конце"), w(u"ко"), w(u"Кот"), QByteArray()};
-    const QList<qsizetype> expected = {20, -1, 0, -1};
-    for (int i = 0; i < lines.size(); ++i) {
-        matcher.setLine(lines[i]);
-        QCOMPARE(matcher.findFirst(0, lines[i].size()), expected[i]);
+    const QByteArray bytes = w(QString(70000, u'к') + QStringLiteral("\nКОТ кот\n") + QString(70000, u'о') + QStringLiteral("\nкОт\n")
+                               + QString(70000, u'т'));
+    const QByteArray utf8 = cp1251::toUtf8(bytes);
+    const TextRuns runs{utf8.constData(), utf8.size(), nullptr, 0};
+    std::vector<qint64> expected;
+    for (const qint64 near : {qint64(0), utf8.size() / 2, utf8.size()}) {
+        TextFinder finder(w(u"кот"), false, false);
+        finder.chooseAnchor(runs, near);
+        std::vector<qint64> starts;
+        finder.findAll(runs, 0, utf8.size(), starts);
+        QCOMPARE(starts.size(), size_t(3));
+        QCOMPARE(utf8.mid(starts[0], finder.matchLength()), cp1251::toUtf8(w(u"КОТ")));
+        QCOMPARE(finder.findLast(runs, 0, utf8.size()), starts[2]);
+        if (!expected.empty())
+            QCOMPARE(starts, expected);
+        expected = starts;
     }
 }
 
