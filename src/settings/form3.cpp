@@ -17,7 +17,7 @@ TForm3::TForm3(TNoteForm *noteForm, QWidget *parent)
 {
     Form3 = this;
     setWindowTitle(QStringLiteral("Настройки"));
-    buildPages();
+    setUpWindow();
     FormCreate();
 }
 

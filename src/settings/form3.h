@@ -44,10 +44,12 @@ public:
     TabPage *Panel4 = nullptr;
 
 protected:
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
 
 private:
+    void setUpWindow();
     void buildPages();
     void fillControls();
     void storeControls();

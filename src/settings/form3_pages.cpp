@@ -32,7 +32,7 @@ constexpr TreeNode kNodes[] = {{"Настройки", 20}, {"Синтаксис"
 
 } // namespace
 
-void TForm3::buildPages()
+void TForm3::setUpWindow()
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
@@ -40,7 +40,14 @@ void TForm3::buildPages()
     QFont dialogFont(QStringLiteral("MS Sans Serif"));
     dialogFont.setPixelSize(11);
     setFont(dialogFont);
+}
 
+// The pages are built at the first showing: until then only the settings record is
+// used, and the program starts faster without them.
+void TForm3::buildPages()
+{
+    if (TreeView1)
+        return;
     TreeView1 = new QTreeWidget(this);
     TreeView1->setGeometry(kTreeBounds);
     TreeView1->setHeaderHidden(true);
@@ -76,6 +83,13 @@ void TForm3::buildPages()
     connect(Panel1, &SyntaxPage::closeRequested, this, &QDialog::accept);
     for (OptionsPage *page : std::initializer_list<OptionsPage *>{Panel2, Panel1, Panel4})
         connect(page->cancelButton(), &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TForm3::setVisible(bool visible)
+{
+    if (visible)
+        buildPages();
+    QDialog::setVisible(visible);
 }
 
 void TForm3::showEvent(QShowEvent *event)
@@ -166,5 +180,6 @@ void TForm3::done(int result)
 
 void TForm3::FormClose()
 {
-    Panel1->FormClose();
+    if (Panel1)
+        Panel1->FormClose();
 }

@@ -120,7 +120,11 @@ void TestOptionsDialog::layout()
     QCOMPARE(dialog().windowTitle(), QStringLiteral("Настройки"));
     QCOMPARE(dialog().size(), QSize(522, 399));
     QCOMPARE(dialog().minimumSize(), dialog().maximumSize());
+    // The pages are built when the dialog is first shown.
+    QVERIFY(!dialog().TreeView1 && !dialog().Pages);
+    dialog().show();
     QTreeWidget *tree = dialog().TreeView1;
+    QVERIFY(tree->isVisible());
     QCOMPARE(tree->topLevelItemCount(), 3);
     const QStringList nodes = {"Настройки", "Синтаксис", "Вкладки"};
     for (int i = 0; i < 3; ++i) {
