@@ -225,6 +225,8 @@ bool TextEditor::replaceByRebuild(const TextRuns &text, const std::vector<qint64
     swap->caretAfter = starts.back() + (count - 1) * (replacement.size() - matchLength) + replacement.size();
 
     showSwapped(*swap, false);
+    const long after = long(swap->caretAfter);
+    selectShowing(*this, lineOf(*this, after), after, after);
     EditStep step;
     step.swap = std::move(swap);
     m_history.push(std::move(step), false);
