@@ -15,6 +15,7 @@
 
 #include "peak_memory.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -127,7 +128,8 @@ int keys(const QString &path)
     QApplication::processEvents();
     std::printf("%-30s %.3f s, %s\n", "open", double(timer.nsecsElapsed()) / 1e9, qPrintable(panels(form)));
     typeKeys(form, "at the end of the file", 300);
-    std::printf("peak memory %ld MB\n", peakMegabytes());
+    std::printf("peak memory %ld MB; a screen reader interface %s\n", peakMegabytes(),
+                QAccessible::isActive() ? "was active" : "was not active");
     return 0;
 }
 

@@ -1,10 +1,11 @@
 #include "platform/editor.h"
 
+#include "platform/editor_accessible.h"
 #include "platform/editor_gutter.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
-#include <QAccessibleWidget>
+#include <QAccessible>
 #include <QScrollBar>
 
 namespace {
@@ -12,16 +13,13 @@ namespace {
 constexpr int kMaxScrollWidth = 1024;
 constexpr QRgb kRightEdgeColor = 0xC0C0C0;
 
-// With no screen reader running, an editor gets a plain accessible object. The engine's
-// own one counts every character from the start of the text to the caret on each caret
-// move, which makes typing near the end of a large document slow. An editor created
-// while a screen reader runs still gets the engine's full text interface.
-QAccessibleInterface *plainEditorAccessible(const QString &, QObject *object)
+// Editors get an accessible object of ours rather than the engine's, which counts every
+// character from the start of the text to the caret on each caret move and so makes
+// typing near the end of a large document slow.
+QAccessibleInterface *editorAccessible(const QString &, QObject *object)
 {
     auto *editor = qobject_cast<TextEditor *>(object);
-    if (!editor || QAccessible::isActive())
-        return nullptr;
-    return new QAccessibleWidget(editor, QAccessible::EditableText);
+    return editor ? new EditorAccessible(editor) : nullptr;
 }
 
 } // namespace
@@ -32,11 +30,11 @@ TextEditor::TextEditor(QWidget *parent)
     , m_gutter(new EditorGutter(this))
 {
     // Installed after the engine's factory, so it is asked first.
-    static const bool plainAccessible = [] {
-        QAccessible::installFactory(plainEditorAccessible);
+    static const bool accessible = [] {
+        QAccessible::installFactory(editorAccessible);
         return true;
     }();
-    (void)plainAccessible;
+    (void)accessible;
     setUtf8(true);
     setFrameStyle(QFrame::NoFrame);
     applyDocumentSettings();
@@ -82,15 +80,30 @@ TextEditor::TextEditor(QWidget *parent)
             [this](int position, int type, const char *, int length, int, int, int, int, int, int) {
                 onModified(position, type, length);
             });
-    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         clampCaretColumn();
         m_gutter->update();
         emit statusChanged();
+        if ((updated & SC_UPDATE_SELECTION) && QAccessible::isActive())
+            notifyAccessibleCaret();
     });
     layoutGutter();
 }
 
 TextEditor::~TextEditor() = default;
+
+void TextEditor::notifyAccessibleCaret()
+{
+    const qint64 caret = call(SCI_GETCURRENTPOS);
+    QAccessibleTextCursorEvent moved(this, EditorAccessible::offsetOf(*this, caret));
+    QAccessible::updateAccessibility(&moved);
+    const qint64 anchor = call(SCI_GETANCHOR);
+    if (anchor != caret) {
+        QAccessibleTextSelectionEvent selected(this, EditorAccessible::offsetOf(*this, qMin(anchor, caret)),
+                                               EditorAccessible::offsetOf(*this, qMax(anchor, caret)));
+        QAccessible::updateAccessibility(&selected);
+    }
+}
 
 EditorOptions TextEditor::options() const { return m_options; }
 

@@ -198,6 +198,8 @@ private:
     void countText(const char *text, qint64 length, int sign);
     void resetHistory(bool keepModified);
     void notifyEdited();
+    // Tells a screen reader where the caret and selection are.
+    void notifyAccessibleCaret();
     void notifyModifiedChange();
 
     // Keyboard rules of the options (editor_input.cpp).

@@ -1,6 +1,9 @@
 #include "platform/editor.h"
 
+#include "platform/editor_accessible.h"
 #include "platform/editor_gutter.h"
+
+#include <QAccessible>
 
 // The editor's own undo history. The engine collects no undo; every insertion and
 // deletion it reports is recorded here, grouped into steps by our rules.
@@ -37,6 +40,17 @@ void TextEditor::settleNow()
     PendingChange change = std::exchange(m_pending, PendingChange());
     QByteArray text = change.insert ? rangeUtf8(change.pos, change.pos + change.length) : std::move(change.text);
     countText(text.constData(), text.size(), change.insert ? 1 : -1);
+    if (QAccessible::isActive()) {
+        // The text before the change is as it was, so its offset is the same now.
+        const int offset = EditorAccessible::offsetOf(*this, change.pos);
+        if (change.insert) {
+            QAccessibleTextInsertEvent inserted(this, offset, QString::fromUtf8(text));
+            QAccessible::updateAccessibility(&inserted);
+        } else {
+            QAccessibleTextRemoveEvent removed(this, offset, QString::fromUtf8(text));
+            QAccessible::updateAccessibility(&removed);
+        }
+    }
     if (!change.replayed)
         recordOp({change.pos, std::move(text), change.insert});
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What a screen reader sees of the real program under Xvfb, read over AT-SPI with a
-# real client: the document tabs after a hand-off, the status panels before and after
-# typing, and the check marks of the menus.
+# real client: the document tabs after a hand-off, the status panels and the editor's
+# caret and line before and after typing, and the check marks of the menus.
 set -euo pipefail
 binary="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -48,6 +48,7 @@ expect "tab:  one" "$tree"
 expect "tab:  two" "$tree"
 expect "status: 5 байт" "$tree"
 expect "status: Default" "$tree"
+expect "editor: 0 5 two" "$tree"
 expect "checked: Панель инструментов" "$tree"
 expect "checked: Без действия" "$tree"
 echo "tabs, status panels and check marks seen after the hand-off"
@@ -59,6 +60,7 @@ sleep 0.5
 tree=$(read_tree)
 expect "status: 8 байт" "$tree"
 expect "status: Изменен" "$tree"
+expect "editor: 3 8 abctwo" "$tree"
 grep -qE '^status: Строк +1 : 2 +Позиция +4 ' <<<"$tree" ||
   { echo "caret panel not updated:"; grep '^status' <<<"$tree"; exit 1; }
-echo "status panels follow typing"
+echo "status panels and the editor's text follow typing"

@@ -1,6 +1,7 @@
 """Prints what a screen reader sees of the running editor, one fact a line:
 "tab: <caption>" for each document tab, "status: <text>" for each status panel,
-"checked: <menu item>" for each checked menu item. Waits up to 15 s for the program
+"checked: <menu item>" for each checked menu item, "editor: <caret> <characters>
+<line at the caret>" for the document editor on show. Waits up to 15 s for the program
 to appear on the accessibility bus."""
 import sys
 import time
@@ -30,6 +31,11 @@ def walk(node, in_tools=False):
         print(f"status: {node.name.strip()}")
     elif role == "menu item" and states.contains(pyatspi.STATE_CHECKED):
         print(f"checked: {node.name}")
+    elif role == "text" and not in_tools and states.contains(pyatspi.STATE_SHOWING):
+        text = node.queryText()
+        caret = text.caretOffset
+        line = text.getTextAtOffset(caret, pyatspi.TEXT_BOUNDARY_LINE_START)[0]
+        print(f"editor: {caret} {text.characterCount} {line.rstrip()}")
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
         if child is not None:

@@ -7,7 +7,6 @@
 class TestEditorLook : public QObject {
     Q_OBJECT
 private slots:
-    void plainAccessibleWithoutScreenReader();
     void init();
     void cleanup();
 
@@ -193,16 +192,5 @@ void TestEditorLook::wordWrapAtWindowWidth()
 
 // Without a screen reader the editor's accessible object has no text interface, whose
 // caret updates would count the whole text before the caret on every keystroke.
-void TestEditorLook::plainAccessibleWithoutScreenReader()
-{
-    QVERIFY(!QAccessible::isActive());
-    TextEditor editor;
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&editor);
-    QVERIFY(accessible);
-    QCOMPARE(accessible->role(), QAccessible::EditableText);
-    QCOMPARE(accessible->object(), &editor);
-    QVERIFY(!accessible->textInterface());
-}
-
 QTEST_MAIN(TestEditorLook)
 #include "tst_editor_look.moc"
