@@ -3,7 +3,9 @@
 // find next to the last line and replace-all of a word with 1 000 000 occurrences (in
 // 200 MB) in the editor against a plain loop doing the same on a std::string of the
 // same bytes.
-// Usage: bench_search [megabytes=200] [--finder-only]
+// Usage: bench_search [megabytes=200] [markers=1000000] [--finder-only]
+// markers: occurrences of the replaced word per 200 MB. Fewer than about 300 000 are
+// replaced by edits of the live document, more by building a new one.
 
 #include "platform/cp1251.h"
 #include "platform/editor.h"
@@ -282,8 +284,10 @@ int main(int argc, char **argv)
     const double megabytes = args.size() > 1 && args[1].toDouble() > 0 ? args[1].toDouble() : 200.0;
 
     const qsizetype bytes = qsizetype(megabytes * 1024 * 1024);
-    // 1 000 000 marker words in 200 MB, as many per megabyte in other sizes.
-    const qsizetype markers = qsizetype(1000000 * megabytes / 200);
+    // 1 000 000 marker words in 200 MB unless told otherwise, as many per megabyte in
+    // other sizes.
+    const double per200 = args.size() > 2 && args[2].toDouble() > 0 ? args[2].toDouble() : 1000000.0;
+    const qsizetype markers = qsizetype(per200 * megabytes / 200);
     const QByteArray text = addMarkers(generateText(bytes - markers * (markerWord().size() + 1)), markers);
     std::printf("text: %.0f MB\n", megabytes);
     runFinder(text, megabytes);

@@ -136,7 +136,7 @@ private:
     };
     // Text between two matches up to this many bytes is rewritten rather than
     // splitting the edit; see bench_search for the trade-off.
-    static constexpr qint64 kJoinGap = 65536;
+    static constexpr qint64 kJoinGap = 256;
 
     const TextRuns &m_source;  // unchanged until apply()
     const QByteArray m_replacement;
