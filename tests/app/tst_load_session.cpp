@@ -2,9 +2,7 @@
 // long stretch of typing undone, replace-all on a large document, and one hand-off
 // message carrying hundreds of paths. Heap memory in use must come back to where it
 // was after the first round, and every text must read as it was written.
-//
-// Under AddressSanitizer (a slower, unoptimised build) the counts are smaller; the
-// checks are the same, and its leak check at exit covers what the heap figure cannot.
+// Under AddressSanitizer its leak check at exit covers what the heap figure cannot.
 #include "app/handoff.h"
 #include "app/single_instance.h"
 #include "documents/doc_tab_bar.h"
@@ -25,25 +23,25 @@
 #include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime (its header does not come with every compiler).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
 
 namespace {
 
+constexpr int kRounds = 200;
+constexpr int kTypedChars = 100000;
+constexpr qint64 kBigBytes = 50 << 20;
+constexpr int kHandOffPaths = 500;
+
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kRounds = 20;
-constexpr int kTypedChars = 20000;
-constexpr qint64 kBigBytes = 5 << 20;
 std::size_t heapInUse()
 {
     return __sanitizer_get_current_allocated_bytes();
 }
 #else
-constexpr int kRounds = 200;
-constexpr int kTypedChars = 100000;
-constexpr qint64 kBigBytes = 50 << 20;
 std::size_t heapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
@@ -51,7 +49,6 @@ std::size_t heapInUse()
 }
 #endif
 
-constexpr int kHandOffPaths = 500;
 // Caches that fill once (fonts, glyphs, styles) settle in the first round; growth
 // beyond this after it is memory the session failed to give back.
 constexpr std::size_t kSlack = 2 << 20;
@@ -272,19 +269,23 @@ void TestLoadSession::longSession()
 
     openAndCloseAll(paths, contents);
     const std::size_t baseline = settledHeap();
-    for (int round = 1; round < kRounds; ++round)
+    // A failed check inside a phase ends the session there.
+    for (int round = 1; round < kRounds && !QTest::currentTestFailed(); ++round)
         openAndCloseAll(paths, contents);
     expectHeapBack(baseline, "documents opened and closed");
 
-    typeAndUndo();
-    expectHeapBack(baseline, "typing undone");
-
-    replaceAllOnLargeDocument();
-    expectHeapBack(baseline, "replace-all");
-
-    handOffManyPaths();
-    expectHeapBack(baseline, "hand-off");
-
+    const struct {
+        void (TestLoadSession::*run)();
+        const char *name;
+    } phases[] = {{&TestLoadSession::typeAndUndo, "typing undone"},
+                  {&TestLoadSession::replaceAllOnLargeDocument, "replace-all"},
+                  {&TestLoadSession::handOffManyPaths, "hand-off"}};
+    for (const auto &phase : phases) {
+        if (QTest::currentTestFailed())
+            return;
+        (this->*phase.run)();
+        expectHeapBack(baseline, phase.name);
+    }
     for (int i = 0; i < kMaxDocs; ++i)
         QVERIFY(readFile(paths[i]) == contents[i]);
 }
