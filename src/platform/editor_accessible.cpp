@@ -2,8 +2,6 @@
 
 #include "platform/editor.h"
 
-#include <QScrollBar>
-
 namespace {
 
 using Sci = QsciScintillaBase;

@@ -1,6 +1,5 @@
 #include "platform/editor.h"
 
-#include <QAccessible>
 #include <QTest>
 
 // Colours, gutter, right edge, font and wrapping, checked in the engine and on screen.
@@ -190,7 +189,5 @@ void TestEditorLook::wordWrapAtWindowWidth()
     QTRY_COMPARE(sci(QsciScintillaBase::SCI_WRAPCOUNT, 0), 1);
 }
 
-// Without a screen reader the editor's accessible object has no text interface, whose
-// caret updates would count the whole text before the caret on every keystroke.
 QTEST_MAIN(TestEditorLook)
 #include "tst_editor_look.moc"
