@@ -377,10 +377,10 @@ void TestDocuments::schemeChosenByExtension()
 {
     QFETCH(QString, name);
     QFETCH(int, scheme);
-    TData data(m_dir->filePath("Highlighters"));
     QDir(m_dir->path()).mkpath("my.dir");
     const QString path = name == "missing.pas" ? m_dir->filePath(name) : writeFile(name, "begin end.");
     start();
+    const TData &data = m_app->schemes();
     m_form->FileOpen1Accept(path);
     QCOMPARE(int(m_form->Docs[1].SchemeIndex), scheme);
     QCOMPARE(attachedScheme(editor(1)), scheme ? data.scheme(scheme) : nullptr);
@@ -388,8 +388,8 @@ void TestDocuments::schemeChosenByExtension()
 
 void TestDocuments::newDocumentWithScheme()
 {
-    TData data(m_dir->filePath("Highlighters"));
     start();
+    const TData &data = m_app->schemes();
     m_form->commandItem("N7.3")->trigger();
     QCOMPARE(m_form->Tab->count(), 2);
     QCOMPARE(int(m_form->Docs[1].SchemeIndex), 3);
@@ -400,7 +400,7 @@ void TestDocuments::newDocumentWithScheme()
 void TestDocuments::syntaxCommandNeedsADocument()
 {
     start();
-    TForm2 form2(m_form.get());
+    const TForm2 &form2 = m_app->schemeDialog();
     m_prompts->answers = {QMessageBox::No};
     QTest::mouseClick(m_form->Tab, Qt::LeftButton, {}, m_form->Tab->closeButtonRect().center());
     QCOMPARE(m_form->Tab->count(), 0);
