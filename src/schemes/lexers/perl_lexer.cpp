@@ -133,7 +133,6 @@ struct Line {
 
 constexpr bool isIllegal(uchar c) { return c >= 0x7F || (c < 0x20 && !isSpace(c)); }
 constexpr bool isOperatorByte(uchar c) { return std::string_view("+-*/%=<>!~\\?:.&|^").find(char(c)) != std::string_view::npos && c != 0; }
-constexpr bool isOpeningBracket(uchar c) { return c == '(' || c == '[' || c == '{' || c == '<'; }
 
 constexpr uchar closerOf(uchar open)
 {
@@ -316,11 +315,13 @@ int nameEnd(const Cursor &c, int i)
     return i;
 }
 
-// $name, $pkg::name, ${name}, $#array, $1, $_ and punctuation variables.
+// $name, $pkg::name, ${name}, $#array, $$ref, $1, $_ and punctuation variables.
 int scalarEnd(const Cursor &c)
 {
     int i = c.pos() + 1;
     if (c.at(i) == '#' && (isAsciiWordStart(c.at(i + 1)) || c.at(i + 1) == '{' || c.at(i + 1) == '$'))
+        ++i;
+    while (c.at(i) == '$' && (c.at(i + 1) == '$' || isAsciiWordStart(c.at(i + 1))))
         ++i;
     if (c.at(i) == '{' && isAsciiWordStart(c.at(i + 1)) && c.at(c.asciiWordEnd(i + 1)) == '}')
         return c.asciiWordEnd(i + 1) + 1;
