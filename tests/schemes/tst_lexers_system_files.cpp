@@ -21,9 +21,6 @@ struct FileSet {
     const LexerDefinition &(*get)();
     QStringList roots;
     QStringList nameFilters;
-    // A line of plain code: coloured by the lexer differently after an open region than
-    // at the start of a text.
-    QByteArray probe;
     // A line that leaves a region open, to show that the check sees one; empty for a
     // lexer that carries nothing from line to line.
     QByteArray opener;
@@ -37,23 +34,23 @@ struct FileSet {
 QList<FileSet> fileSets()
 {
     return {
-        {"pascal", pascalLexer, {"/usr/share/fpcsrc/*/rtl", "/usr/share/fpcsrc/*/compiler"}, {"*.pas", "*.pp", "*.inc"}, "abc", "{ a",
+        {"pascal", pascalLexer, {"/usr/share/fpcsrc/*/rtl", "/usr/share/fpcsrc/*/compiler"}, {"*.pas", "*.pp", "*.inc"}, "{ a",
          {"Comment", "Preprocessor", "String"}, 1000},
         {"cpp", cppLexer,
          {"/usr/include/*.h", "/usr/include/linux", "/usr/include/asm-generic", "/usr/include/*-linux-gnu/bits",
           "/usr/include/*-linux-gnu/sys", "/usr/include/*-linux-gnu/qt6/QtCore"},
-         {"*.h"}, "abc", "/* a", {"Comment", "Preprocessor", "String", "Character"}, 1000},
-        {"html", htmlLexer, {"/usr/share/doc", "/usr/share/gtk-doc"}, {"*.html", "*.htm"}, "abc", "<!-- a", {"Comment", "Value"}, 50},
-        {"css", cssLexer, {"/usr/share/doc", "/usr/share/javascript"}, {"*.css"}, "abc", "/* a", {"Comment", "String"}, 10},
+         {"*.h"}, "/* a", {"Comment", "Preprocessor", "String", "Character"}, 1000},
+        {"html", htmlLexer, {"/usr/share/doc", "/usr/share/gtk-doc"}, {"*.html", "*.htm"}, "<!-- a", {"Comment", "Value"}, 50},
+        {"css", cssLexer, {"/usr/share/doc", "/usr/share/javascript"}, {"*.css"}, "/* a", {"Comment", "String"}, 10},
         {"ini", iniLexer, {"/usr/share/applications", "/usr/lib/systemd/system", "/usr/share/doc"}, {"*.ini", "*.desktop", "*.service"},
-         "abc", "", {"Comment", "String"}, 10},
-        {"javascript", javaScriptLexer, {"/usr/share/javascript", "/usr/share/doc"}, {"*.js"}, "abc", "/* a", {"Comment", "String"}, 10},
+         "", {"Comment", "String"}, 10},
+        {"javascript", javaScriptLexer, {"/usr/share/javascript", "/usr/share/doc"}, {"*.js"}, "/* a", {"Comment", "String"}, 10},
         {"xml", xmlLexer, {"/usr/share/xml", "/usr/share/mime/packages", "/usr/share/dbus-1", "/etc/fonts", "/usr/share/doc"},
-         {"*.xml", "*.xsl", "*.xsd", "*.conf", "*.svg"}, "abc", "<!-- a",
+         {"*.xml", "*.xsl", "*.xsd", "*.conf", "*.svg"}, "<!-- a",
          {"Comment", "CDATA Section", "DOCTYPE Section", "Processing Instruction", "Attribute Value", "Namespace Attribute Value"}, 50},
-        {"php", phpLexer, {"/usr/share/php"}, {"*.php", "*.inc"}, "abc", "<?php /* a", {"Comment", "String"}, 50},
+        {"php", phpLexer, {"/usr/share/php"}, {"*.php", "*.inc"}, "<?php /* a", {"Comment", "String"}, 50},
         {"perl", perlLexer, {"/usr/share/perl", "/usr/lib/*-linux-gnu/perl", "/usr/lib/*-linux-gnu/perl-base", "/usr/share/perl5"},
-         {"*.pm", "*.pl"}, "abc", "q{ a", {"Comment", "String"}, 1000},
+         {"*.pm", "*.pl"}, "q{ a", {"Comment", "String"}, 1000},
     };
 }
 
@@ -142,7 +139,7 @@ QStringList filesOf(const FileSet &set)
 
 class Checker {
 public:
-    explicit Checker(const FileSet &set) : m_set(set), m_lexer(set.get())
+    explicit Checker(const FileSet &set) : m_lexer(set.get()), m_perl(QByteArray(set.name) == "perl")
     {
         for (size_t k = 0; k < m_lexer.kindNames.size(); ++k) {
             if (set.openKinds.contains(QByteArray(m_lexer.kindNames[k])))
@@ -162,8 +159,6 @@ public:
         return false;
     }
 
-    bool isPerl() const { return QByteArray(m_set.name) == "perl"; }
-
     // Whether a text that ends in this state leaves a region open that plain code after
     // it would be coloured as.
     bool isOpen(LexState state) const
@@ -172,7 +167,7 @@ public:
         if (kinds == m_freshProbe || std::none_of(kinds.begin(), kinds.end(), [&](int k) { return m_openKinds.contains(k); }))
             return false;
         // Perl documentation may run to the end of the file without a closing =cut.
-        if (isPerl())
+        if (m_perl)
             return probeKinds(lex("=cut", state)) != m_freshProbe;
         return true;
     }
@@ -191,7 +186,7 @@ public:
             tokens.clear();
             const LexState before = state;
             state = m_lexer.lexLine(view(line), state, tokens);
-            if (isPerl() && endsProgram(line) && !isOpen(before))
+            if (m_perl && endsProgram(line) && !isOpen(before))
                 break;
             states << state;
         }
@@ -206,18 +201,20 @@ private:
         return m_lexer.lexLine(view(line), state, tokens);
     }
 
+    // The kinds a line of plain code gets in this state; all lexers colour it the same at
+    // the start of a text and after a closed region.
     QList<int> probeKinds(LexState state) const
     {
         std::vector<LexToken> tokens;
-        m_lexer.lexLine(view(m_set.probe), state, tokens);
+        m_lexer.lexLine("abc", state, tokens);
         QList<int> kinds;
         for (const LexToken &t : tokens)
             kinds << t.kind;
         return kinds;
     }
 
-    const FileSet &m_set;
     const LexerDefinition &m_lexer;
+    const bool m_perl;
     QSet<int> m_openKinds;
     QList<int> m_freshProbe;
 };
@@ -276,7 +273,7 @@ void TestLexersSystemFiles::noFileEndsOpen()
     QVERIFY2(open.isEmpty(), qPrintable(open.mid(0, 30).join(QLatin1Char('\n'))));
 #if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
     // A loose bound that only a lexer gone quadratic on some real line exceeds.
-    QVERIFY2(seconds < 20.0, qPrintable(QStringLiteral("%1 s").arg(seconds)));
+    QVERIFY2(seconds < 10.0, qPrintable(QStringLiteral("%1 s").arg(seconds)));
 #endif
 }
 
