@@ -3,8 +3,9 @@
 #include <array>
 
 // Perl: sigil variables, functions and keywords, pragmas after use and no, word and
-// symbol operators, comments, POD blocks, strings, quote-like operators with any
-// delimiters, regular expressions, heredocs and the __END__ data section.
+// symbol operators, file tests, comments, POD blocks, strings, quote-like operators
+// with any delimiters, regular expressions, heredocs, formats and the __END__ data
+// section.
 namespace {
 
 using namespace lex;
@@ -82,7 +83,9 @@ constexpr std::array<QuoteOperator, 8> quoteOperators{{
 // (then / divides and % and & are operators). An open quote keeps its opening
 // delimiter (0 while the second part's opening bracket is still to come on a later
 // line), bracket depth and whether a second part follows. A heredoc keeps a hash of its
-// end label, and a shorter hash of one more heredoc started on the same line.
+// end label and whether the label is a plain word (then only a line that is one word
+// can end it), and the same, with a shorter hash, for one more heredoc started on the
+// same line.
 enum Mode : LexState { Code, Pod, DataSection, Quote, Heredoc, IndentedHeredoc, Format };
 constexpr LexState ModeMask = 7;
 constexpr LexState AfterValueFlag = 8;
@@ -91,12 +94,14 @@ constexpr int DepthShift = 16;
 constexpr LexState DepthMask = 15;
 constexpr LexState SecondPartFlag = 1u << 20;
 constexpr int LabelShift = 3;
-constexpr LexState LabelMask = 0x7FFF;
+constexpr LexState LabelMask = 0x3FFF;
+constexpr LexState WordLabelFlag = 1u << 17;
 constexpr LexState ShortLabelFlag = 1u << 18;
 constexpr LexState NextHeredocFlag = 1u << 19;
 constexpr LexState NextIndentedFlag = 1u << 20;
-constexpr int NextLabelShift = 21;
-constexpr LexState ShortLabelMask = 0x7FF;
+constexpr LexState NextWordLabelFlag = 1u << 21;
+constexpr int NextLabelShift = 22;
+constexpr LexState ShortLabelMask = 0x3FF;
 
 struct QuoteState {
     uchar open = 0;
@@ -105,11 +110,12 @@ struct QuoteState {
 };
 
 // A heredoc whose body follows: the hash of its end label, the bits of it that are
-// kept, and whether the label may be indented (<<~).
+// kept, whether the label may be indented (<<~) and whether it is a plain word.
 struct PendingHeredoc {
     LexState label = 0;
     LexState mask = 0;
     bool indented = false;
+    bool word = false;
 };
 
 struct Line {
@@ -281,7 +287,8 @@ bool lexHeredocStart(Line &l)
     }
     c.mark(labelEnd + (quoted ? 1 : 0), String);
     if (l.startedCount < int(l.started.size()))
-        l.started[size_t(l.startedCount++)] = {labelHash(c.text(labelStart, labelEnd)), LabelMask, indented};
+        l.started[size_t(l.startedCount++)] = {labelHash(c.text(labelStart, labelEnd)), LabelMask, indented,
+                                                labelEnd > labelStart && isAsciiWordStart(c.at(labelStart)) && c.asciiWordEnd(labelStart) == labelEnd};
     l.afterValue = true;
     return true;
 }
@@ -292,7 +299,8 @@ void lexHeredocLine(Line &l)
 {
     Cursor &c = l.c;
     const int start = l.mode == IndentedHeredoc ? c.spacesEnd(0) : 0;
-    const bool closes = (labelHash(c.text(start, c.size())) & l.heredoc.mask) == (l.heredoc.label & l.heredoc.mask);
+    const bool word = isAsciiWordStart(c.at(start)) && c.asciiWordEnd(start) == c.size();
+    const bool closes = word == l.heredoc.word && (labelHash(c.text(start, c.size())) & l.heredoc.mask) == (l.heredoc.label & l.heredoc.mask);
     c.markRest(String);
     if (!closes)
         return;
@@ -548,9 +556,10 @@ Line makeLine(std::string_view line, LexState state, std::vector<LexToken> &toke
     Line l(Cursor(line, tokens));
     l.mode = state & ModeMask;
     if (l.mode == Heredoc || l.mode == IndentedHeredoc) {
-        l.heredoc = {(state >> LabelShift) & LabelMask, (state & ShortLabelFlag) ? ShortLabelMask : LabelMask, l.mode == IndentedHeredoc};
+        l.heredoc = {(state >> LabelShift) & LabelMask, (state & ShortLabelFlag) ? ShortLabelMask : LabelMask, l.mode == IndentedHeredoc,
+                     (state & WordLabelFlag) != 0};
         if (state & NextHeredocFlag)
-            l.nextHeredoc = {state >> NextLabelShift, ShortLabelMask, (state & NextIndentedFlag) != 0};
+            l.nextHeredoc = {state >> NextLabelShift, ShortLabelMask, (state & NextIndentedFlag) != 0, (state & NextWordLabelFlag) != 0};
         return l;
     }
     l.afterValue = (state & AfterValueFlag) != 0;
@@ -566,8 +575,11 @@ LexState heredocState(PendingHeredoc first, PendingHeredoc next)
     LexState state = (first.indented ? IndentedHeredoc : Heredoc) | ((first.label & LabelMask) << LabelShift);
     if (first.mask == ShortLabelMask)
         state |= ShortLabelFlag;
+    if (first.word)
+        state |= WordLabelFlag;
     if (next.mask)
-        state |= NextHeredocFlag | (next.indented ? NextIndentedFlag : 0) | ((next.label & ShortLabelMask) << NextLabelShift);
+        state |= NextHeredocFlag | (next.indented ? NextIndentedFlag : 0) | (next.word ? NextWordLabelFlag : 0) |
+                 ((next.label & ShortLabelMask) << NextLabelShift);
     return state;
 }
 
