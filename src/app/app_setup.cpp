@@ -35,6 +35,12 @@ void setUpApplication(QApplication &app)
     if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
 
+    // The interface font of every window: the 8-point sans face the windows are laid out
+    // for (11 pixels high on a 96 dpi screen).
+    QFont interfaceFont(QStringLiteral("Liberation Sans"));
+    interfaceFont.setPixelSize(11);
+    QApplication::setFont(interfaceFont);
+
     QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
     for (const char *face : {"Arial", "MS Sans Serif", "Tahoma", "Verdana"})
         QFont::insertSubstitutions(QString::fromLatin1(face), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});

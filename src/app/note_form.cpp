@@ -5,6 +5,7 @@
 #include "app/image_list.h"
 #include "app/menu_style.h"
 #include "documents/doc_tab_bar.h"
+#include "documents/status_texts.h"
 #include "documents/tab_caption.h"
 #include "platform/editor.h"
 #include "platform/program_dir.h"
@@ -114,7 +115,8 @@ void TNoteForm::buildLayout()
 
     for (int i = 0; i < 3; ++i) {
         StatusPanels[i] = new QLabel(this);
-        StatusPanels[i]->setFixedWidth(kPanelWidths[i]);
+        // The designed width, wider when a text needs it (7-digit lines and sizes).
+        StatusPanels[i]->setMinimumWidth(kPanelWidths[i]);
         // A screen reader reads the panel's text as its name.
         StatusPanels[i]->setAccessibleDescription(QStringLiteral("Панель состояния %1").arg(i + 1));
         statusBar()->addWidget(StatusPanels[i]);
@@ -448,15 +450,14 @@ void TNoteForm::SynEdit1StatusChange()
 
 void TNoteForm::refreshSizeAndModified(TextEditor *editor)
 {
-    StatusPanels[1]->setText(QStringLiteral(" %1 байт").arg(editor->byteSize()));
+    StatusPanels[1]->setText(sizeStatusText(editor->byteSize()));
     StatusPanels[2]->setText(editor->isModified() ? kModifiedText : kDefaultText);
 }
 
 void TNoteForm::refreshPosition(TextEditor *editor)
 {
-    StatusPanels[0]->setText(QString::asprintf(" Строк %2d : %1d  Позиция %2d  Выделено %2d", editor->caretLine(),
-                                               editor->lineCountForStatus(), editor->caretColumn(),
-                                               editor->selectionLength()));
+    StatusPanels[0]->setText(positionStatusText(editor->caretLine(), editor->lineCountForStatus(),
+                                                editor->caretColumn(), editor->selectionLength()));
 }
 
 void TNoteForm::clearStatusPanels()

@@ -76,7 +76,8 @@ public:
     void FileSaveAs1Execute();
     // Save As for document slot; true when it was saved.
     bool saveAs(int slot);
-    bool FileSaveAs1SaveDialogCanClose(int slot, const QString &path, bool *saved);
+    // Runs before the Save As dialog closes on path; the dialog owns the overwrite question.
+    bool FileSaveAs1SaveDialogCanClose(QWidget *dialog, int slot, const QString &path, bool *saved);
     // The close question for tab k; false keeps the tab (and the program) open.
     bool TabCanClose(int k);
     bool FormCloseQuery();

@@ -94,19 +94,19 @@ void TNoteForm::FileSaveAs1Execute()
 bool TNoteForm::saveAs(int slot)
 {
     bool saved = false;
-    const QString name = m_prompts->saveFileName(this, kOpenFilter, m_lastSaveName, [&](const QString &path) {
-        return FileSaveAs1SaveDialogCanClose(slot, path, &saved);
+    const QString name = m_prompts->saveFileName(this, kOpenFilter, m_lastSaveName, [&](QWidget *dialog, const QString &path) {
+        return FileSaveAs1SaveDialogCanClose(dialog, slot, path, &saved);
     });
     if (!name.isEmpty())
         m_lastSaveName = name;
     return saved;
 }
 
-bool TNoteForm::FileSaveAs1SaveDialogCanClose(int slot, const QString &path, bool *saved)
+bool TNoteForm::FileSaveAs1SaveDialogCanClose(QWidget *dialog, int slot, const QString &path, bool *saved)
 {
     if (QFileInfo::exists(path)) {
         const QString question = path + QStringLiteral(" уже существует.") + u'\r' + QStringLiteral("Заменить ?");
-        if (m_prompts->message(this, QStringLiteral("Сохранить как"), question, QMessageBox::Warning,
+        if (m_prompts->message(dialog ? dialog : this, QStringLiteral("Сохранить как"), question, QMessageBox::Warning,
                                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return false;
     }

@@ -33,6 +33,13 @@ QAction *makeAction(QObject *owner, const QString &name, const QString &category
     return action;
 }
 
+// Keeps the tool tip of the widget it filters from showing.
+class NoToolTip : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::ToolTip; }
+};
+
 const QString kEdit = QStringLiteral("Правка");
 const QString kFile = QStringLiteral("Файл");
 
@@ -235,6 +242,9 @@ void TNoteForm::buildToolbar()
     Toolbar->addSeparator();
     bound("TBXItem15", EditUndo);
     bound("TBXItem14", EditRedo);
+    // Redo has no hint: its button shows no tool tip, though the action has a caption.
+    QWidget *redo = Toolbar->widgetForAction(EditRedo);
+    redo->installEventFilter(new NoToolTip(redo));
     Toolbar->addSeparator();
     bound("TBXItem13", EditCut1);
     bound("TBXItem12", EditCopy1);

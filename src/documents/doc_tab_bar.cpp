@@ -348,6 +348,15 @@ void TDocTabBar::tabInserted(int index)
     QTabBar::tabInserted(index);
 }
 
+// Screen readers read a tab by its caption as drawn: "&" is a character of a file name
+// here, not the mark of an access key.
+void TDocTabBar::tabLayoutChange()
+{
+    for (int i = 0; i < count(); ++i)
+        setAccessibleTabName(i, tabText(i));
+    QTabBar::tabLayoutChange();
+}
+
 void TDocTabBar::tabRemoved(int index)
 {
     if (index >= 0 && index < m_showClose.size())

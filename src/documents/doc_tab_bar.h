@@ -56,6 +56,7 @@ protected:
     void leaveEvent(QEvent *event) override;
     void tabInserted(int index) override;
     void tabRemoved(int index) override;
+    void tabLayoutChange() override;
 
 private:
     int naturalTabWidth(int index) const;

@@ -57,20 +57,44 @@ QString DialogPrompts::openFileName(QWidget *owner, const QString &filter, const
     return dialog.selectedFiles().constFirst();
 }
 
+namespace {
+
+// A file dialog that asks canClose before it closes on a confirmed name.
+class SaveDialog : public QFileDialog {
+public:
+    SaveDialog(QWidget *owner, const Prompts::SaveCanClose &canClose)
+        : QFileDialog(owner, QStringLiteral("Сохранить как"))
+        , m_canClose(canClose)
+    {
+    }
+
+    void done(int result) override
+    {
+        if (result == Accepted) {
+            const QStringList files = selectedFiles();
+            if (files.isEmpty() || !m_canClose(this, files.constFirst()))
+                return;
+        }
+        QFileDialog::done(result);
+    }
+
+private:
+    const Prompts::SaveCanClose &m_canClose;
+};
+
+} // namespace
+
 QString DialogPrompts::saveFileName(QWidget *owner, const QString &filter, const QString &initialName,
-                                    const std::function<bool(const QString &)> &canClose)
+                                    const SaveCanClose &canClose)
 {
-    QFileDialog dialog(owner, QStringLiteral("Сохранить как"));
+    SaveDialog dialog(owner, canClose);
     setUpFileDialog(dialog, filter, initialName);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        const QString name = dialog.selectedFiles().constFirst();
-        if (canClose(name))
-            return name;
-    }
-    return {};
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 QColor DialogPrompts::colorDialog(QWidget *owner, const QColor &initial)

@@ -24,11 +24,13 @@ public:
     // "Description|patterns|Description|patterns" form.
     virtual QString openFileName(QWidget *owner, const QString &filter, const QString &initialName) = 0;
 
-    // The Save As dialog. canClose runs when the user confirms a name, before the
-    // dialog closes; returning false keeps the dialog open for another name. Returns
-    // the confirmed name, or empty when the user cancelled.
+    // The Save As dialog. canClose runs when the user confirms a name, while the dialog
+    // is still shown (it owns any question canClose asks); returning false keeps the
+    // dialog open for another name. Returns the confirmed name, or empty when the user
+    // cancelled.
+    using SaveCanClose = std::function<bool(QWidget *dialog, const QString &path)>;
     virtual QString saveFileName(QWidget *owner, const QString &filter, const QString &initialName,
-                                 const std::function<bool(const QString &)> &canClose) = 0;
+                                 const SaveCanClose &canClose) = 0;
 
     // The colour dialog, opened on initial; an invalid colour when cancelled.
     virtual QColor colorDialog(QWidget *owner, const QColor &initial) = 0;
@@ -45,7 +47,7 @@ public:
                                         QMessageBox::Icon icon, QMessageBox::StandardButtons buttons) override;
     QString openFileName(QWidget *owner, const QString &filter, const QString &initialName) override;
     QString saveFileName(QWidget *owner, const QString &filter, const QString &initialName,
-                         const std::function<bool(const QString &)> &canClose) override;
+                         const SaveCanClose &canClose) override;
     QColor colorDialog(QWidget *owner, const QColor &initial) override;
 };
 

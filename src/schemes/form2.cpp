@@ -4,6 +4,7 @@
 #include "app/note_form.h"
 #include "documents/doc_tab_bar.h"
 #include "schemes/lexer_adapter.h"
+#include "ui/fit_text.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -54,6 +55,7 @@ TForm2::TForm2(TNoteForm *form)
     Button2 = makeButton(QStringLiteral("Отмена"), QRect(152, 144, 75, 25), this);
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    widenToFitText(this);
 }
 
 void TForm2::buildTree()

@@ -1,6 +1,7 @@
 // The options dialog's window: the page tree, the three pages, filling the controls from
 // the settings record at the first showing and storing them back at OK.
 #include "settings/form3.h"
+#include "ui/fit_text.h"
 
 #include "app/image_list.h"
 #include "app/note_form.h"
@@ -83,6 +84,7 @@ void TForm3::buildPages()
     connect(Panel1, &SyntaxPage::closeRequested, this, &QDialog::accept);
     for (OptionsPage *page : std::initializer_list<OptionsPage *>{Panel2, Panel1, Panel4})
         connect(page->cancelButton(), &QPushButton::clicked, this, &QDialog::reject);
+    widenToFitText(this);
 }
 
 void TForm3::setVisible(bool visible)

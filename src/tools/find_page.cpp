@@ -3,6 +3,7 @@
 #include "app/note_form.h"
 #include "platform/cp1251.h"
 #include "platform/prompts.h"
+#include "ui/fit_text.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -67,6 +68,7 @@ void FindPage::buildControls()
     B_ReplaceAll = addButton<QPushButton>(this, QStringLiteral("Заменить Все"), {99, 184, 83, 25});
     CheckBox1 = addButton<QCheckBox>(this, QStringLiteral("Только слово целиком"), {16, 216, 145, 17});
     CheckBox2 = addButton<QCheckBox>(this, QStringLiteral("С учетом регистра"), {16, 233, 121, 17});
+    widenToFitText(this);
 }
 
 SearchFlags FindPage::matchFlags() const

@@ -3,6 +3,7 @@
 #include "app/note_form.h"
 #include "platform/editor.h"
 #include "platform/prompts.h"
+#include "ui/fit_text.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -79,6 +80,7 @@ TFPos::TFPos(TNoteForm &form)
         field->installEventFilter(this);
         field->findChild<QLineEdit *>()->installEventFilter(this);
     }
+    widenToFitText(this);
 }
 
 bool TFPos::fieldValue(QSpinBox *field, int &value)

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolTip>
 #include <QtTest>
 
 class TestCommandMap : public QObject, FormFixture {
@@ -24,6 +25,8 @@ private slots:
     void menuItems_data();
     void menuItems();
     void toolBarOrder();
+    void toolTips_data();
+    void toolTips();
     void accessKeysAreDistinctAndHidden();
     void menuItemHeights();
     void escActionsAreRadioItems();
@@ -190,6 +193,30 @@ void TestCommandMap::toolBarOrder()
     QCOMPARE(m_form->commandItem("TBXItem13"), m_form->EditCut1);
     QCOMPARE(m_form->EditCut1->toolTip(), QStringLiteral("Cut"));
     QCOMPARE(m_form->FileOpen1->toolTip(), QStringLiteral("Open"));
+}
+
+void TestCommandMap::toolTips_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("cut, bound to its action") << "TBXItem13" << "Cut";
+    QTest::newRow("open, bound to its action") << "TBXItem17" << "Open";
+    QTest::newRow("redo, an action without a hint") << "TBXItem14" << QString();
+    QTest::newRow("new, a picture only") << "TBXItem18" << QString();
+}
+
+// What hovering a tool bar button shows.
+void TestCommandMap::toolTips()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, tip);
+    QToolTip::hideText();
+    QWidget *widget = m_form->Toolbar->widgetForAction(m_form->commandItem(button));
+    QVERIFY(widget);
+    QHelpEvent hover(QEvent::ToolTip, widget->rect().center(), widget->mapToGlobal(widget->rect().center()));
+    QApplication::sendEvent(widget, &hover);
+    QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), tip);
+    QToolTip::hideText();
 }
 
 void TestCommandMap::accessKeysAreDistinctAndHidden()

@@ -13,12 +13,13 @@ public:
         QString text;
         QMessageBox::Icon icon;
         QMessageBox::StandardButtons buttons;
+        QWidget *owner;
     };
 
-    QMessageBox::StandardButton message(QWidget *, const QString &caption, const QString &text,
+    QMessageBox::StandardButton message(QWidget *owner, const QString &caption, const QString &text,
                                         QMessageBox::Icon icon, QMessageBox::StandardButtons buttons) override
     {
-        asked.append({caption, text, icon, buttons});
+        asked.append({caption, text, icon, buttons, owner});
         return answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
     }
 
@@ -31,14 +32,14 @@ public:
     // Each answer is tried in turn while canClose keeps the dialog open; an empty
     // answer cancels.
     QString saveFileName(QWidget *, const QString &filter, const QString &initialName,
-                         const std::function<bool(const QString &)> &canClose) override
+                         const SaveCanClose &canClose) override
     {
         dialogs.append({QStringLiteral("save"), filter, initialName});
         while (!saveAnswers.isEmpty()) {
             const QString name = saveAnswers.takeFirst();
             if (name.isEmpty())
                 return {};
-            if (canClose(name))
+            if (canClose(nullptr, name))
                 return name;
         }
         return {};

@@ -1,5 +1,6 @@
 #include "documents/doc_tab_bar.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -99,6 +100,8 @@ private slots:
     void scrollArrowsAppearBeforeTabsReachCloseButton();
     void selectedTabShowsGradient();
     void hoveredTabShowsHoverColours();
+    void accessibleNameKeepsCaption_data();
+    void accessibleNameKeepsCaption();
 };
 
 void TestDocTabBar::closeButtonSequence_data()
@@ -298,6 +301,39 @@ void TestDocTabBar::hoveredTabShowsHoverColours()
     QApplication::sendEvent(bar.get(), &leave);
     image = bar->grab().toImage();
     QCOMPARE(image.pixelColor(inside), resolveColor(clBtnFace));
+}
+
+void TestDocTabBar::accessibleNameKeepsCaption_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("ampersand") << " R&D.txt";
+    QTest::newRow("two ampersands") << " a&&b.txt";
+    QTest::newRow("plain") << " notes.txt";
+}
+
+// The caption a screen reader reads is the one on the tab, as added and as renamed.
+void TestDocTabBar::accessibleNameKeepsCaption()
+{
+    QFETCH(QString, caption);
+    TDocTabBar bar;
+    bar.resize(400, 25);
+    bar.addTab(documentIcon(), " other");
+    bar.addTab(documentIcon(), caption);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QAccessibleInterface *strip = QAccessible::queryAccessibleInterface(&bar);
+    QVERIFY(strip);
+    const auto nameOf = [&](int tab) {
+        for (int i = 0; i < strip->childCount(); ++i) {
+            QAccessibleInterface *child = strip->child(i);
+            if (child->role() == QAccessible::PageTab && tab-- == 0)
+                return child->text(QAccessible::Name);
+        }
+        return QString();
+    };
+    QCOMPARE(nameOf(1), caption);
+    bar.setTabText(0, caption);
+    QCOMPARE(nameOf(0), caption);
 }
 
 QTEST_MAIN(TestDocTabBar)

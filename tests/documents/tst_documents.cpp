@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 class TestDocuments : public QObject, private FormFixture {
@@ -30,6 +31,7 @@ private slots:
     void savedBytes();
     void saveUntitledAsksForName();
     void saveAsOverwriteQuestion();
+    void saveAsDialogStaysUnderItsQuestion();
     void failedSaveKeepsState();
     void closingModifiedUntitledTabCancelled();
     void exitAsksInTabOrderAndStopsAtCancel();
@@ -232,6 +234,48 @@ void TestDocuments::saveAsOverwriteQuestion()
     QCOMPARE(m_form->Tab->tabText(0), QStringLiteral(" old"));
     QVERIFY(!m_form->Docs[0].Modified);
     QCOMPARE(m_prompts->dialogs.last().initialName, other);
+}
+
+// The real Save As dialog stays on screen while the overwrite question is asked, as
+// the question's owner; No keeps it open for another name.
+void TestDocuments::saveAsDialogStaysUnderItsQuestion()
+{
+    struct RealSaveDialog : ScriptedPrompts {
+        QList<bool> ownerShown;
+        QMessageBox::StandardButton message(QWidget *owner, const QString &caption, const QString &text,
+                                            QMessageBox::Icon icon, QMessageBox::StandardButtons buttons) override
+        {
+            ownerShown.append(qobject_cast<QFileDialog *>(owner) && owner->isVisible());
+            return ScriptedPrompts::message(owner, caption, text, icon, buttons);
+        }
+        QString saveFileName(QWidget *owner, const QString &filter, const QString &initialName,
+                             const SaveCanClose &canClose) override
+        {
+            return DialogPrompts().saveFileName(owner, filter, initialName, canClose);
+        }
+    };
+    start();
+    auto prompts = std::make_unique<RealSaveDialog>();
+    RealSaveDialog *real = prompts.get();
+    m_form->setPrompts(std::move(prompts));
+    type(0, "new");
+    const QString existing = writeFile("old.txt", "old");
+    real->answers = {QMessageBox::No, QMessageBox::Yes};
+    bool openAfterNo = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->selectFile(existing);
+        QDialog *asDialog = dialog; // accept() is public there
+        asDialog->accept();
+        openAfterNo = dialog->isVisible();
+        asDialog->accept();
+    });
+    m_form->FileSaveAs1->trigger();
+    QCOMPARE(real->ownerShown, (QList<bool>{true, true}));
+    QVERIFY(openAfterNo);
+    QCOMPARE(readFile(existing), QByteArray("new"));
+    QCOMPARE(m_form->Docs[0].FileName, existing);
 }
 
 void TestDocuments::failedSaveKeepsState()
