@@ -32,6 +32,17 @@ public:
         input.toInt(&whole);
         return whole ? QValidator::Acceptable : QValidator::Intermediate;
     }
+
+protected:
+    // Losing the focus (to Tab, or to an error box) keeps what was typed, also an
+    // empty or unfinished number, instead of putting the last whole number back.
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        const QString typed = lineEdit()->text();
+        QSpinBox::focusOutEvent(event);
+        if (lineEdit()->text() != typed)
+            lineEdit()->setText(typed);
+    }
 };
 
 // The fields impose no range: the arrows step by 1 without bound, negatives included.
@@ -88,8 +99,10 @@ bool TFPos::fieldValue(QSpinBox *field, int &value)
     bool ok = false;
     const QString text = field->text().trimmed();
     value = text.toInt(&ok);
-    if (!ok)
+    if (!ok) {
         m_form.prompts().error(this, QStringLiteral("'%1' is not a valid integer value").arg(text));
+        field->setFocus();
+    }
     return ok;
 }
 

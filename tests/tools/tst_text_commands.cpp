@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QFontDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -76,6 +77,8 @@ private slots:
     void goTo_data();
     void goTo();
     void goToKeepsValuesAndEscStaysOpen();
+    void goToKeepsTypedText_data();
+    void goToKeepsTypedText();
     void goToTyping_data();
     void goToTyping();
 
@@ -464,6 +467,61 @@ void TestTextCommands::goTo()
     }
     if (errors)
         QCOMPARE(m_prompts->asked[0].icon, QMessageBox::Critical);
+}
+
+void TestTextCommands::goToKeepsTypedText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("tabAway");
+    QTest::newRow("not a number, refused by a real error box") << "-" << false;
+    QTest::newRow("emptied field left with Tab") << "" << true;
+    QTest::newRow("unfinished number left with Tab") << "+" << true;
+}
+
+// What was typed stays in the line field when the focus leaves it; after an error the
+// focus comes back to the field.
+void TestTextCommands::goToKeepsTypedText()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, tabAway);
+    m_form->setPrompts(std::make_unique<DialogPrompts>());
+    editor()->setTextBytes("a\r\nb\r\nc");
+    TFPos *dialog = m_form->Text->goToDialog();
+    QString shownWithError;
+    QString afterwards;
+    bool focusBack = false;
+    QLineEdit *field = dialog->SpinEdit1->findChild<QLineEdit *>();
+    QTimer::singleShot(0, dialog, [&] {
+        dialog->SpinEdit1->setValue(2);
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        dialog->SpinEdit1->setFocus();
+        field->setText(typed);
+        if (tabAway) {
+            QTest::keyClick(field, Qt::Key_Tab);
+        } else {
+            QTimer::singleShot(0, dialog, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                // The box takes the focus, as it does on a desktop.
+                QApplication::setActiveWindow(box);
+                QCoreApplication::processEvents();
+                shownWithError = dialog->SpinEdit1->text();
+                box->accept();
+            });
+            QTest::keyClick(field, Qt::Key_Return);
+            QApplication::setActiveWindow(dialog);
+            QCoreApplication::processEvents();
+            focusBack = dialog->focusWidget() == field || dialog->focusWidget() == dialog->SpinEdit1;
+            QCOMPARE(shownWithError, typed);
+        }
+        afterwards = dialog->SpinEdit1->text();
+        dialog->reject();
+    });
+    trigger("N70");
+    QCOMPARE(afterwards, typed);
+    QCOMPARE(focusBack, !tabAway);
 }
 
 void TestTextCommands::goToKeepsValuesAndEscStaysOpen()
