@@ -496,9 +496,15 @@ void TestTextCommands::goToKeepsTypedText()
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         dialog->SpinEdit1->setFocus();
-        field->setText(typed);
+        QApplication::setActiveWindow(dialog);
+        field->setFocus();
+        // Typed as a user does: the old number is selected and replaced.
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, typed);
         if (tabAway) {
             QTest::keyClick(field, Qt::Key_Tab);
+            QVERIFY(!field->hasFocus());
         } else {
             QTimer::singleShot(0, dialog, [&] {
                 auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
