@@ -18,9 +18,8 @@ done
 [ -x "$build/tavrilex" ] || { echo "build first: $build/tavrilex is needed"; exit 1; }
 
 work=$(mktemp -d)
-xvfb_pid=""
 cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT

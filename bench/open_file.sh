@@ -22,9 +22,8 @@ done
   { echo "build first: $build/tavrilex and $build/bench/make_cp1251_text are needed"; exit 1; }
 
 work=$(mktemp -d)
-xvfb_pid=""
 cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
