@@ -121,6 +121,8 @@ class Program:
         self.app = None
         self.window = None
         self.context_popup = None
+        # Items of the current case clicked at a place found from their menu's layout.
+        self.placed_by_layout = []
 
     def start(self):
         log = open(os.path.join(self.folder, "program.log"), "ab")
@@ -213,7 +215,10 @@ class Program:
                           and (c.childCount > 0) == submenu), None)
             if entry is None:
                 raise Fail(f"no item '{name}' in the menu '{owner.name}'")
-            click_at(*item_place(popup, entry))
+            x, y, by_layout = item_place(popup, entry)
+            if by_layout:
+                self.placed_by_layout.append(name)
+            click_at(x, y)
             owner = entry
 
     def context_menu(self, path):
@@ -337,7 +342,7 @@ def item_place(popup, entry):
     inside = box.x <= e.x and e.x + e.width <= box.x + box.width and box.y <= e.y and \
         e.y + e.height <= box.y + box.height
     if showing(entry) and e.height > 0 and inside:
-        return e.x + e.width // 2, e.y + e.height // 2
+        return e.x + e.width // 2, e.y + e.height // 2, False
     y = box.y
     for item in kids(popup):
         if item == entry:
@@ -350,7 +355,7 @@ def item_place(popup, entry):
     found = popup.queryComponent().getAccessibleAtPoint(x, y, pyatspi.DESKTOP_COORDS)
     if found is None or found.name != entry.name:
         raise Fail(f"'{entry.name}' is not where the menu's items put it ({found and found.name!r} is)")
-    return x, y
+    return x, y, True
 
 
 def show(text, limit=70):
@@ -611,6 +616,25 @@ class MarkFlips:
         return f"checked {before[0]} -> {not before[0]}" + (" (menu and button)" if self.button else "")
 
 
+class WrapFlips(MarkFlips):
+    """The marks flip, and the long line of the text wraps at the editor's edge (its
+    last character shown below its first) when they are set, and not when cleared."""
+
+    def wrapped(self, p):
+        text, t = p.text(), p.editor().queryText()
+        start = text.find(LONG_LINE)
+        first = t.getCharacterExtents(start, pyatspi.DESKTOP_COORDS)
+        last = t.getCharacterExtents(start + len(LONG_LINE) - 1, pyatspi.DESKTOP_COORDS)
+        return last[1] > first[1]
+
+    def run(self, p, fire):
+        detail = super().run(p, fire)
+        mark = self.marks(p)[0]
+        if not wait_for(lambda: self.wrapped(p) == mark, 2):
+            raise Fail(f"marks {mark}, but the long line is {'' if self.wrapped(p) else 'not '}wrapped")
+        return detail + f", long line {'wrapped' if mark else 'on one line'}"
+
+
 class RadioChecks:
     """The item of "Действие кнопки Esc" becomes the checked one; then Esc pressed in
     the main window does what it says (when esc is given: "minimizes" or "nothing")."""
@@ -664,21 +688,23 @@ class BarShown:
 
 
 class WindowState:
-    """An X property of the main window, as the window manager and compositor read it."""
+    """An X property of the main window, as the window manager and compositor read it,
+    gets or loses a value; the Сервис item's mark follows."""
 
-    def __init__(self, prop, value, present):
-        self.prop, self.value, self.present = prop, value, present
+    def __init__(self, item, prop, value, present):
+        self.item, self.prop, self.value, self.present = item, prop, value, present
 
-    def has_value(self, p):
-        return self.value in p.xprop(self.prop)
+    def state(self, p):
+        return (self.value in p.xprop(self.prop), checked(p.menu_item(["Сервис", self.item])))
 
     def run(self, p, fire):
-        if self.has_value(p) == self.present:
-            raise Fail(f"before: {p.xprop(self.prop).strip()!r}")
+        if self.state(p) != (not self.present, not self.present):
+            raise Fail(f"before: {p.xprop(self.prop).strip()!r}, mark {self.state(p)[1]}")
         fire()
-        if not wait_for(lambda: self.has_value(p) == self.present):
-            raise Fail(f"{p.xprop(self.prop).strip()!r}")
-        return p.xprop(self.prop).strip().replace("(CARDINAL)", "").replace("(ATOM)", "")
+        if not wait_for(lambda: self.state(p) == (self.present, self.present)):
+            raise Fail(f"{p.xprop(self.prop).strip()!r}, mark {self.state(p)[1]}")
+        value = p.xprop(self.prop).strip().replace("(CARDINAL)", "").replace("(ATOM)", "")
+        return f"{value}, mark {'set' if self.present else 'cleared'}"
 
 
 class HistoryShown:
@@ -765,7 +791,9 @@ class Ends:
         fire()
         if not wait_for(lambda: not p.running()):
             raise Fail("the program is still running")
-        return f"the program ended with status {p.process.returncode}"
+        if p.process.returncode != 0:
+            raise Fail(f"the program ended with status {p.process.returncode}")
+        return "the program ended with status 0"
 
 
 # --- The table ---------------------------------------------------------------------------
@@ -877,10 +905,10 @@ def cases(doc):
         Case("Уменьшить", "menu", [view, "Уменьшить"], Zooms(-1)),
         Case("Уменьшить", "button", "Уменьшить", Zooms(-1)),
         Case("Перенос по словам", "menu", [view, "Перенос по словам"],
-             MarkFlips([view, "Перенос по словам"], "Перенос по словам")),
-        Case("Перенос по словам", "key", "ctrl+w", MarkFlips([view, "Перенос по словам"], "Перенос по словам")),
+             WrapFlips([view, "Перенос по словам"], "Перенос по словам")),
+        Case("Перенос по словам", "key", "ctrl+w", WrapFlips([view, "Перенос по словам"], "Перенос по словам")),
         Case("Перенос по словам", "button", "Перенос по словам",
-             MarkFlips([view, "Перенос по словам"], "Перенос по словам")),
+             WrapFlips([view, "Перенос по словам"], "Перенос по словам")),
         Case("Синтаксис", "menu", [view, "Синтаксис"], OpensDialog("Выбор схемы", "Отмена")),
         Case("Синтаксис", "key", "F12", OpensDialog("Выбор схемы", "Отмена")),
         Case("Синтаксис", "button", "Синтаксис", OpensDialog("Выбор схемы", "Отмена")),
@@ -897,14 +925,14 @@ def cases(doc):
         Case("Панель состояния", "menu", [service, "Панель состояния"],
              BarShown("status bar", "Панель состояния", True)),
         Case("Поверх остальных окон", "menu", [service, "Поверх остальных окон"],
-             WindowState("_NET_WM_STATE", "_NET_WM_STATE_ABOVE", True)),
+             WindowState("Поверх остальных окон", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE", True)),
         Case("Поверх остальных окон", "menu", [service, "Поверх остальных окон"],
-             WindowState("_NET_WM_STATE", "_NET_WM_STATE_ABOVE", False)),
+             WindowState("Поверх остальных окон", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE", False)),
         # 200/255 of the full 32-bit opacity.
         Case("Режим прозрачности", "menu", [service, "Режим прозрачности"],
-             WindowState("_NET_WM_WINDOW_OPACITY", "= 3368601800", True)),
+             WindowState("Режим прозрачности", "_NET_WM_WINDOW_OPACITY", "= 3368601800", True)),
         Case("Режим прозрачности", "menu", [service, "Режим прозрачности"],
-             WindowState("_NET_WM_WINDOW_OPACITY", "= 3368601800", False)),
+             WindowState("Режим прозрачности", "_NET_WM_WINDOW_OPACITY", "= 3368601800", False)),
         Case("Помнить последнии файлы", "menu", [service, "Помнить последнии файлы"], HistoryShown(False)),
         Case("Помнить последнии файлы", "menu", [service, "Помнить последнии файлы"], HistoryShown(True)),
         Case("Настройки", "menu", [service, "Настройки"], OpensDialog("Настройки")),
@@ -933,6 +961,8 @@ NEW_DOCUMENT_ITEMS = ["Текстовый файл", "Pascal Source Code", "C++ 
                       "Configuration Files", "JavaScript", "VBScript", "XML Document", "PHP Script",
                       "Perl/CGI Script"]
 FONT_DIALOG = "Выбор шрифта"
+# The last but one line of doc.txt, longer than the editor is wide.
+LONG_LINE = "a line long enough to wrap at the right edge of the editor window"
 
 
 def main():
@@ -948,6 +978,7 @@ def main():
             if not program.running():
                 program.start()
             started = time.time()
+            program.placed_by_layout = []
             try:
                 detail = case.effect.run(program, lambda: case.fire(program))
                 ok = True
@@ -955,6 +986,8 @@ def main():
                 detail, ok = str(problem), False
             except Exception as problem:
                 detail, ok = f"{type(problem).__name__}: {problem}", False
+            if program.placed_by_layout:
+                detail += f" (clicked where the menu's layout puts {', '.join(program.placed_by_layout)})"
             passed += ok
             failed += not ok
             print(f"{'ok  ' if ok else 'FAIL'}  {case.command:<28} {case.kind:<8} {case.describe():<45} {detail}"

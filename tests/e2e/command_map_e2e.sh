@@ -23,10 +23,11 @@ trap cleanup EXIT
 mkdir -m 700 "$work/run"
 cp "$binary" "$work/tavrilex"
 # The document the program opens: Cyrillic on the first line (the case and code page
-# commands work on it), one word of its own for each cut, copy, paste and delete, and
-# words to find.
+# commands work on it), one word of its own for each cut, copy, paste and delete, words
+# to find, and a line longer than the editor is wide (word wrap).
 printf '%s\r\n' 'Привет мир' 'cutA cutB cutC cutD' 'copyA copyB copyC copyD' 'pasteA pasteB pasteC pasteD' \
-  'delA delB delC' 'find beta here' 'and beta there' | iconv -f UTF-8 -t CP1251 > "$work/doc.txt"
+  'delA delB delC' 'find beta here' 'and beta there' \
+  'a line long enough to wrap at the right edge of the editor window' | iconv -f UTF-8 -t CP1251 > "$work/doc.txt"
 
 export XDG_RUNTIME_DIR="$work/run"
 start_xvfb
