@@ -7,12 +7,12 @@
 // Usage: bench_handoff <path of the tavrilex binary> [runs=10]
 
 #include "app/app_setup.h"
+#include "app/application.h"
 #include "app/note_form.h"
 #include "app/single_instance.h"
 #include "documents/doc_tab_bar.h"
 #include "platform/editor.h"
 #include "platform/program_dir.h"
-#include "settings/form3.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -79,9 +79,9 @@ int main(int argc, char **argv)
         std::printf("cannot take the instance lock %s\n", qPrintable(names.lockPath));
         return 1;
     }
-    auto form = std::make_unique<TNoteForm>(QStringList());
-    auto form3 = std::make_unique<TForm3>(form.get());
-    HandOffServer server([&form](const QString &list) { form->receiveHandOff(list); });
+    Application application({});
+    TNoteForm *form = &application.mainWindow();
+    HandOffServer server([&application](const QString &list) { application.receiveHandOff(list); });
     if (!server.listen(names.socketPath)) {
         std::printf("cannot listen on %s\n", qPrintable(names.socketPath));
         return 1;
@@ -163,7 +163,5 @@ int main(int argc, char **argv)
                 "%.1f ms); second process exited after %.1f ms\n",
                 runs, median(selectedMs), median(shownMs), *std::max_element(shownMs.begin(), shownMs.end()),
                 median(exitedMs));
-    form3.reset();
-    form.reset();
     return 0;
 }

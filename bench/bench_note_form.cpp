@@ -6,12 +6,12 @@
 //                       the command line would and prints the peak resident memory.
 // Usage: bench_note_form keys <file> | bench_note_form tabs [31] [1]
 
+#include "app/application.h"
 #include "app/note_form.h"
 #include "documents/doc_tab_bar.h"
 #include "platform/cp1251.h"
 #include "platform/editor.h"
 #include "platform/program_dir.h"
-#include "settings/form3.h"
 
 #include "peak_memory.h"
 
@@ -31,21 +31,16 @@
 namespace {
 
 struct Window {
-    std::unique_ptr<TNoteForm> form;
-    std::unique_ptr<TForm3> form3;
+    Application application;
+    TNoteForm *form;
 
     explicit Window(const QStringList &files)
+        : application(files)
+        , form(&application.mainWindow())
     {
-        form = std::make_unique<TNoteForm>(files);
-        form3 = std::make_unique<TForm3>(form.get());
         form->resize(1000, 700);
-        form->show();
+        application.show();
         QApplication::processEvents();
-    }
-    ~Window()
-    {
-        form3.reset();
-        form.reset();
     }
 };
 

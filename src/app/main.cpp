@@ -1,17 +1,11 @@
 #include "app/app_setup.h"
+#include "app/application.h"
 #include "app/handoff.h"
-#include "app/note_form.h"
 #include "app/single_instance.h"
-#include "schemes/data_module.h"
-#include "schemes/form2.h"
-#include "settings/form3.h"
-#include "ui/about_form.h"
-#include "ui/splash_form.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <memory>
 
 namespace {
 
@@ -47,26 +41,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     setUpApplication(app);
 
-    auto noteForm = std::make_unique<TNoteForm>(paths);
-    auto form2 = std::make_unique<TForm2>(noteForm.get());
-    auto form3 = std::make_unique<TForm3>(noteForm.get());
-    auto aboutForm = std::make_unique<TAboutForm>(noteForm.get());
-    auto data = std::make_unique<TData>();
-    // The splash screen is destroyed at the end of the first showing.
-    new TForm6;
-
-    HandOffServer server([&noteForm](const QString &list) { noteForm->receiveHandOff(list); });
+    Application application(paths);
+    HandOffServer server([&application](const QString &list) { application.receiveHandOff(list); });
     server.listen(names.socketPath);
 
-    noteForm->show();
-    const int code = app.exec();
-
-    // Reverse order of creation: the options dialog stores the window state while the
-    // main window still exists.
-    data.reset();
-    aboutForm.reset();
-    form3.reset();
-    form2.reset();
-    noteForm.reset();
-    return code;
+    application.show();
+    return app.exec();
 }

@@ -33,8 +33,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <limits>
-
-TNoteForm *NoteForm = nullptr;
+#include <utility>
 
 namespace {
 
@@ -46,12 +45,6 @@ constexpr int kDocImage = 19;
 constexpr QSize kFrameExtra(8, 34);
 constexpr QSize kMinimumOuterSize(550, 435);
 
-const TSettingsRecord &settings()
-{
-    static const TSettingsRecord defaults = defaultSettingsRecord();
-    return Form3 ? Form3->Settings : defaults;
-}
-
 } // namespace
 
 TNoteForm::TNoteForm(const QStringList &arguments, QWidget *parent)
@@ -60,7 +53,6 @@ TNoteForm::TNoteForm(const QStringList &arguments, QWidget *parent)
     , m_prompts(std::make_unique<DialogPrompts>())
     , m_menuStyle(std::make_unique<MenuStyle>(QStyleFactory::create(QStringLiteral("Fusion"))))
 {
-    NoteForm = this;
     initResources();
     buildActions();
     buildMainMenu();
@@ -77,13 +69,23 @@ TNoteForm::~TNoteForm()
 {
     // Children going with the window must not reach the half-destroyed form.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
-    if (NoteForm == this)
-        NoteForm = nullptr;
+    delete m_dialogs.splash;
 }
 
 void TNoteForm::setPrompts(std::unique_ptr<Prompts> prompts)
 {
     m_prompts = std::move(prompts);
+}
+
+void TNoteForm::setDialogs(const MainWindowDialogs &dialogs)
+{
+    m_dialogs = dialogs;
+}
+
+const TSettingsRecord &TNoteForm::settings() const
+{
+    static const TSettingsRecord defaults = defaultSettingsRecord();
+    return m_dialogs.options ? m_dialogs.options->Settings : defaults;
 }
 
 void TNoteForm::buildLayout()
@@ -176,13 +178,13 @@ void TNoteForm::FormShow()
             break;
     }
     // After a file that failed to open the splash screen is not shown.
-    runSplash(Form6, opened && settings().ShowSplash != 0);
+    runSplash(std::exchange(m_dialogs.splash, nullptr), opened && settings().ShowSplash != 0);
 }
 
 void TNoteForm::ToolButton18Click()
 {
-    if (Form2)
-        Form2->execute();
+    if (m_dialogs.schemeChoice)
+        m_dialogs.schemeChoice->execute();
 }
 
 void TNoteForm::NewPage(int k)
@@ -192,8 +194,8 @@ void TNoteForm::NewPage(int k)
 
 void TNoteForm::N17Click()
 {
-    if (AboutForm)
-        ShowCentered(AboutForm);
+    if (m_dialogs.about)
+        ShowCentered(m_dialogs.about);
 }
 
 int TNoteForm::docCount() const

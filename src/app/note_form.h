@@ -24,6 +24,21 @@ class TextCommands;
 class ToolsPanel;
 class TextEditor;
 class Prompts;
+class TAboutForm;
+class TForm2;
+class TForm3;
+class TForm6;
+struct TSettingsRecord;
+
+// The dialogs the main window's commands show; the application object creates them
+// after the main window and hands them over.
+struct MainWindowDialogs {
+    TForm2 *schemeChoice = nullptr;
+    TForm3 *options = nullptr;
+    TAboutForm *about = nullptr;
+    // Destroyed by the main window at the end of its first showing.
+    TForm6 *splash = nullptr;
+};
 
 // The main window: the document table behind the tab strip, the hand-off channel and
 // the handlers that open, create and close documents.
@@ -37,6 +52,9 @@ public:
     // Questions and messages go through prompts; tests install a scripted one.
     Prompts &prompts() const { return *m_prompts; }
     void setPrompts(std::unique_ptr<Prompts> prompts);
+    void setDialogs(const MainWindowDialogs &dialogs);
+    // The settings record the options dialog owns (the designed values before it exists).
+    const TSettingsRecord &settings() const;
 
     // Creates an untitled document in the next free slot and selects its tab; false
     // (after telling the user) when all slots are in use.
@@ -192,6 +210,7 @@ private:
     QHash<QString, QAction *> m_toolButtons;
     QString m_lastOpenName;
     QString m_lastSaveName;
+    MainWindowDialogs m_dialogs;
     bool m_shown = false;
     bool m_clearingBuf = false;
 };
@@ -202,5 +221,3 @@ extern const QString kOpenFilter;
 // Top-left corner that centres a window of size inner over outer; halves truncate
 // toward zero, so a larger window starts before outer's corner.
 QPoint centeredPosition(const QRect &outer, const QSize &inner);
-
-extern TNoteForm *NoteForm;

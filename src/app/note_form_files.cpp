@@ -115,7 +115,7 @@ bool TNoteForm::FileSaveAs1SaveDialogCanClose(int slot, const QString &path, boo
         return true;
     Docs[slot].FileName = path;
     markSaved(slot);
-    Tab->setTabText(slot, tabCaptionForPath(path, Form3 && Form3->Settings.ShowExtension));
+    Tab->setTabText(slot, tabCaptionForPath(path, settings().ShowExtension != 0));
     *saved = true;
     return true;
 }

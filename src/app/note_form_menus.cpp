@@ -161,8 +161,8 @@ void TNoteForm::buildMainMenu()
     connect(N49, &QAction::triggered, this, [this] { N41->menuAction()->setVisible(N49->isChecked()); });
     service.separator();
     N44 = service.item("N44", "Настройки", {}, -1, [this] {
-        if (Form3)
-            ShowCentered(Form3);
+        if (m_dialogs.options)
+            ShowCentered(m_dialogs.options);
     });
     QFont bold = N44->font();
     bold.setBold(true);

@@ -34,7 +34,8 @@ public:
     virtual QColor colorDialog(QWidget *owner, const QColor &initial) = 0;
 };
 
-// Qt name filters from a "Description|patterns|..." filter ("*.a;*.b" patterns).
+// Qt name filters from a "Description|patterns|..." filter ("*.a;*.b" patterns); "*.*"
+// matches every file, with or without a dot.
 QStringList qtNameFilters(const QString &filter);
 
 // Shows real Qt dialogs.

@@ -10,8 +10,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-TForm2 *Form2 = nullptr;
-
 namespace {
 
 struct TreeItem {

@@ -38,6 +38,3 @@ private:
 
     TNoteForm *m_form;
 };
-
-// The dialog of the program, created at start-up right after the main window.
-extern TForm2 *Form2;

@@ -8,14 +8,11 @@
 
 #include <QAction>
 
-TForm3 *Form3 = nullptr;
-
 TForm3::TForm3(TNoteForm *noteForm, QWidget *parent)
     : QDialog(parent)
     , Settings(defaultSettingsRecord())
     , m_noteForm(noteForm)
 {
-    Form3 = this;
     setWindowTitle(QStringLiteral("Настройки"));
     setUpWindow();
     FormCreate();
@@ -24,8 +21,6 @@ TForm3::TForm3(TNoteForm *noteForm, QWidget *parent)
 TForm3::~TForm3()
 {
     FormDestroy();
-    if (Form3 == this)
-        Form3 = nullptr;
 }
 
 QString TForm3::settingsPath() const

@@ -61,5 +61,3 @@ private:
 
     TNoteForm *m_noteForm;
 };
-
-extern TForm3 *Form3;

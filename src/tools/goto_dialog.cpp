@@ -11,7 +11,6 @@
 #include <QSpinBox>
 #include <limits>
 
-TFPos *FPos = nullptr;
 
 namespace {
 
@@ -58,7 +57,6 @@ TFPos::TFPos(TNoteForm &form)
     : QDialog(&form, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_form(form)
 {
-    FPos = this;
     setObjectName(QStringLiteral("FPos"));
     setWindowTitle(QStringLiteral("Переход"));
     setFixedSize(277, 73);
@@ -81,12 +79,6 @@ TFPos::TFPos(TNoteForm &form)
         field->installEventFilter(this);
         field->findChild<QLineEdit *>()->installEventFilter(this);
     }
-}
-
-TFPos::~TFPos()
-{
-    if (FPos == this)
-        FPos = nullptr;
 }
 
 bool TFPos::fieldValue(QSpinBox *field, int &value)

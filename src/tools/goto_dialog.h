@@ -14,7 +14,6 @@ class TFPos : public QDialog {
     Q_OBJECT
 public:
     explicit TFPos(TNoteForm &form);
-    ~TFPos() override;
 
     // OK and Enter: moves to the line, then to the position; an empty field takes the
     // focus and keeps the dialog open.
@@ -40,4 +39,3 @@ private:
     TNoteForm &m_form;
 };
 
-extern TFPos *FPos;

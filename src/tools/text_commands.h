@@ -36,6 +36,7 @@ public:
     void Koi81Click();
     // The go-to dialog.
     void N70Click();
+    TFPos *goToDialog() const { return m_goTo; }
     // View: font dialog, one point larger or smaller, word wrap.
     void FontEdit1Execute();
     void ToolButton15Click();

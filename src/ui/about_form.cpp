@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-TAboutForm *AboutForm = nullptr;
 
 namespace {
 
@@ -97,13 +96,6 @@ TAboutForm::TAboutForm(QWidget *parent)
     OKButton->setAccessibleName(QStringLiteral("OK"));
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &TAboutForm::accept);
-    AboutForm = this;
-}
-
-TAboutForm::~TAboutForm()
-{
-    if (AboutForm == this)
-        AboutForm = nullptr;
 }
 
 void TAboutForm::buildPanel()

@@ -18,7 +18,6 @@ public:
     using UrlOpener = std::function<void(const QUrl &)>;
 
     explicit TAboutForm(QWidget *parent = nullptr);
-    ~TAboutForm() override;
 
     // Replaces the way addresses are opened (the desktop's handler by default).
     void setUrlOpener(UrlOpener opener);
@@ -47,4 +46,3 @@ private:
     UrlOpener m_openUrl;
 };
 
-extern TAboutForm *AboutForm;

@@ -8,7 +8,6 @@
 #include <QShowEvent>
 #include <QTimer>
 
-TForm6 *Form6 = nullptr;
 
 namespace {
 
@@ -31,13 +30,6 @@ TForm6::TForm6(QWidget *parent)
 
     connect(Timer1, &QTimer::timeout, this, &TForm6::Timer1Timer);
     Timer1->start(TimerIntervalMs);
-    Form6 = this;
-}
-
-TForm6::~TForm6()
-{
-    if (Form6 == this)
-        Form6 = nullptr;
 }
 
 void TForm6::centreOnPrimaryScreen()

@@ -12,7 +12,6 @@ class TForm6 : public FadingDialog {
     Q_OBJECT
 public:
     explicit TForm6(QWidget *parent = nullptr);
-    ~TForm6() override;
 
     void Timer1Timer();
 
@@ -30,7 +29,6 @@ private:
     bool m_tickDue = false;
 };
 
-extern TForm6 *Form6;
 
 // The end of the main window's first showing: shows splash modally when show is set,
 // then destroys it either way. Takes ownership of splash (which may be null).

@@ -5,7 +5,7 @@
 #include "platform/editor.h"
 #include "platform/program_dir.h"
 #include "settings/form3.h"
-#include "../common/scripted_prompts.h"
+#include "../common/form_fixture.h"
 
 #include <QActionGroup>
 #include <QClipboard>
@@ -16,7 +16,7 @@
 #include <QToolBar>
 #include <QtTest>
 
-class TestCommandMap : public QObject {
+class TestCommandMap : public QObject, FormFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -33,11 +33,6 @@ private slots:
     void menuShortcutsWinOverEditorKeys();
     void newDocumentCommands();
     void editActionsFollowFocusedEditor();
-
-private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TNoteForm> m_form;
-    std::unique_ptr<TForm3> m_form3;
 };
 
 namespace {
@@ -53,21 +48,16 @@ bool sameImage(const QIcon &icon, int image)
 
 void TestCommandMap::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    setProgramDir(m_dir->path());
+    initFixture();
     QApplication::clipboard()->clear();
-    m_form = std::make_unique<TNoteForm>(QStringList{});
-    m_form->setPrompts(std::make_unique<ScriptedPrompts>());
-    m_form3 = std::make_unique<TForm3>(m_form.get());
-    m_form->show();
+    start();
     m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
 }
 
 void TestCommandMap::cleanup()
 {
-    m_form3.reset();
-    m_form.reset();
+    cleanupFixture();
 }
 
 void TestCommandMap::menuItems_data()

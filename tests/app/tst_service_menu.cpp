@@ -55,7 +55,7 @@ void TestServiceMenu::init()
 {
     initFixture();
     start();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
 }
 
 void TestServiceMenu::cleanup()

@@ -5,7 +5,7 @@
 #include "documents/doc_tab_bar.h"
 #include "platform/program_dir.h"
 #include "settings/form3.h"
-#include "../common/scripted_prompts.h"
+#include "../common/form_fixture.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QtTest>
 
-class TestSingleInstance : public QObject {
+class TestSingleInstance : public QObject, FormFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -35,10 +35,7 @@ private:
     QString writeFile(const QString &name, const QByteArray &bytes);
 
     std::unique_ptr<QTemporaryDir> m_runtime;
-    std::unique_ptr<QTemporaryDir> m_files;
     std::unique_ptr<InstanceLock> m_lock;
-    std::unique_ptr<TNoteForm> m_form;
-    std::unique_ptr<TForm3> m_form3;
     std::unique_ptr<HandOffServer> m_server;
     InstanceNames m_names;
 };
@@ -46,29 +43,24 @@ private:
 void TestSingleInstance::init()
 {
     m_runtime = std::make_unique<QTemporaryDir>();
-    m_files = std::make_unique<QTemporaryDir>();
     QFile::setPermissions(m_runtime->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", m_runtime->path().toLocal8Bit());
-    setProgramDir(m_files->path());
+    initFixture();
 
     m_names = InstanceNames::forIdentifier(QStringLiteral("_Tavri_Lex"));
     QVERIFY(m_names.socketPath.startsWith(m_runtime->path()));
     m_lock = std::make_unique<InstanceLock>();
     QVERIFY(m_lock->tryAcquire(m_names.lockPath));
 
-    m_form = std::make_unique<TNoteForm>(QStringList{});
-    m_form->setPrompts(std::make_unique<ScriptedPrompts>());
-    m_form3 = std::make_unique<TForm3>(m_form.get());
-    m_form->show();
+    start();
     QCOMPARE(m_form->Tab->count(), 1);
-    m_server = std::make_unique<HandOffServer>([this](const QString &list) { m_form->receiveHandOff(list); });
+    m_server = std::make_unique<HandOffServer>([this](const QString &list) { m_app->receiveHandOff(list); });
 }
 
 void TestSingleInstance::cleanup()
 {
     m_server.reset();
-    m_form3.reset();
-    m_form.reset();
+    cleanupFixture();
     m_lock.reset();
 }
 
@@ -86,7 +78,7 @@ QProcess *TestSingleInstance::startSecond(const QStringList &args, const QString
 
 QString TestSingleInstance::writeFile(const QString &name, const QByteArray &bytes)
 {
-    const QString path = m_files->filePath(name);
+    const QString path = m_dir->filePath(name);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);
@@ -100,14 +92,14 @@ void TestSingleInstance::secondStartHandsOverAndExits()
     writeFile("b b.txt", "second");
 
     // The second path is relative to the second process's own folder.
-    QProcess *second = startSecond({a, "b b.txt"}, m_files->path());
+    QProcess *second = startSecond({a, "b b.txt"}, m_dir->path());
     QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 10000);
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
 
     QCOMPARE(m_form->Tab->count(), 3);
     QCOMPARE(m_form->Docs[1].FileName, a);
-    QCOMPARE(m_form->Docs[2].FileName, m_files->filePath("b b.txt"));
+    QCOMPARE(m_form->Docs[2].FileName, m_dir->filePath("b b.txt"));
     QCOMPARE(m_form->Tab->currentIndex(), 2);
     QCOMPARE(m_form->Tab->tabText(2), QStringLiteral(" b b"));
     QVERIFY(m_form->buf->text().isEmpty());
@@ -116,7 +108,7 @@ void TestSingleInstance::secondStartHandsOverAndExits()
 void TestSingleInstance::secondStartWithoutPaths()
 {
     QVERIFY(m_server->listen(m_names.socketPath));
-    QProcess *second = startSecond({}, m_files->path());
+    QProcess *second = startSecond({}, m_dir->path());
     QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 10000);
     QCOMPARE(second->exitCode(), 0);
     QCOMPARE(m_form->Tab->count(), 1);
@@ -125,7 +117,7 @@ void TestSingleInstance::secondStartWithoutPaths()
 void TestSingleInstance::secondStartWaitsForSlowFirst()
 {
     const QString a = writeFile("late.txt", "x");
-    QProcess *second = startSecond({a}, m_files->path());
+    QProcess *second = startSecond({a}, m_dir->path());
     // The first instance holds the lock but starts listening only a little later.
     QTimer::singleShot(700, this, [this] { QVERIFY(m_server->listen(m_names.socketPath)); });
     QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 10000);
@@ -180,7 +172,7 @@ void TestSingleInstance::silentPeerDoesNotBlock()
     QVERIFY(silent.waitForConnected(2000));
 
     const QString a = writeFile("served.txt", "x");
-    QProcess *second = startSecond({a}, m_files->path());
+    QProcess *second = startSecond({a}, m_dir->path());
     QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 10000);
     QCOMPARE(second->exitCode(), 0);
     QCOMPARE(m_form->Tab->count(), 2);
@@ -196,10 +188,10 @@ void TestSingleInstance::killedInstanceLeavesNoObstacle()
     m_server.reset();
     m_lock.reset();
     // A copy of the program, so that nothing is written beside the build's own.
-    const QString program = m_files->filePath(QStringLiteral("tavrilex"));
+    const QString program = m_dir->filePath(QStringLiteral("tavrilex"));
     QVERIFY(QFile::copy(QStringLiteral(TAVRILEX_BINARY), program));
 
-    QProcess *killed = startSecond({}, m_files->path(), program);
+    QProcess *killed = startSecond({}, m_dir->path(), program);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_names.socketPath), 10000);
     killed->kill();
     QVERIFY(killed->waitForFinished(5000));
@@ -209,7 +201,7 @@ void TestSingleInstance::killedInstanceLeavesNoObstacle()
     probe.connectToServer(m_names.socketPath);
     QVERIFY(!probe.waitForConnected(500));
 
-    QProcess *next = startSecond({}, m_files->path(), program);
+    QProcess *next = startSecond({}, m_dir->path(), program);
     const auto listening = [this] {
         QLocalSocket socket;
         socket.connectToServer(m_names.socketPath);
@@ -220,7 +212,7 @@ void TestSingleInstance::killedInstanceLeavesNoObstacle()
     QTRY_VERIFY_WITH_TIMEOUT(listening(), 10000);
     QCOMPARE(next->state(), QProcess::Running);
     const QString a = writeFile("after.txt", "x");
-    QProcess *later = startSecond({a}, m_files->path(), program);
+    QProcess *later = startSecond({a}, m_dir->path(), program);
     QTRY_COMPARE_WITH_TIMEOUT(later->state(), QProcess::NotRunning, 10000);
     QCOMPARE(later->exitCode(), 0);
     QCOMPARE(next->state(), QProcess::Running);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/application.h"
 #include "app/note_form.h"
 #include "platform/program_dir.h"
 #include "settings/form3.h"
@@ -9,8 +10,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
-// The main window and the options dialog object as the program creates them, with a
-// fresh temporary folder as program directory and scripted questions.
+// The program's windows as main() creates them, with a fresh temporary folder as
+// program directory and scripted questions.
 class FormFixture {
 protected:
     void initFixture()
@@ -19,21 +20,28 @@ protected:
         setProgramDir(m_dir->path());
     }
 
-    // Destroys in the program's order: the options dialog first.
+    // Ends the program: its windows go in the reverse order of creation.
     void cleanupFixture()
     {
-        m_form3.reset();
-        m_form.reset();
+        m_form = nullptr;
+        m_form3 = nullptr;
+        m_app.reset();
+    }
+
+    // Builds the windows without showing them; show() then opens the files.
+    void create(const QStringList &args = {})
+    {
+        auto prompts = std::make_unique<ScriptedPrompts>();
+        m_prompts = prompts.get();
+        m_app = std::make_unique<Application>(args, std::move(prompts));
+        m_form = &m_app->mainWindow();
+        m_form3 = &m_app->optionsDialog();
     }
 
     void start(const QStringList &args = {})
     {
-        m_form = std::make_unique<TNoteForm>(args);
-        auto prompts = std::make_unique<ScriptedPrompts>();
-        m_prompts = prompts.get();
-        m_form->setPrompts(std::move(prompts));
-        m_form3 = std::make_unique<TForm3>(m_form.get());
-        m_form->show();
+        create(args);
+        m_app->show();
     }
 
     QString writeFile(const QString &name, const QByteArray &bytes = "text") const
@@ -54,7 +62,8 @@ protected:
     ScriptedPrompts *prompts() const { return m_prompts; }
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TNoteForm> m_form;
-    std::unique_ptr<TForm3> m_form3;
+    std::unique_ptr<Application> m_app;
+    TNoteForm *m_form = nullptr;
+    TForm3 *m_form3 = nullptr;
     ScriptedPrompts *m_prompts = nullptr;
 };

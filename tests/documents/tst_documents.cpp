@@ -11,6 +11,8 @@
 #include "../common/form_fixture.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QListView>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -22,6 +24,7 @@ private slots:
     void init();
     void cleanup();
     void openCommandUsesFilterAndRemembersName();
+    void allFilesFilterListsEveryFile();
     void droppedFilesOpenInOrder();
     void savedBytes_data();
     void savedBytes();
@@ -36,6 +39,7 @@ private slots:
     void historyReopensAndIgnoresMissingFiles();
     void historySwitchHidesButKeepsGrowing();
     void historyStoredAndRestored();
+    void relativeCommandLinePathMadeAbsolute();
     void schemeChosenByExtension_data();
     void schemeChosenByExtension();
     void newDocumentWithScheme();
@@ -93,6 +97,39 @@ void TestDocuments::openCommandUsesFilterAndRemembersName()
     QCOMPARE(qtNameFilters(m_prompts->dialogs[0].filter).size(), 11);
     QCOMPARE(qtNameFilters(m_prompts->dialogs[0].filter).value(1),
              QStringLiteral("Pascal Files (*.pas;*.pp;*.dpr;*.dpk;*.inc) (*.pas *.pp *.dpr *.dpk *.inc)"));
+}
+
+// The Open dialog as the program shows it: "Все файлы" lists names without a dot too,
+// the Pascal filter only its own.
+void TestDocuments::allFilesFilterListsEveryFile()
+{
+    const QString folder = m_dir->filePath("list");
+    QDir(m_dir->path()).mkdir("list");
+    for (const char *name : {"README", "notes.txt", "unit.pas", "Makefile"})
+        QFile(folder + u'/' + QLatin1String(name)).open(QIODevice::WriteOnly);
+    QStringList allFiles, pascalFiles;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto *view = dialog->findChild<QListView *>(QStringLiteral("listView"));
+        QVERIFY(view);
+        // The folder is read in the background: waits until count names are listed.
+        const auto listed = [&](int count) {
+            (void)QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == count; }, 5000);
+            QStringList names;
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+                names.append(view->model()->index(row, 0, view->rootIndex()).data().toString());
+            names.sort();
+            return names;
+        };
+        allFiles = listed(4);
+        dialog->selectNameFilter(qtNameFilters(kOpenFilter).value(1));
+        pascalFiles = listed(1);
+        dialog->reject();
+    });
+    DialogPrompts().openFileName(m_form, kOpenFilter, folder + QStringLiteral("/notes.txt"));
+    QCOMPARE(allFiles, (QStringList{"Makefile", "README", "notes.txt", "unit.pas"}));
+    QCOMPARE(pascalFiles, QStringList{"unit.pas"});
 }
 
 void TestDocuments::droppedFilesOpenInOrder()
@@ -357,6 +394,22 @@ void TestDocuments::historyStoredAndRestored()
     QVERIFY(!m_form->N41->menuAction()->isVisible());
 }
 
+// A file named relative to the start folder stays the same file after the folder
+// changes: in its document and in the recent files.
+void TestDocuments::relativeCommandLinePathMadeAbsolute()
+{
+    const QString path = writeFile("notes.txt");
+    QDir(m_dir->path()).mkdir("elsewhere");
+    const QString startFolder = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    start({"notes.txt", "./elsewhere/../notes.txt"});
+    QDir::setCurrent(m_dir->filePath("elsewhere"));
+    QCOMPARE(m_form->Docs[0].FileName, path);
+    QCOMPARE(m_form->Docs[1].FileName, path);
+    QCOMPARE(m_form->historyPaths().value(0), path);
+    QDir::setCurrent(startFolder);
+}
+
 void TestDocuments::schemeChosenByExtension_data()
 {
     QTest::addColumn<QString>("name");
@@ -377,10 +430,10 @@ void TestDocuments::schemeChosenByExtension()
 {
     QFETCH(QString, name);
     QFETCH(int, scheme);
-    TData data(m_dir->filePath("Highlighters"));
     QDir(m_dir->path()).mkpath("my.dir");
     const QString path = name == "missing.pas" ? m_dir->filePath(name) : writeFile(name, "begin end.");
     start();
+    const TData &data = m_app->schemes();
     m_form->FileOpen1Accept(path);
     QCOMPARE(int(m_form->Docs[1].SchemeIndex), scheme);
     QCOMPARE(attachedScheme(editor(1)), scheme ? data.scheme(scheme) : nullptr);
@@ -388,8 +441,8 @@ void TestDocuments::schemeChosenByExtension()
 
 void TestDocuments::newDocumentWithScheme()
 {
-    TData data(m_dir->filePath("Highlighters"));
     start();
+    const TData &data = m_app->schemes();
     m_form->commandItem("N7.3")->trigger();
     QCOMPARE(m_form->Tab->count(), 2);
     QCOMPARE(int(m_form->Docs[1].SchemeIndex), 3);
@@ -400,7 +453,7 @@ void TestDocuments::newDocumentWithScheme()
 void TestDocuments::syntaxCommandNeedsADocument()
 {
     start();
-    TForm2 form2(m_form.get());
+    const TForm2 &form2 = m_app->schemeDialog();
     m_prompts->answers = {QMessageBox::No};
     QTest::mouseClick(m_form->Tab, Qt::LeftButton, {}, m_form->Tab->closeButtonRect().center());
     QCOMPARE(m_form->Tab->count(), 0);

@@ -9,7 +9,7 @@
 #include "schemes/lexer_adapter.h"
 #include "schemes/new_page.h"
 #include "settings/form3.h"
-#include "../common/scripted_prompts.h"
+#include "../common/form_fixture.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -18,7 +18,7 @@
 #include <QtTest>
 #include <functional>
 
-class TestSchemeChoice : public QObject {
+class TestSchemeChoice : public QObject, FormFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -26,6 +26,8 @@ private slots:
     void newPage_data();
     void newPage();
     void menuFollowsSchemeList();
+    void everyTriggerOpensDialog_data();
+    void everyTriggerOpensDialog();
     void dialogLayout();
     void noTabShowsNothing();
     void plainDocumentGetsPascal();
@@ -38,61 +40,74 @@ private slots:
 private:
     // Opens the dialog through its command and runs whileShown inside it; returns
     // whether a dialog was shown at all.
-    bool runDialog(const std::function<void()> &whileShown);
+    bool runDialog(const std::function<void()> &whileShown,
+                   const std::function<void()> &trigger = {});
     void choose(int item);
     TDocSlot &current() { return *m_form->currentDoc(); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TNoteForm> m_form;
-    std::unique_ptr<TForm3> m_form3;
-    std::unique_ptr<TData> m_data;
+    TForm2 *m_dialog = nullptr;
 };
 
 void TestSchemeChoice::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    setProgramDir(m_dir->path());
-    m_form = std::make_unique<TNoteForm>(QStringList());
-    m_form->setPrompts(std::make_unique<ScriptedPrompts>());
-    Form2 = new TForm2(m_form.get());
-    m_form3 = std::make_unique<TForm3>(m_form.get());
-    m_data = std::make_unique<TData>();
-    Data = m_data.get();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    initFixture();
+    start();
+    m_dialog = &m_app->schemeDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
 }
 
 void TestSchemeChoice::cleanup()
 {
-    // Reverse order of creation, as at program end.
-    m_form3.reset();
-    delete Form2;
-    Form2 = nullptr;
-    m_form.reset();
-    Data = nullptr;
-    m_data.reset();
+    m_dialog = nullptr;
+    cleanupFixture();
 }
 
-bool TestSchemeChoice::runDialog(const std::function<void()> &whileShown)
+bool TestSchemeChoice::runDialog(const std::function<void()> &whileShown, const std::function<void()> &trigger)
 {
     bool shown = false;
     QTimer::singleShot(0, this, [&] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (modal != Form2)
+        if (modal != m_dialog)
             return;
         shown = true;
         whileShown();
-        if (Form2->isVisible())
-            Form2->reject();
+        if (m_dialog->isVisible())
+            m_dialog->reject();
     });
-    Form2->execute();
+    if (trigger)
+        trigger();
+    else
+        m_form->commandItem("N34")->trigger();
     QCoreApplication::processEvents();
     return shown;
 }
 
+void TestSchemeChoice::everyTriggerOpensDialog_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::newRow("Вид menu item") << "N34";
+    QTest::newRow("tool bar button") << "TBXItem5";
+    QTest::newRow("F12") << QString();
+}
+
+// "Синтаксис" shows the dialog from the menu, the tool bar and its key alike.
+void TestSchemeChoice::everyTriggerOpensDialog()
+{
+    QFETCH(QString, item);
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    const auto trigger = [&] {
+        if (item.isEmpty())
+            QTest::keyClick(m_form, Qt::Key_F12);
+        else
+            m_form->commandItem(item)->trigger();
+    };
+    QVERIFY(runDialog([] {}, trigger));
+}
+
 void TestSchemeChoice::choose(int item)
 {
-    QTreeWidget *tree = Form2->TreeView1;
+    QTreeWidget *tree = m_dialog->TreeView1;
     tree->scrollToItem(tree->topLevelItem(item));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(item)).center());
 }
@@ -132,19 +147,19 @@ void TestSchemeChoice::menuFollowsSchemeList()
 
 void TestSchemeChoice::dialogLayout()
 {
-    QCOMPARE(Form2->windowTitle(), "Выбор схемы");
-    QCOMPARE(Form2->size(), QSize(233, 175));
-    QVERIFY(Form2->CheckBox1->isChecked());
-    QVERIFY(!Form2->CheckBox1->isEnabled());
-    QCOMPARE(Form2->CheckBox1->text(), "Выбор по расширению файла");
-    QCOMPARE(Form2->Button1->text(), "OK");
-    QCOMPARE(Form2->Button2->text(), "Отмена");
+    QCOMPARE(m_dialog->windowTitle(), "Выбор схемы");
+    QCOMPARE(m_dialog->size(), QSize(233, 175));
+    QVERIFY(m_dialog->CheckBox1->isChecked());
+    QVERIFY(!m_dialog->CheckBox1->isEnabled());
+    QCOMPARE(m_dialog->CheckBox1->text(), "Выбор по расширению файла");
+    QCOMPARE(m_dialog->Button1->text(), "OK");
+    QCOMPARE(m_dialog->Button2->text(), "Отмена");
     const QStringList captions = {"Default Text", "Pascal Source Code", "C++ Source Code", "HTML Source Code",
                                   "CSS Style", "Configuration Files", "JavaScript", "VBScript", "XML Document",
                                   "PHP Script", "Perl/CGI Script"};
-    QCOMPARE(Form2->TreeView1->topLevelItemCount(), captions.size());
+    QCOMPARE(m_dialog->TreeView1->topLevelItemCount(), captions.size());
     for (int i = 0; i < captions.size(); ++i) {
-        const QTreeWidgetItem *item = Form2->TreeView1->topLevelItem(i);
+        const QTreeWidgetItem *item = m_dialog->TreeView1->topLevelItem(i);
         QCOMPARE(item->text(0), captions[i]);
         QCOMPARE(item->childCount(), 0);
         QVERIFY(!item->icon(0).isNull());
@@ -156,7 +171,7 @@ void TestSchemeChoice::noTabShowsNothing()
     while (m_form->Tab->count() > 0)
         QTest::mouseClick(m_form->Tab, Qt::LeftButton, {}, m_form->Tab->closeButtonRect().center());
     QVERIFY(!m_form->currentDoc());
-    QVERIFY(!runDialog([] {}));
+    QVERIFY(!runDialog([this] {}));
 }
 
 void TestSchemeChoice::plainDocumentGetsPascal()
@@ -167,10 +182,10 @@ void TestSchemeChoice::plainDocumentGetsPascal()
     int selected = -1;
     bool focused = false;
     QVERIFY(runDialog([&] {
-        selected = Form2->TreeView1->indexOfTopLevelItem(Form2->TreeView1->currentItem());
-        focused = Form2->focusWidget() == Form2->TreeView1;
+        selected = m_dialog->TreeView1->indexOfTopLevelItem(m_dialog->TreeView1->currentItem());
+        focused = m_dialog->focusWidget() == m_dialog->TreeView1;
         choose(1);
-        QTest::mouseClick(Form2->Button1, Qt::LeftButton);
+        QTest::mouseClick(m_dialog->Button1, Qt::LeftButton);
     }));
     QCOMPARE(selected, 0);
     QVERIFY(focused);
@@ -186,9 +201,9 @@ void TestSchemeChoice::defaultTextRemovesScheme()
     applyScheme(current(), 2);
     int selected = -1;
     QVERIFY(runDialog([&] {
-        selected = Form2->TreeView1->indexOfTopLevelItem(Form2->TreeView1->currentItem());
+        selected = m_dialog->TreeView1->indexOfTopLevelItem(m_dialog->TreeView1->currentItem());
         choose(0);
-        Form2->Button1->click();
+        m_dialog->Button1->click();
     }));
     QCOMPARE(selected, 2);
     QCOMPARE(current().SchemeIndex, 0);
@@ -199,7 +214,7 @@ void TestSchemeChoice::okWithoutChangeKeepsDocument()
 {
     applyScheme(current(), 8);
     const QsciLexer *adapter = current().Editor->lexer();
-    QVERIFY(runDialog([] { Form2->Button1->click(); }));
+    QVERIFY(runDialog([this] { m_dialog->Button1->click(); }));
     QCOMPARE(current().SchemeIndex, 8);
     QCOMPARE(current().Editor->lexer(), adapter);
 }
@@ -209,12 +224,12 @@ void TestSchemeChoice::cancelChangesNothing()
     applyScheme(current(), 4);
     QVERIFY(runDialog([&] {
         choose(9);
-        QTest::mouseClick(Form2->Button2, Qt::LeftButton);
+        QTest::mouseClick(m_dialog->Button2, Qt::LeftButton);
     }));
     QCOMPARE(current().SchemeIndex, 4);
     QCOMPARE(attachedScheme(current().Editor), Data->scheme(4));
     int selected = -1;
-    QVERIFY(runDialog([&] { selected = Form2->TreeView1->indexOfTopLevelItem(Form2->TreeView1->currentItem()); }));
+    QVERIFY(runDialog([&] { selected = m_dialog->TreeView1->indexOfTopLevelItem(m_dialog->TreeView1->currentItem()); }));
     QCOMPARE(selected, 4);
 }
 
@@ -223,7 +238,7 @@ void TestSchemeChoice::eachTabShowsItsOwnScheme()
     applyScheme(current(), 5);
     QVERIFY(newSchemeDocument(*m_form, 7));
     int selected = -1;
-    const auto readSelection = [&] { selected = Form2->TreeView1->indexOfTopLevelItem(Form2->TreeView1->currentItem()); };
+    const auto readSelection = [&] { selected = m_dialog->TreeView1->indexOfTopLevelItem(m_dialog->TreeView1->currentItem()); };
     QVERIFY(runDialog(readSelection));
     QCOMPARE(selected, 7);
     m_form->Tab->setCurrentIndex(0);
@@ -236,13 +251,13 @@ void TestSchemeChoice::enterEscAndDoubleClickDoNothing()
     bool stillShown = false;
     QVERIFY(runDialog([&] {
         choose(3);
-        QTreeWidget *tree = Form2->TreeView1;
+        QTreeWidget *tree = m_dialog->TreeView1;
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(3)).center());
         QTest::keyClick(tree, Qt::Key_Return);
-        QTest::keyClick(Form2, Qt::Key_Enter);
-        QTest::keyClick(Form2, Qt::Key_Escape);
+        QTest::keyClick(m_dialog, Qt::Key_Enter);
+        QTest::keyClick(m_dialog, Qt::Key_Escape);
         QTest::keyClick(tree, Qt::Key_Escape);
-        stillShown = Form2->isVisible();
+        stillShown = m_dialog->isVisible();
     }));
     QVERIFY(stillShown);
     QCOMPARE(current().SchemeIndex, 0);

@@ -54,7 +54,6 @@ private:
     void editSample(const QByteArray &typed);
     static int weight(TextEditor *editor, int attribute);
 
-    std::unique_ptr<TData> m_data;
 };
 
 void TestSyntaxPage::init()
@@ -64,7 +63,6 @@ void TestSyntaxPage::init()
 
 void TestSyntaxPage::cleanup()
 {
-    m_data.reset();
     cleanupFixture();
 }
 
@@ -73,8 +71,6 @@ void TestSyntaxPage::startWith(bool withFolder)
     if (withFolder)
         QVERIFY(QDir(m_dir->path()).mkdir("Highlighters"));
     start();
-    m_data = std::make_unique<TData>();
-    QCOMPARE(Data, m_data.get());
 }
 
 void TestSyntaxPage::pick(int item)
@@ -388,7 +384,8 @@ void TestSyntaxPage::editedSampleWrittenAtCancel()
     QCOMPARE(readFile(highlighters() + "/Test.txt"), written);
 
     // The next run shows the edited sample.
-    m_form3 = std::make_unique<TForm3>(m_form.get());
+    cleanupFixture();
+    start();
     m_form3->show();
     QCOMPARE(page().SETest->textBytes(), reread);
 }

@@ -1,4 +1,5 @@
 // The options dialog object reads settings.cfg at start and writes the window block at exit.
+#include "app/application.h"
 #include "app/note_form.h"
 #include "platform/program_dir.h"
 #include "settings/form3.h"
@@ -63,8 +64,9 @@ void TestForm3::writeSettings(const QByteArray &bytes)
 void TestForm3::noFileGivesDesignedValuesAndWritesWindowBlock()
 {
     {
-        TNoteForm form({});
-        TForm3 form3(&form);
+        Application app({});
+        TNoteForm &form = app.mainWindow();
+        const TForm3 &form3 = app.optionsDialog();
         QCOMPARE(form3.Settings.MaxUndo, 1024);
         QCOMPARE(form3.Settings.EditorColor, clWhite);
         QCOMPARE(form3.Settings.EscAction, 2);
@@ -95,8 +97,9 @@ void TestForm3::windowBlockAppliedAndStoredBack()
     bytes[595] = 'Z';             // beyond the record
     writeSettings(bytes);
     {
-        TNoteForm form({});
-        TForm3 form3(&form);
+        Application app({});
+        TNoteForm &form = app.mainWindow();
+        const TForm3 &form3 = app.optionsDialog();
         QCOMPARE(form.outerBounds(), QRect(100, 120, 700, 500));
         QCOMPARE(form3.Settings.MaxUndo, 77);
         QCOMPARE(form3.Settings.TabColor, rgbColor(255, 0, 0));
@@ -121,8 +124,9 @@ void TestForm3::shortFileKeepsDesignedEditorBlock()
     putInt(bytes, 8, 900);
     putInt(bytes, 12, 700);
     writeSettings(bytes);
-    TNoteForm form({});
-    TForm3 form3(&form);
+    Application app({});
+    TNoteForm &form = app.mainWindow();
+    const TForm3 &form3 = app.optionsDialog();
     QCOMPARE(form.outerBounds(), QRect(10, 20, 900, 700));
     QCOMPARE(form3.Settings.MaxUndo, 1024);
     QCOMPARE(form3.Settings.RightEdge, 80);
@@ -145,8 +149,8 @@ void TestForm3::randomFileKeepsWindowOnDesktop()
     for (char &b : bytes)
         b = char(random.bounded(256));
     writeSettings(bytes);
-    TNoteForm form({});
-    TForm3 form3(&form);
+    Application app({});
+    const TNoteForm &form = app.mainWindow();
     const QRect bounds = form.outerBounds();
     const QRect desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry();
     QVERIFY2(bounds.width() >= 100 && bounds.width() <= 16384, qPrintable(QString::number(bounds.width())));

@@ -50,13 +50,13 @@ void TestPanelsIni::restart()
     QVERIFY(m_form->close());
     cleanupFixture();
     start();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
 }
 
 void TestPanelsIni::designedLayoutWrittenAtClose()
 {
     start();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
     QVERIFY(m_form->close());
     QCOMPARE(readFile(iniPath()), QByteArray("[Tool_Panel]\r\n"
                                              "Rev=2000\r\n"
@@ -145,7 +145,7 @@ void TestPanelsIni::sectionLoaded()
     QFETCH(bool, toolbarVisible);
     writeFile(kPanelsFileName, file);
     start();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
     QCOMPARE(int(m_form->dockWidgetArea(panel())), panelArea);
     QVERIFY(!panel()->isFloating());
     QCOMPARE(panel()->isVisible(), panelVisible);
@@ -167,7 +167,7 @@ void TestPanelsIni::floatingSurvivesRestart()
 {
     QFETCH(bool, isPanel);
     start();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
     const auto window = [&]() -> QWidget * { return isPanel ? static_cast<QWidget *>(panel()) : m_form->Toolbar; };
     if (isPanel) {
         panel()->setFloating(true);

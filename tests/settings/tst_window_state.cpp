@@ -84,7 +84,7 @@ void TestWindowState::restart()
     QVERIFY(m_form->close());
     cleanupFixture();
     start();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
 }
 
 // Every switch away from its designed state: the bytes of the block at exit, and the
@@ -92,7 +92,7 @@ void TestWindowState::restart()
 void TestWindowState::everySwitchChangedSurvivesRestart()
 {
     start();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
     for (QAction *item : {m_form->N25, m_form->N26, m_form->N46, m_form->N48, m_form->N49})
         item->trigger();
     m_form->Tools->Tool_Panel->close();
@@ -220,7 +220,7 @@ void TestWindowState::longPathStoredAsFirst100Characters()
 void TestWindowState::maximizedComesBackNormal()
 {
     start();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
     const QRect normal = m_form->outerBounds();
     m_form->showMaximized();
     QTRY_VERIFY(m_form->windowState().testFlag(Qt::WindowMaximized));

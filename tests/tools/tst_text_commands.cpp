@@ -431,7 +431,7 @@ void TestTextCommands::goTo()
     m_form->activateWindow();
     editor()->setTextBytes("l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6\r\nl7\r\nl8\r\nl9\r\nline10");
     editor()->setCaretLineColumn(5, 3);
-    TFPos *dialog = FPos;
+    TFPos *dialog = m_form->Text->goToDialog();
     QVERIFY(dialog);
     bool stayedOpen = false;
     QWidget *focused = nullptr;
@@ -466,7 +466,7 @@ void TestTextCommands::goTo()
 void TestTextCommands::goToKeepsValuesAndEscStaysOpen()
 {
     editor()->setTextBytes("a\r\nb\r\nc");
-    TFPos *dialog = FPos;
+    TFPos *dialog = m_form->Text->goToDialog();
     bool openAfterEsc = false;
     QTimer::singleShot(0, dialog, [&] {
         QCOMPARE(dialog->SpinEdit1->value(), 0); // the first OK without typing goes to 1,1
@@ -566,7 +566,7 @@ void TestTextCommands::goToTyping()
 
     editor()->setTextBytes("l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6");
     editor()->setCaretLineColumn(5, 1);
-    TFPos *dialog = FPos;
+    TFPos *dialog = m_form->Text->goToDialog();
     QString shown;
     bool stayedOpen = false;
     QTimer::singleShot(0, dialog, [&] {
@@ -684,7 +684,7 @@ void TestTextCommands::wordWrapMarksFollowTabs()
     QVERIFY(!button->isChecked());
 
     m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
     QTest::keyClick(editor(0), Qt::Key_W, Qt::ControlModifier);
     QVERIFY(editor(0)->wordWrap());
     QVERIFY(menuItem->isChecked());

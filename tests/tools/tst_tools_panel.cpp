@@ -70,7 +70,7 @@ void TestToolsPanel::init()
 {
     initFixture();
     start();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
 }
 
 void TestToolsPanel::cleanup()

@@ -95,7 +95,6 @@ void TestSplashAbout::splashGeometry()
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QCOMPARE(splash.pos(), QPoint(area.left() + (area.width() - 400) / 2,
                                   area.top() + (area.height() - 250) / 2));
-    QCOMPARE(Form6, &splash);
 }
 
 void TestSplashAbout::splashClosesByItsTimer()
@@ -146,7 +145,6 @@ void TestSplashAbout::runSplashShowsWhenAskedAndDestroys()
     runSplash(splash, show);
     QCOMPARE(watcher.shown, show);
     QVERIFY(alive.isNull());
-    QCOMPARE(Form6, nullptr);
 }
 
 void TestSplashAbout::aboutWindow()
@@ -169,7 +167,6 @@ void TestSplashAbout::aboutWindow()
     QVERIFY(about.Image1->pixmap().toImage().hasAlphaChannel());
     QCOMPARE(about.OKButton->geometry(), QRect(216, 144, 75, 25));
     QCOMPARE(about.OKButton->accessibleName(), QStringLiteral("OK"));
-    QCOMPARE(AboutForm, &about);
 }
 
 void TestSplashAbout::aboutControls_data()

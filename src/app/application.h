@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/prompts.h"
+
+#include <QStringList>
+#include <memory>
+
+class TAboutForm;
+class TData;
+class TForm2;
+class TForm3;
+class TNoteForm;
+
+// The program's windows and dialogs, created in the start order and destroyed in the
+// reverse one. main() builds exactly one; tests build theirs the same way, so that
+// every window is wired as the running program wires it.
+class Application {
+public:
+    // paths: the files of the command line, in order, relative to the current folder
+    // or absolute. prompts: the questions and
+    // messages of the main window (the real dialogs when null).
+    explicit Application(const QStringList &paths, std::unique_ptr<Prompts> prompts = nullptr);
+    ~Application();
+    Application(const Application &) = delete;
+    Application &operator=(const Application &) = delete;
+
+    TNoteForm &mainWindow() const { return *m_mainWindow; }
+    TForm2 &schemeDialog() const { return *m_schemeDialog; }
+    TForm3 &optionsDialog() const { return *m_optionsDialog; }
+    TAboutForm &aboutBox() const { return *m_aboutBox; }
+    TData &schemes() const { return *m_schemes; }
+
+    // Shows the main window; its first showing opens the command-line files.
+    void show();
+    // Opens the entries of a hand-off list from a later start.
+    void receiveHandOff(const QString &list);
+
+private:
+    std::unique_ptr<TNoteForm> m_mainWindow;
+    std::unique_ptr<TForm2> m_schemeDialog;
+    std::unique_ptr<TForm3> m_optionsDialog;
+    std::unique_ptr<TAboutForm> m_aboutBox;
+    std::unique_ptr<TData> m_schemes;
+};
