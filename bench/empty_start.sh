@@ -12,7 +12,7 @@ runs=${RUNS:-5}
 source "$root/tests/e2e/xvfb_lib.sh"
 source "$here/ready_lib.sh"
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb openbox xprop xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 1; }
 done
 [ -x "$build/tavrilex" ] || { echo "build first: $build/tavrilex is needed"; exit 1; }

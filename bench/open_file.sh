@@ -15,7 +15,7 @@ sizes=("$@")
 source "$root/tests/e2e/xvfb_lib.sh"
 source "$here/ready_lib.sh"
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb openbox xprop xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 1; }
 done
 [ -x "$build/tavrilex" ] && [ -x "$build/bench/make_cp1251_text" ] ||

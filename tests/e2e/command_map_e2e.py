@@ -5,8 +5,8 @@ shortcuts are typed, the editor's context menu is opened with a right click on t
 
 Run by command_map_e2e.sh inside its own X display (with a window manager), D-Bus session
 and accessibility bus; arguments: the folder holding the program and doc.txt, and
-optionally a pattern that picks the cases whose command it finds. The driver
-starts the program itself, and again after a case has ended it. CASES is the table: one
+optionally a pattern that picks the cases whose command it finds. The driver starts
+the program itself, and again after a case has ended it. cases() is the table: one
 (command, trigger, how, effect) row per case and one printed line per row, then
 "N passed, N failed"; the exit status is 1 when any case failed."""
 import datetime
@@ -71,6 +71,14 @@ def wait_for(probe, timeout=5.0):
         time.sleep(0.1)
 
 
+def on_show(node):
+    """Whether node is on show; an object that has gone is not."""
+    try:
+        return node is not None and showing(node)
+    except Exception:
+        return False
+
+
 def settle(seconds=0.4):
     time.sleep(seconds)
 
@@ -125,9 +133,9 @@ class Program:
         self.placed_by_layout = []
 
     def start(self):
-        log = open(os.path.join(self.folder, "program.log"), "ab")
-        self.process = subprocess.Popen(["./tavrilex", os.path.join(self.folder, "doc.txt")], cwd=self.folder, stdout=log,
-                                        stderr=subprocess.STDOUT)
+        with open(os.path.join(self.folder, "program.log"), "ab") as log:
+            self.process = subprocess.Popen(["./tavrilex", os.path.join(self.folder, "doc.txt")], cwd=self.folder,
+                                            stdout=log, stderr=subprocess.STDOUT)
         self.app = find_app("tavrilex", self.process.pid)
         # The splash screen is modal; the main window takes keys once it has gone.
         if not wait_for(lambda: self.frame() is not None and has(self.frame(), pyatspi.STATE_ACTIVE)
@@ -314,7 +322,7 @@ class Program:
     def open_menus(self):
         """The menu bar's menus and the last context menu, those on show."""
         popups = [child(item, "popup menu") for item in kids(self.part("menu bar"))] + [self.context_popup]
-        return [menu for menu in popups if menu is not None and wait_for(lambda: showing(menu), 0)]
+        return [menu for menu in popups if on_show(menu)]
 
     def close_leftovers(self):
         """After a failed case: closes an open menu or dialog, so the next case starts clean."""
@@ -786,6 +794,27 @@ class Saves:
         return f"'Изменен' -> 'Default', file holds the text ({len(on_disk)} characters)"
 
 
+class NotShown:
+    """The menu opened by the trigger shows its other items, but not these."""
+
+    def __init__(self, *names):
+        self.names = names
+
+    def run(self, p, fire):
+        fire()
+        popup = wait_for(lambda: next(m for m in p.open_menus()))
+        if popup is None:
+            raise Fail("the menu did not open")
+        items = [c for c in kids(popup) if role(c) == "menu item"]
+        shown = [c.name for c in items if on_show(c)]
+        key("Escape")
+        wait_for(lambda: not p.open_menus(), 2)
+        missing = [name for name in self.names if name not in [c.name for c in items]]
+        if missing or any(name in shown for name in self.names) or not shown:
+            raise Fail(f"items shown: {shown}; {missing} not in the menu at all")
+        return f"{', '.join(self.names)} not shown among {len(shown)} items"
+
+
 class Ends:
     def run(self, p, fire):
         fire()
@@ -952,6 +981,8 @@ def cases(doc):
         *[Case(f"Создать > {item}", "menu", create + [item], AddsTab(" Безымянный")) for item in NEW_DOCUMENT_ITEMS],
         Case("Создать", "button", "Создать", AddsTab(" Безымянный")),
         Case("История > doc.txt", "menu", [file, "История", doc], AddsTab(" doc", doc)),
+        Case("Печать, Настройки печати", "menu", [file], NotShown("Печать", "Настройки печати")),
+        Case("Полоса выделения", "menu", [view], NotShown("Полоса выделения")),
         Case("Выход", "menu", [file, "Выход"], Ends()),
         Case("Выход", "key", "alt+F4", Ends()),
     ]
@@ -975,11 +1006,11 @@ def main():
         for case in cases(os.path.join(folder, "doc.txt")):
             if not wanted.search(case.command):
                 continue
-            if not program.running():
-                program.start()
             started = time.time()
             program.placed_by_layout = []
             try:
+                if not program.running():
+                    program.start()
                 detail = case.effect.run(program, lambda: case.fire(program))
                 ok = True
             except Fail as problem:
