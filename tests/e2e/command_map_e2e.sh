@@ -33,7 +33,7 @@ export XDG_RUNTIME_DIR="$work/run"
 start_xvfb
 start_accessibility_bus
 # The program's own output goes to program.log, shown when a case failed.
-if ! timeout 600 /usr/bin/python3 "$here/command_map_e2e.py" "$work" "$pattern"; then
+if ! timeout 300 /usr/bin/python3 "$here/command_map_e2e.py" "$work" "$pattern"; then
   echo "--- program output:"
   cat "$work/program.log" 2>/dev/null || true
   exit 1
