@@ -136,7 +136,10 @@ class Program:
         with open(os.path.join(self.folder, "program.log"), "ab") as log:
             self.process = subprocess.Popen(["./tavrilex", os.path.join(self.folder, "doc.txt")], cwd=self.folder,
                                             stdout=log, stderr=subprocess.STDOUT)
-        self.app = find_app("tavrilex", self.process.pid)
+        try:
+            self.app = find_app("tavrilex", self.process.pid)
+        except SystemExit as missing:
+            raise Fail(str(missing))
         # The splash screen is modal; the main window takes keys once it has gone.
         if not wait_for(lambda: self.frame() is not None and has(self.frame(), pyatspi.STATE_ACTIVE)
                         and not self.dialogs(), 20):

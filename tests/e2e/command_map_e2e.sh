@@ -29,7 +29,9 @@ printf '%s\r\n' 'Привет мир' 'cutA cutB cutC cutD' 'copyA copyB copyC c
   'delA delB delC' 'find beta here' 'and beta there' \
   'a line long enough to wrap at the right edge of the editor window' | iconv -f UTF-8 -t CP1251 > "$work/doc.txt"
 
-export XDG_RUNTIME_DIR="$work/run"
+# The file dialogs keep their history under the home folder: a home of its own.
+mkdir "$work/home"
+export XDG_RUNTIME_DIR="$work/run" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 start_xvfb
 start_accessibility_bus
 # The program's own output goes to program.log, shown when a case failed.
