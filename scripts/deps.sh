@@ -9,6 +9,10 @@ packages=(
   xvfb xauth xdotool x11-utils openbox desktop-file-utils
   dbus at-spi2-core python3-pyatspi
   clang libclang-rt-14-dev
+  # Real files that tst_lexers_system_files colours: Pascal, PHP, JavaScript and CSS,
+  # HTML documentation, XML (Perl, C headers and the rest come with the packages above).
+  fpc-source php-getid3 libphp-adodb libphp-phpmailer libjs-jquery libjs-jquery-ui
+  libxslt1-dev libffi-dev shared-mime-info xml-core
 )
 
 missing=()

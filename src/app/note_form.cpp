@@ -148,6 +148,11 @@ void TNoteForm::setOuterBounds(const QRect &bounds)
     resize(bounds.size() - kFrameExtra);
 }
 
+QSize TNoteForm::minimumOuterSize() const
+{
+    return minimumSize() + kFrameExtra;
+}
+
 void TNoteForm::FormCreate()
 {
     // Every menu of the window draws its items with pictures and the taller rows.

@@ -126,6 +126,8 @@ public:
     // gives its restored bounds.
     QRect outerBounds() const;
     void setOuterBounds(const QRect &bounds);
+    // The smallest outer size the window takes.
+    QSize minimumOuterSize() const;
 
     // The slot of the selected tab, or nullptr with no tab open.
     TDocSlot *currentDoc();

@@ -182,6 +182,9 @@ void SyntaxPage::styleClick(QCheckBox *box, int style)
         return;
     const int current = EditedScheme->attribute(a)->Style;
     EditedScheme->setStyle(a, box->isChecked() ? current | style : current & ~style);
+    // Any edit of an attribute is saved by OK, whether or not the picker was used
+    // since the dialog was opened.
+    SchemesTouched = true;
 }
 
 void SyntaxPage::CheckBox1Click() { styleClick(CheckBox1, fsBold); }
@@ -192,15 +195,19 @@ void SyntaxPage::CheckBox4Click() { styleClick(CheckBox4, fsStrikeOut); }
 void SyntaxPage::ColorBox1Change()
 {
     const int a = selectedAttribute();
-    if (a >= 0)
-        EditedScheme->setForeground(a, ColorBox1->color());
+    if (a < 0)
+        return;
+    EditedScheme->setForeground(a, ColorBox1->color());
+    SchemesTouched = true;
 }
 
 void SyntaxPage::ColorBox2Change()
 {
     const int a = selectedAttribute();
-    if (a >= 0)
-        EditedScheme->setBackground(a, ColorBox2->color());
+    if (a < 0)
+        return;
+    EditedScheme->setBackground(a, ColorBox2->color());
+    SchemesTouched = true;
 }
 
 void SyntaxPage::SETestChange()

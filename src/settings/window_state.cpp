@@ -30,7 +30,8 @@ void applyWindowState(TNoteForm &form, const TSettingsRecord &record)
     const QScreen *screen = QGuiApplication::primaryScreen();
     form.setOuterBounds(saneWindowBounds(record.WindowLeft, record.WindowTop, record.WindowWidth,
                                          record.WindowHeight,
-                                         screen ? screen->availableVirtualGeometry() : QRect()));
+                                         screen ? screen->availableVirtualGeometry() : QRect(),
+                                         form.minimumOuterSize()));
     form.setToolbarShown(record.ToolbarVisible != 0);
     form.setStatusBarShown(record.StatusBarVisible != 0);
     form.setStayOnTop(record.StayOnTop != 0);

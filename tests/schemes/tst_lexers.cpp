@@ -457,6 +457,45 @@ void TestLexers::perl_data()
          {" ", "Space"}, {"${name}", "Variable"}, {" ", "Space"}, {"$::x", "Variable"}});
     row("data section", "__END__\nanything 'here", {{"__END__", "Reserved Word"}, nl, {"anything 'here", "Comment"}});
     row("illegal characters", "$x = \xe9\xf2;", {{"$x", "Variable"}, {" ", "Space"}, {"=", "Operator"}, {" ", "Space"}, {"\xe9\xf2", "Illegal Char"}, {";", "Symbol"}});
+    row("file tests are no quote operators", "unless (-s $f[1]) { -d($d) && !-e _ }",
+        {{"unless", "Reserved Word"}, {" ", "Space"}, {"(", "Symbol"}, {"-s", "Operator"}, {" ", "Space"}, {"$f", "Variable"}, {"[", "Symbol"},
+         {"1", "Number"}, {"]", "Symbol"}, {")", "Symbol"}, {" ", "Space"}, {"{", "Symbol"}, {" ", "Space"}, {"-d", "Operator"}, {"(", "Symbol"},
+         {"$d", "Variable"}, {")", "Symbol"}, {" ", "Space"}, {"&&", "Operator"}, {" ", "Space"}, {"!", "Operator"}, {"-e", "Operator"},
+         {" ", "Space"}, {"_", "Identifier"}, {" ", "Space"}, {"}", "Symbol"}});
+    row("file test letter as a fat-comma key", "(-s => 1)",
+        {{"(", "Symbol"}, {"-", "Operator"}, {"s", "Identifier"}, {" ", "Space"}, {"=>", "Operator"}, {" ", "Space"}, {"1", "Number"}, {")", "Symbol"}});
+    row("pattern over lines", "if ($x =~ /^\n  ' # q\n  /x) {",
+        {{"if", "Reserved Word"}, {" ", "Space"}, {"(", "Symbol"}, {"$x", "Variable"}, {" ", "Space"}, {"=~", "Operator"}, {" ", "Space"},
+         {"/^", "String"}, nl, {"  ' # q", "String"}, nl, {"  /x", "String"}, {")", "Symbol"}, {" ", "Space"}, {"{", "Symbol"}});
+    row("patterns after operators, brackets and keywords", "grep { !/^\"/ } split /'/, $s if /a/;",
+        {{"grep", "Reserved Word"}, {" ", "Space"}, {"{", "Symbol"}, {" ", "Space"}, {"!", "Operator"}, {"/^\"/", "String"}, {" ", "Space"},
+         {"}", "Symbol"}, {" ", "Space"}, {"split", "Reserved Word"}, {" ", "Space"}, {"/'/", "String"}, {",", "Symbol"}, {" ", "Space"},
+         {"$s", "Variable"}, {" ", "Space"}, {"if", "Reserved Word"}, {" ", "Space"}, {"/a/", "String"}, {";", "Symbol"}});
+    row("division after terms", "time / 60 + f($x) / 2 // 1",
+        {{"time", "Reserved Word"}, {" ", "Space"}, {"/", "Operator"}, {" ", "Space"}, {"60", "Number"}, {" ", "Space"}, {"+", "Operator"},
+         {" ", "Space"}, {"f", "Identifier"}, {"(", "Symbol"}, {"$x", "Variable"}, {")", "Symbol"}, {" ", "Space"}, {"/", "Operator"},
+         {" ", "Space"}, {"2", "Number"}, {" ", "Space"}, {"//", "Operator"}, {" ", "Space"}, {"1", "Number"}});
+    row("defined-or assignment", "$v //= 0;", {{"$v", "Variable"}, {" ", "Space"}, {"//=", "Operator"}, {" ", "Space"}, {"0", "Number"}, {";", "Symbol"}});
+    row("comma and other delimiters", "m,a'b,i qw,x y, s!a!b! y|a|b|",
+        {{"m,a'b,i", "String"}, {" ", "Space"}, {"qw,x y,", "String"}, {" ", "Space"}, {"s!a!b!", "String"}, {" ", "Space"}, {"y|a|b|", "String"}});
+    row("bracketed parts over lines", "s{a{b}}\n  {c}gx; qw(\n(x)\n)",
+        {{"s{a{b}}", "String"}, nl, {"  {c}gx", "String"}, {";", "Symbol"}, {" ", "Space"}, {"qw(", "String"}, nl, {"(x)", "String"}, nl, {")", "String"}});
+    row("heredoc labels with spaces and dashes", "print <<'--END OF IT--', << \"  E\";\nit's\n--END OF IT--\n\"\n  E\n1",
+        {{"print", "Reserved Word"}, {" ", "Space"}, {"<<'--END OF IT--'", "String"}, {",", "Symbol"}, {" ", "Space"}, {"<< \"  E\"", "String"},
+         {";", "Symbol"}, nl, {"it's", "String"}, nl, {"--END OF IT--", "String"}, nl, {"\"", "String"}, nl, {"  E", "String"}, nl, {"1", "Number"}});
+    row("heredoc after a function or a file handle", "paraprint <<EOF;\n'\nEOF\nprint $fh <<X;\n'\nX\n1",
+        {{"paraprint", "Identifier"}, {" ", "Space"}, {"<<EOF", "String"}, {";", "Symbol"}, nl, {"'", "String"}, nl, {"EOF", "String"}, nl,
+         {"print", "Reserved Word"}, {" ", "Space"}, {"$fh", "Variable"}, {" ", "Space"}, {"<<X", "String"}, {";", "Symbol"}, nl,
+         {"'", "String"}, nl, {"X", "String"}, nl, {"1", "Number"}});
+    row("shift after a value", "(1<<index($f))",
+        {{"(", "Symbol"}, {"1", "Number"}, {"<<", "Operator"}, {"index", "Reserved Word"}, {"(", "Symbol"}, {"$f", "Variable"}, {")", "Symbol"}, {")", "Symbol"}});
+    row("data section after a comment on its line", "__DATA__ # rows\n'x", {{"__DATA__", "Reserved Word"}, {" # rows", "Comment"}, nl, {"'x", "Comment"}});
+    row("format", "format STDOUT =\n@<<< don't\n$name\n.\n1",
+        {{"format", "Reserved Word"}, {" ", "Space"}, {"STDOUT", "Identifier"}, {" ", "Space"}, {"=", "Operator"}, nl,
+         {"@<<< don't", "String"}, nl, {"$name", "String"}, nl, {".", "Symbol"}, nl, {"1", "Number"}});
+    row("globs and old package names", "*SEP = *\" ; $main'x",
+        {{"*SEP", "Variable"}, {" ", "Space"}, {"=", "Operator"}, {" ", "Space"}, {"*\"", "Variable"}, {" ", "Space"}, {";", "Symbol"},
+         {" ", "Space"}, {"$main'x", "Variable"}});
 }
 
 void TestLexers::kindNamesAreUnique()

@@ -35,6 +35,8 @@ private slots:
     void okAfterPickWritesAllSchemeFiles_data();
     void okAfterPickWritesAllSchemeFiles();
     void closingWithoutPickWritesNoSchemeFile();
+    void editWithoutPickSavedByOk_data();
+    void editWithoutPickSavedByOk();
     void failedSchemeSaveKeepsDialogOpen_data();
     void failedSchemeSaveKeepsDialogOpen();
     void noneKeepsAttribute();
@@ -295,6 +297,47 @@ void TestSyntaxPage::closingWithoutPickWritesNoSchemeFile()
     page().okButton()->click();
     QVERIFY(QFile::exists(m_dir->filePath("settings.cfg")));
     QCOMPARE(QDir(highlighters()).entryList(QDir::Files), QStringList());
+}
+
+void TestSyntaxPage::editWithoutPickSavedByOk_data()
+{
+    QTest::addColumn<int>("control");
+    QTest::newRow("bold") << 0;
+    QTest::newRow("foreground") << 1;
+    QTest::newRow("background") << 2;
+}
+
+// After a Cancel the page still shows its scheme; an edit made without using the
+// picker again is written by OK like any other.
+void TestSyntaxPage::editWithoutPickSavedByOk()
+{
+    QFETCH(int, control);
+    startWith(true);
+    m_form3->show();
+    pick(1);
+    page().cancelButton()->click();
+    m_form3->show();
+    selectAttribute("Reserved Word");
+    const int red = page().ColorBox1->findText("clRed");
+    switch (control) {
+    case 0: page().CheckBox1->click(); break;
+    case 1:
+        page().ColorBox1->setCurrentIndex(red);
+        emit page().ColorBox1->activated(red);
+        break;
+    case 2:
+        page().ColorBox2->setCurrentIndex(red);
+        emit page().ColorBox2->activated(red);
+        break;
+    }
+    page().okButton()->click();
+    QVERIFY(!m_form3->isVisible());
+
+    TData reread(highlighters() + "/");
+    const SchemeAttribute &word = *reread.scheme(1)->attribute(reread.scheme(1)->attributeIndex("Reserved Word"));
+    QCOMPARE(word.Style, control == 0 ? 0 : int(fsBold));
+    QCOMPARE(word.Foreground == 255, control == 1);
+    QCOMPARE(word.Background == 255, control == 2);
 }
 
 void TestSyntaxPage::failedSchemeSaveKeepsDialogOpen_data()

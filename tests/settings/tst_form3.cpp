@@ -121,13 +121,13 @@ void TestForm3::shortFileKeepsDesignedEditorBlock()
     QByteArray bytes(536, '\0');
     putInt(bytes, 0, 10);
     putInt(bytes, 4, 20);
-    putInt(bytes, 8, 900);
-    putInt(bytes, 12, 700);
+    putInt(bytes, 8, 700);
+    putInt(bytes, 12, 600);
     writeSettings(bytes);
     Application app({});
     TNoteForm &form = app.mainWindow();
     const TForm3 &form3 = app.optionsDialog();
-    QCOMPARE(form.outerBounds(), QRect(10, 20, 900, 700));
+    QCOMPARE(form.outerBounds(), QRect(10, 20, 700, 600));
     QCOMPARE(form3.Settings.MaxUndo, 1024);
     QCOMPARE(form3.Settings.RightEdge, 80);
     QCOMPARE(form3.Settings.SelectionBackground, clHighlight);
@@ -140,7 +140,7 @@ void TestForm3::randomFileKeepsWindowOnDesktop_data()
         QTest::addRow("seed %u", seed) << seed;
 }
 
-// A settings.cfg of random bytes: the window opens with sane bounds on the desktop.
+// A settings.cfg of random bytes: the window opens whole on the desktop.
 void TestForm3::randomFileKeepsWindowOnDesktop()
 {
     QFETCH(quint32, seed);
@@ -153,10 +153,10 @@ void TestForm3::randomFileKeepsWindowOnDesktop()
     const TNoteForm &form = app.mainWindow();
     const QRect bounds = form.outerBounds();
     const QRect desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry();
-    QVERIFY2(bounds.width() >= 100 && bounds.width() <= 16384, qPrintable(QString::number(bounds.width())));
-    QVERIFY2(bounds.height() >= 100 && bounds.height() <= 16384, qPrintable(QString::number(bounds.height())));
-    QVERIFY(bounds.top() >= desktop.top() && bounds.top() < desktop.bottom());
-    QVERIFY(bounds.right() > desktop.left() && bounds.left() < desktop.right());
+    QVERIFY2(bounds.width() >= 100 && bounds.height() >= 100, qPrintable(QString::number(bounds.width())));
+    // All of it within reach, title bar and close button included.
+    QVERIFY2(desktop.contains(bounds), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(bounds.x()).arg(bounds.y())
+                                                      .arg(bounds.width()).arg(bounds.height())));
 }
 
 QTEST_MAIN(TestForm3)

@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QtEndian>
+#include <QScreen>
 #include <QtTest>
 
 class TestWindowState : public QObject, private FormFixture {
@@ -228,7 +229,9 @@ void TestWindowState::maximizedComesBackNormal()
     const QRect maximized = m_form->outerBounds();
     restart();
     QVERIFY(!m_form->windowState().testFlag(Qt::WindowMaximized));
-    QCOMPARE(m_form->outerBounds(), maximized);
+    // The stored outer size counts a frame around the whole screen; it comes back
+    // within the screen.
+    QCOMPARE(m_form->outerBounds(), maximized.intersected(QGuiApplication::primaryScreen()->availableVirtualGeometry()));
 }
 
 // Both files written at exit agree that the tool bar is hidden.

@@ -3,8 +3,9 @@
 #include <array>
 
 // Perl: sigil variables, functions and keywords, pragmas after use and no, word and
-// symbol operators, comments, POD blocks, strings, quote-like operators with any
-// delimiters, regular expressions, heredocs and the __END__ data section.
+// symbol operators, file tests, comments, POD blocks, strings, quote-like operators
+// with any delimiters, regular expressions, heredocs, formats and the __END__ data
+// section.
 namespace {
 
 using namespace lex;
@@ -64,6 +65,12 @@ constexpr std::array wordOperators{
     "xor"sv};
 static_assert(isSortedTable(wordOperators));
 
+// Keywords that are terms by themselves: a slash after them divides.
+constexpr std::array termKeywords{
+    "__FILE__"sv, "__LINE__"sv, "__PACKAGE__"sv, "__SUB__"sv, "fork"sv, "getlogin"sv, "getppid"sv, "time"sv,
+    "times"sv, "wait"sv, "wantarray"sv};
+static_assert(isSortedTable(termKeywords));
+
 // Quote-like operators and how many delimited parts each takes.
 struct QuoteOperator {
     std::string_view name;
@@ -74,16 +81,27 @@ constexpr std::array<QuoteOperator, 8> quoteOperators{{
 
 // State: the open construct in the low bits and whether the last token was a value
 // (then / divides and % and & are operators). An open quote keeps its opening
-// delimiter, bracket depth and whether a second part follows; a heredoc keeps the
-// hash of its end label.
-enum Mode : LexState { Code, Pod, DataSection, Quote, Heredoc, IndentedHeredoc };
+// delimiter (0 while the second part's opening bracket is still to come on a later
+// line), bracket depth and whether a second part follows. A heredoc keeps a hash of its
+// end label and whether the label is a plain word (then only a line that is one word
+// can end it), and the same, with a shorter hash, for one more heredoc started on the
+// same line.
+enum Mode : LexState { Code, Pod, DataSection, Quote, Heredoc, IndentedHeredoc, Format };
 constexpr LexState ModeMask = 7;
 constexpr LexState AfterValueFlag = 8;
 constexpr int DelimiterShift = 8;
 constexpr int DepthShift = 16;
 constexpr LexState DepthMask = 15;
 constexpr LexState SecondPartFlag = 1u << 20;
-constexpr int HashShift = 8;
+constexpr int LabelShift = 3;
+constexpr LexState LabelMask = 0x3FFF;
+constexpr LexState WordLabelFlag = 1u << 17;
+constexpr LexState ShortLabelFlag = 1u << 18;
+constexpr LexState NextHeredocFlag = 1u << 19;
+constexpr LexState NextIndentedFlag = 1u << 20;
+constexpr LexState NextWordLabelFlag = 1u << 21;
+constexpr int NextLabelShift = 22;
+constexpr LexState ShortLabelMask = 0x3FF;
 
 struct QuoteState {
     uchar open = 0;
@@ -91,18 +109,32 @@ struct QuoteState {
     bool second = false;
 };
 
+// A heredoc whose body follows: the hash of its end label, the bits of it that are
+// kept, whether the label may be indented (<<~) and whether it is a plain word.
+struct PendingHeredoc {
+    LexState label = 0;
+    LexState mask = 0;
+    bool indented = false;
+    bool word = false;
+};
+
 struct Line {
     explicit Line(Cursor cursor) : c(cursor) {}
     Cursor c;
     LexState mode = Code;
     bool afterValue = false;
+    // The last token was a bare word, a scalar or a closing brace, which may give a
+    // function or a file handle: print $fh <<EOF and paraprint <<EOF start heredocs.
+    bool afterHandle = false;
     QuoteState quote;
-    LexState label = 0;
-    LexState pendingLabel = 0;
-    LexState pendingMode = Code;
+    // The heredoc being read, and the one that follows it.
+    PendingHeredoc heredoc;
+    PendingHeredoc nextHeredoc;
+    // Heredocs started on this line, read from the next line on.
+    std::array<PendingHeredoc, 2> started;
+    int startedCount = 0;
     bool pragmaNext = false;
-    // Once a slash found no closing slash, none later on the line will.
-    bool regexFailed = false;
+    bool formatNext = false;
 };
 
 constexpr bool isIllegal(uchar c) { return c >= 0x7F || (c < 0x20 && !isSpace(c)); }
@@ -139,12 +171,39 @@ int scanPart(const Cursor &c, int i, uchar open, int &depth)
     return -1;
 }
 
+// The opening delimiter of the second part of s{}{} or tr[][] from index i, which may
+// follow spaces and come on a later line. Returns false when the line ends first.
+bool findSecondOpener(Line &l, int &i)
+{
+    Cursor &c = l.c;
+    i = c.spacesEnd(i);
+    if (i >= c.size())
+        return false;
+    const uchar d = c.at(i);
+    // Not a delimiter: give up on the second part rather than colour code as a string.
+    l.quote.open = isWord(d) || d == '#' ? 0 : d;
+    l.quote.depth = 0;
+    if (l.quote.open)
+        ++i;
+    return true;
+}
+
 // Continues the quote in l.quote from index i through its parts and modifiers.
 void lexQuoteFrom(Line &l, int i)
 {
     Cursor &c = l.c;
     QuoteState &q = l.quote;
     for (;;) {
+        if (q.open == 0) {
+            if (!findSecondOpener(l, i)) {
+                c.markRest(String);
+                l.mode = Quote;
+                return;
+            }
+            q.second = false;
+            if (q.open == 0)
+                break;
+        }
         const int end = scanPart(c, i, q.open, q.depth);
         if (end < 0) {
             c.markRest(String);
@@ -153,13 +212,11 @@ void lexQuoteFrom(Line &l, int i)
         }
         i = end;
         if (q.second) {
-            q.second = false;
-            if (closerOf(q.open) != q.open) {
-                i = c.spacesEnd(end);
-                if (i >= c.size() || isWord(c.at(i)) || c.at(i) == '#')
-                    break;
-                q.open = c.at(i++);
-            }
+            // s/a/b/ shares its middle delimiter; s{a}{b} opens its second part anew.
+            if (closerOf(q.open) != q.open)
+                q.open = 0;
+            else
+                q.second = false;
             continue;
         }
         while (isAsciiLetter(c.at(i)))
@@ -183,7 +240,7 @@ int quoteDelimiter(const Cursor &c, int end)
 {
     const int i = c.at(end) == '#' ? end : c.spacesEnd(end);
     const uchar d = c.at(i);
-    if (d == 0 || isWord(d) || isSpace(d) || d == ',' || d == ';' || d == ')' || d == '}' || d == ']' || d == '>')
+    if (d == 0 || isWord(d) || isSpace(d) || d == ';' || d == ')' || d == '}' || d == ']' || d == '>')
         return -1;
     if (d == '=' && (c.at(i + 1) == '>' || c.at(i + 1) == '=' || c.at(i + 1) == '~' || isSpace(c.at(i + 1))))
         return -1;
@@ -199,44 +256,80 @@ const QuoteOperator *quoteOperator(std::string_view word)
     return nullptr;
 }
 
-// <<"EOF", <<'EOF', <<EOF and <<~EOF: the body starts on the next line.
+// <<"END", <<'END LABEL', << "END", <<END and <<~END: the body starts on the next line.
+// A label quoted right after << always starts one. Otherwise a term must be expected
+// here, or a name or block that may give a file handle must come before (print $fh
+// <<EOF, print {$fh} << "EOF", paraprint <<EOF): after other values << shifts.
 bool lexHeredocStart(Line &l)
 {
     Cursor &c = l.c;
     const bool indented = c.peek(2) == '~';
     const int at = c.pos() + 2 + (indented ? 1 : 0);
-    const uchar quote = c.at(at) == '"' || c.at(at) == '\'' ? c.at(at) : 0;
-    const int labelStart = at + (quote ? 1 : 0);
-    if (!isAsciiWordStart(c.at(labelStart)))
+    const int quoteAt = c.spacesEnd(at);
+    const uchar quote = c.at(quoteAt);
+    const bool quoted = quote == '"' || quote == '\'' || quote == '`';
+    const bool handleBefore = l.afterHandle && isSpace(c.at(c.pos() - 1));
+    if (l.afterValue && !(quoted && quoteAt == at) && !handleBefore)
         return false;
-    const int labelEnd = c.asciiWordEnd(labelStart);
-    if (quote && c.at(labelEnd) != quote)
+    int labelStart = at;
+    int labelEnd = at;
+    if (quoted) {
+        labelStart = quoteAt + 1;
+        labelEnd = labelStart;
+        while (labelEnd < c.size() && c.at(labelEnd) != quote)
+            ++labelEnd;
+        if (labelEnd >= c.size())
+            return false;
+    } else if (isAsciiWordStart(c.at(at))) {
+        labelEnd = c.asciiWordEnd(at);
+    } else {
         return false;
-    c.mark(labelEnd + (quote ? 1 : 0), String);
-    l.pendingLabel = labelHash(c.text(labelStart, labelEnd));
-    l.pendingMode = indented ? IndentedHeredoc : Heredoc;
+    }
+    c.mark(labelEnd + (quoted ? 1 : 0), String);
+    if (l.startedCount < int(l.started.size()))
+        l.started[size_t(l.startedCount++)] = {labelHash(c.text(labelStart, labelEnd)), LabelMask, indented,
+                                                labelEnd > labelStart && isAsciiWordStart(c.at(labelStart)) && c.asciiWordEnd(labelStart) == labelEnd};
     l.afterValue = true;
     return true;
 }
 
+// A heredoc body line: it ends the heredoc when it is the label alone (after leading
+// white space for <<~).
 void lexHeredocLine(Line &l)
 {
     Cursor &c = l.c;
     const int start = l.mode == IndentedHeredoc ? c.spacesEnd(0) : 0;
-    const int end = c.asciiWordEnd(start);
-    const bool closes = end > start && end == c.size() && labelHash(c.text(start, end)) == l.label;
+    const bool word = isAsciiWordStart(c.at(start)) && c.asciiWordEnd(start) == c.size();
+    const bool closes = word == l.heredoc.word && (labelHash(c.text(start, c.size())) & l.heredoc.mask) == (l.heredoc.label & l.heredoc.mask);
     c.markRest(String);
-    if (closes) {
-        l.mode = Code;
-        l.label = 0;
-    }
+    if (!closes)
+        return;
+    l.heredoc = l.nextHeredoc;
+    l.nextHeredoc = {};
+    l.mode = l.heredoc.mask ? (l.heredoc.indented ? IndentedHeredoc : Heredoc) : Code;
 }
 
-// $name, $pkg::name, ${name}, $#array, $1, $_ and punctuation variables.
+// A word character of a variable name: letters, digits, :: and the old ' separator.
+bool continuesName(const Cursor &c, int i)
+{
+    const uchar ch = c.at(i);
+    return isAsciiWord(ch) || ((ch == ':' && c.at(i + 1) == ':') || (ch == '\'' && isAsciiWordStart(c.at(i + 1))));
+}
+
+int nameEnd(const Cursor &c, int i)
+{
+    while (continuesName(c, i))
+        i += c.at(i) == ':' ? 2 : 1;
+    return i;
+}
+
+// $name, $pkg::name, ${name}, $#array, $$ref, $1, $_ and punctuation variables.
 int scalarEnd(const Cursor &c)
 {
     int i = c.pos() + 1;
     if (c.at(i) == '#' && (isAsciiWordStart(c.at(i + 1)) || c.at(i + 1) == '{' || c.at(i + 1) == '$'))
+        ++i;
+    while (c.at(i) == '$' && (c.at(i + 1) == '$' || isAsciiWordStart(c.at(i + 1))))
         ++i;
     if (c.at(i) == '{' && isAsciiWordStart(c.at(i + 1)) && c.at(c.asciiWordEnd(i + 1)) == '}')
         return c.asciiWordEnd(i + 1) + 1;
@@ -244,28 +337,25 @@ int scalarEnd(const Cursor &c)
         return i + 2;
     if (isDigit(c.at(i)))
         return c.digitsEnd(i);
-    if (isAsciiWordStart(c.at(i)) || (c.at(i) == ':' && c.at(i + 1) == ':')) {
-        while (isAsciiWord(c.at(i)) || (c.at(i) == ':' && c.at(i + 1) == ':' ))
-            i += c.at(i) == ':' ? 2 : 1;
-        return i;
-    }
+    if (isAsciiWordStart(c.at(i)) || (c.at(i) == ':' && c.at(i + 1) == ':'))
+        return nameEnd(c, i);
     if (c.at(i) != 0 && std::string_view("&`'+!@/\\,;.<>$:?-~=|\"0*").find(char(c.at(i))) != std::string_view::npos)
         return i + 1;
     return i;
 }
 
-// @array, %hash, &sub: the sigil and name, or only the sigil before { or $.
+// @array, %hash, &sub, *glob: the sigil and name, or only the sigil before { or $.
 int containerEnd(const Cursor &c)
 {
-    int i = c.pos() + 1;
-    if (isAsciiWordStart(c.at(i)) || (c.at(i) == ':' && c.at(i + 1) == ':')) {
-        while (isAsciiWord(c.at(i)) || (c.at(i) == ':' && c.at(i + 1) == ':'))
-            i += c.at(i) == ':' ? 2 : 1;
-        return i;
-    }
+    const int i = c.pos() + 1;
+    if (isAsciiWordStart(c.at(i)) || (c.at(i) == ':' && c.at(i + 1) == ':'))
+        return nameEnd(c, i);
     if (c.at(i) == '{' || c.at(i) == '$')
         return i;
     if (c.cur() != '&' && (c.at(i) == '-' || c.at(i) == '+') && !isDigit(c.at(i + 1)))
+        return i + 1;
+    // Globs of punctuation variables: *" and *; name $" and $;.
+    if (c.cur() == '*' && c.at(i) != 0 && std::string_view("\"';,/\\!@&`").find(char(c.at(i))) != std::string_view::npos)
         return i + 1;
     return -1;
 }
@@ -293,6 +383,21 @@ bool fatCommaAfter(const Cursor &c, int end)
     return c.at(i) == '=' && c.at(i + 1) == '>';
 }
 
+// "format NAME =" alone on its line: the picture lines that follow, up to a line
+// holding only a dot, are no code.
+bool startsFormat(const Cursor &c, int end)
+{
+    if (c.spacesEnd(0) != c.pos())
+        return false;
+    int i = c.spacesEnd(end);
+    if (isAsciiWordStart(c.at(i)))
+        i = c.spacesEnd(nameEnd(c, i));
+    if (c.at(i) != '=')
+        return false;
+    i = c.spacesEnd(i + 1);
+    return i >= c.size() || c.at(i) == '#';
+}
+
 void lexWord(Line &l)
 {
     Cursor &c = l.c;
@@ -302,13 +407,15 @@ void lexWord(Line &l)
     const std::string_view word = c.text(c.pos(), end);
     const bool pragmaNext = l.pragmaNext;
     l.pragmaNext = false;
+    l.afterHandle = false;
     if (fatCommaAfter(c, end) || (c.at(c.pos() - 1) == '>' && c.at(c.pos() - 2) == '-')) {
         c.mark(end, Identifier);
         l.afterValue = true;
     } else if (const QuoteOperator *op = quoteOperator(word); op && quoteDelimiter(c, end) >= 0) {
         startQuote(l, quoteDelimiter(c, end), op->twoParts);
-    } else if (c.pos() == 0 && end == c.size() && (word == "__END__" || word == "__DATA__")) {
+    } else if (c.pos() == 0 && (word == "__END__" || word == "__DATA__")) {
         c.mark(end, ReservedWord);
+        c.markRest(Comment);
         l.mode = DataSection;
     } else if (pragmaNext && inTable(pragmas, word)) {
         c.mark(end, Pragma);
@@ -316,13 +423,53 @@ void lexWord(Line &l)
         c.mark(end, Operator);
         l.afterValue = false;
     } else if (inTable(keywords, word)) {
+        l.formatNext = word == "format" && startsFormat(c, end);
         c.mark(end, ReservedWord);
         l.pragmaNext = word == "use" || word == "no";
-        l.afterValue = false;
+        l.afterValue = inTable(termKeywords, word);
     } else {
         c.mark(end, Identifier);
         l.afterValue = true;
+        l.afterHandle = true;
     }
+}
+
+// -e $file, -s($file), -d _: a file test operator at index at, not the s, y or m
+// operators. Returns its end, or -1.
+int fileTestEnd(const Cursor &c, int at)
+{
+    constexpr std::string_view letters = "ABCMORSTWXbcdefgklopqrstuwxz";
+    const int i = at + 1;
+    if (c.at(at - 1) == '-' || isAsciiWord(c.at(at - 1)) || letters.find(char(c.at(i))) == std::string_view::npos)
+        return -1;
+    const uchar next = c.at(i + 1);
+    if (!(next == 0 || isSpace(next) || next == '$' || next == '(' || next == '"' || next == '\'') || fatCommaAfter(c, i + 1))
+        return -1;
+    return i + 1;
+}
+
+// Whether a term starts at index i inside a run of operator bytes, where a term is
+// expected: a pattern (=~/re/, !/re/), a heredoc (=<<EOF), a file test (!-e) or a
+// sigil (\%h, \&f).
+bool termStartsAt(const Cursor &c, int i)
+{
+    const uchar ch = c.at(i);
+    const uchar next = c.at(i + 1);
+    if ((ch == '/' && c.at(i - 1) != '/') || (ch == '<' && next == '<'))
+        return true;
+    if (ch == '-')
+        return fileTestEnd(c, i) > 0;
+    const bool sigil = ch == '%' || ch == '&' || ch == '*';
+    return sigil && c.at(i - 1) != ch && (isAsciiWordStart(next) || next == '{' || next == '$' || next == ':');
+}
+
+// The end of a run of operator bytes from the current position.
+int operatorEnd(const Cursor &c)
+{
+    int end = c.pos() + 1;
+    while (isOperatorByte(c.at(end)) && !termStartsAt(c, end))
+        ++end;
+    return end;
 }
 
 // Sigils, operators, regular expressions and punctuation.
@@ -330,26 +477,27 @@ void lexSymbol(Line &l)
 {
     Cursor &c = l.c;
     const uchar ch = c.cur();
-    if (c.startsWith("<<") && !l.afterValue && lexHeredocStart(l))
+    const bool heredoc = c.startsWith("<<") && lexHeredocStart(l);
+    l.afterHandle = false;
+    if (heredoc)
         return;
-    const int container = (ch == '@' || ((ch == '%' || ch == '&') && !l.afterValue)) ? containerEnd(c) : -1;
-    int depth = 0;
-    const int regex = ch == '/' && !l.afterValue && !l.regexFailed ? scanPart(c, c.pos() + 1, '/', depth) : -1;
-    l.regexFailed = l.regexFailed || (ch == '/' && !l.afterValue && regex < 0);
+    const int container = (ch == '@' || ((ch == '%' || ch == '&' || ch == '*') && !l.afterValue)) ? containerEnd(c) : -1;
+    const int fileTest = ch == '-' ? fileTestEnd(c, c.pos()) : -1;
     if (ch == '$') {
         c.mark(scalarEnd(c), Variable);
         l.afterValue = true;
+        l.afterHandle = isAsciiWordStart(c.at(c.pos() - 1));
     } else if (container > 0) {
         c.mark(container, Variable);
         l.afterValue = true;
-    } else if (regex > 0) {
+    } else if (fileTest > 0) {
+        c.mark(fileTest, Operator);
+        l.afterValue = false;
+    } else if (ch == '/' && !l.afterValue) {
+        // Where a term is expected a slash opens a pattern, which may go on over lines.
         startQuote(l, c.pos(), false);
     } else if (isOperatorByte(ch)) {
-        // =~/re/ and !~/re/: the slash after ~ opens the pattern.
-        int end = c.pos() + 1;
-        while (isOperatorByte(c.at(end)) && !(c.at(end) == '/' && c.at(end - 1) == '~'))
-            ++end;
-        c.mark(end, Operator);
+        c.mark(operatorEnd(c), Operator);
         l.afterValue = false;
     } else if (isIllegal(ch)) {
         int end = c.pos() + 1;
@@ -359,6 +507,7 @@ void lexSymbol(Line &l)
     } else {
         c.mark(c.pos() + 1, Symbol);
         l.afterValue = ch == ')' || ch == ']' || ch == '}';
+        l.afterHandle = ch == '}';
     }
 }
 
@@ -371,8 +520,10 @@ void lexCode(Line &l)
     } else if (ch == '#') {
         c.markRest(Comment);
     } else if (ch == '"' || ch == '\'' || ch == '`') {
+        l.afterHandle = false;
         startQuote(l, c.pos(), false);
     } else if (isDigit(ch)) {
+        l.afterHandle = false;
         lexNumber(c);
         l.afterValue = true;
     } else if (isAsciiWordStart(ch)) {
@@ -391,27 +542,58 @@ void lexPodLine(Line &l)
     l.mode = cut ? Code : Pod;
 }
 
+// A format picture or argument line; a line holding only a dot ends the format.
+void lexFormatLine(Line &l)
+{
+    Cursor &c = l.c;
+    const bool ends = c.size() == 1 && c.cur() == '.';
+    c.markRest(ends ? Symbol : String);
+    l.mode = ends ? Code : Format;
+}
+
 Line makeLine(std::string_view line, LexState state, std::vector<LexToken> &tokens)
 {
     Line l(Cursor(line, tokens));
     l.mode = state & ModeMask;
+    if (l.mode == Heredoc || l.mode == IndentedHeredoc) {
+        l.heredoc = {(state >> LabelShift) & LabelMask, (state & ShortLabelFlag) ? ShortLabelMask : LabelMask, l.mode == IndentedHeredoc,
+                     (state & WordLabelFlag) != 0};
+        if (state & NextHeredocFlag)
+            l.nextHeredoc = {state >> NextLabelShift, ShortLabelMask, (state & NextIndentedFlag) != 0, (state & NextWordLabelFlag) != 0};
+        return l;
+    }
     l.afterValue = (state & AfterValueFlag) != 0;
     if (l.mode == Quote)
         l.quote = {uchar(state >> DelimiterShift), int((state >> DepthShift) & DepthMask), (state & SecondPartFlag) != 0};
-    if (l.mode == Heredoc || l.mode == IndentedHeredoc)
-        l.label = state >> HashShift;
     return l;
+}
+
+// The heredoc being read and the one after it; the second keeps a shorter hash, and
+// keeps it when it becomes the first.
+LexState heredocState(PendingHeredoc first, PendingHeredoc next)
+{
+    LexState state = (first.indented ? IndentedHeredoc : Heredoc) | ((first.label & LabelMask) << LabelShift);
+    if (first.mask == ShortLabelMask)
+        state |= ShortLabelFlag;
+    if (first.word)
+        state |= WordLabelFlag;
+    if (next.mask)
+        state |= NextHeredocFlag | (next.indented ? NextIndentedFlag : 0) | (next.word ? NextWordLabelFlag : 0) |
+                 ((next.label & ShortLabelMask) << NextLabelShift);
+    return state;
 }
 
 LexState stateOf(const Line &l)
 {
     const LexState base = l.afterValue ? AfterValueFlag : 0;
-    if (l.pendingLabel && l.mode == Code)
-        return l.pendingMode | (l.pendingLabel << HashShift);
+    if (l.mode == Code && l.startedCount > 0)
+        return heredocState(l.started[0], l.startedCount > 1 ? l.started[1] : PendingHeredoc{});
+    if (l.mode == Code && l.formatNext)
+        return Format;
     if (l.mode == Quote)
         return Quote | base | (LexState(l.quote.open) << DelimiterShift) | (LexState(std::min(l.quote.depth, 15)) << DepthShift) | (l.quote.second ? SecondPartFlag : 0);
     if (l.mode == Heredoc || l.mode == IndentedHeredoc)
-        return l.mode | (l.label << HashShift);
+        return heredocState(l.heredoc, l.nextHeredoc);
     return l.mode | base;
 }
 
@@ -431,6 +613,9 @@ LexState lexLine(std::string_view line, LexState state, std::vector<LexToken> &t
     case Heredoc:
     case IndentedHeredoc:
         lexHeredocLine(l);
+        break;
+    case Format:
+        lexFormatLine(l);
         break;
     case Quote:
         lexQuoteFrom(l, 0);
