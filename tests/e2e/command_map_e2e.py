@@ -369,6 +369,12 @@ def item_place(popup, entry):
     return x, y, True
 
 
+def file_text(path):
+    """A Windows-1251 file's text."""
+    with open(path, "rb") as f:
+        return f.read().decode("cp1251")
+
+
 def show(text, limit=70):
     text = text.replace("\r\n", "⏎")
     return repr(text if len(text) <= limit else "…" + text[-limit:])
@@ -598,7 +604,10 @@ class OpensDialog:
         if self.close == "Escape":
             key("Escape")
         else:
-            click(next(c for c in kids(dialog) if role(c) == "push button" and c.name == self.close))
+            button = next((c for c in kids(dialog) if role(c) == "push button" and c.name == self.close), None)
+            if button is None:
+                raise Fail(f"'{self.title}' has no button '{self.close}'")
+            click(button)
         if not wait_for(lambda: not p.dialogs()):
             raise Fail(f"'{self.title}' did not close with {self.close}")
         return f"dialog '{self.title}' opened, closed with {self.close}"
@@ -765,7 +774,7 @@ class AddsTab:
 
     def run(self, p, fire):
         before = p.tabs()
-        text = open(self.path, "rb").read().decode("cp1251") if self.path else ""
+        text = file_text(self.path) if self.path else ""
         fire()
         if not wait_for(lambda: p.tabs() == before + [self.caption]):
             raise Fail(f"tabs {before} became {p.tabs()}")
@@ -790,8 +799,7 @@ class Saves:
         fire()
         if not wait_for(lambda: p.status()[2] == " Default"):
             raise Fail(f"status panel reads {p.status()[2]!r}")
-        with open(self.path, "rb") as f:
-            on_disk = f.read().decode("cp1251")
+        on_disk = file_text(self.path)
         if on_disk != p.text():
             raise Fail(f"the file holds {show(on_disk)}, the editor {show(p.text())}")
         return f"'Изменен' -> 'Default', file holds the text ({len(on_disk)} characters)"

@@ -10,12 +10,13 @@ bus_pid=""
 
 # Starts Xvfb (1280x1024) on a free display and exports DISPLAY for it, once a client
 # can connect, then the window manager; a server that dies while starting is started
-# again (up to three times).
+# again (up to three times). Without -noreset the server resets whenever its last client
+# leaves, and a client connecting meanwhile is refused.
 start_xvfb() {
   local attempt
   for attempt in 1 2 3; do
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
     xvfb_pid=$!
     for _ in $(seq 50); do
       [ -s "$work/display" ] && break
