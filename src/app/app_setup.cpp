@@ -20,6 +20,10 @@ void initResources()
 
 void setUpApplication(QApplication &app)
 {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
     initResources();
     QGuiApplication::setDesktopFileName(QStringLiteral("tavrilex"));
     QIcon icon;

@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/app_setup.h"
 #include "app/handoff.h"
 #include "app/note_form.h"
 #include "platform/prompts.h"
@@ -9,12 +10,23 @@
 #include "ui/about_form.h"
 #include "ui/splash_form.h"
 
+#include <QApplication>
 #include <QDir>
 
-Application::Application(const QStringList &paths, std::unique_ptr<Prompts> prompts)
+namespace {
+
+QStringList setUpAndMakeAbsolute(const QStringList &paths)
+{
+    setUpApplication(*qApp);
     // Relative paths are made absolute at once, so that the document's file name and the
     // recent-files list name the same file from any folder later.
-    : m_mainWindow(std::make_unique<TNoteForm>(absolutePaths(paths, QDir::currentPath())))
+    return absolutePaths(paths, QDir::currentPath());
+}
+
+} // namespace
+
+Application::Application(const QStringList &paths, std::unique_ptr<Prompts> prompts)
+    : m_mainWindow(std::make_unique<TNoteForm>(setUpAndMakeAbsolute(paths)))
 {
     if (prompts)
         m_mainWindow->setPrompts(std::move(prompts));

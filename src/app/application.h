@@ -12,7 +12,7 @@ class TForm3;
 class TNoteForm;
 
 // The program's windows and dialogs, created in the start order and destroyed in the
-// reverse one. main() builds exactly one; tests build theirs the same way, so that
+// reverse one, after the application-wide set-up (translations, fonts, pictures). main() builds exactly one; tests build theirs the same way, so that
 // every window is wired as the running program wires it.
 class Application {
 public:

@@ -1,4 +1,3 @@
-#include "app/app_setup.h"
 #include "app/application.h"
 #include "app/handoff.h"
 #include "app/single_instance.h"
@@ -39,7 +38,6 @@ int main(int argc, char **argv)
     }
 
     QApplication app(argc, argv);
-    setUpApplication(app);
 
     Application application(paths);
     HandOffServer server([&application](const QString &list) { application.receiveHandOff(list); });

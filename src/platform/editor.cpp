@@ -70,6 +70,7 @@ TextEditor::TextEditor(QWidget *parent)
         }
     }
     setEditorFont(m_font);
+    m_textColor = color();
     setEditorColor(clWindow);
     setSelectedColors(clHighlightText, clHighlight);
     setActiveLineColor(clNone);
@@ -188,6 +189,13 @@ void TextEditor::setEditorFont(const QFont &font)
     }
     applyScrollWidth();
     layoutGutter();
+}
+
+void TextEditor::setTextColor(const QColor &color)
+{
+    m_textColor = color;
+    // A scheme takes it as the colour of attributes without one of their own.
+    setColor(color);
 }
 
 void TextEditor::applyScrollWidth()

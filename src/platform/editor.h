@@ -93,6 +93,9 @@ public:
     // The font of the text, whatever scheme is shown; Courier New 10 pt at first.
     QFont editorFont() const;
     void setEditorFont(const QFont &font);
+    // The colour of text that no scheme attribute colours itself.
+    QColor textColor() const { return m_textColor; }
+    void setTextColor(const QColor &color);
     // A scheme needs per-character style memory, which plain documents are loaded without.
     void setLexer(QsciLexer *lexer = nullptr) override;
     void paste() override;
@@ -227,5 +230,6 @@ private:
     int m_rightEdge = 0;
     bool m_clampingCaret = false;
     QFont m_font;
+    QColor m_textColor;
     EditorGutter *m_gutter = nullptr;
 };

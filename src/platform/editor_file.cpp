@@ -132,5 +132,7 @@ void TextEditor::setLexer(QsciLexer *newLexer)
 {
     ensureStyleMemory(newLexer != nullptr);
     QsciScintilla::setLexer(newLexer);
+    if (!newLexer)
+        setColor(m_textColor);
     setEditorFont(m_font);
 }

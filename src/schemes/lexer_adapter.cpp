@@ -104,7 +104,7 @@ QFont SchemeLexer::font(int style) const
 }
 
 bool SchemeLexer::eolFill(int) const { return false; }
-QColor SchemeLexer::defaultColor(int) const { return m_editor->color(); }
+QColor SchemeLexer::defaultColor(int) const { return m_editor->textColor(); }
 QColor SchemeLexer::defaultPaper(int) const { return m_ownPaper; }
 
 QColor SchemeLexer::ownPaper() const

@@ -10,7 +10,10 @@
 #include "tools/text_format.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QPixmap>
+#include <QPushButton>
 #include <cmath>
 
 namespace {
@@ -23,15 +26,6 @@ QFont initialDialogFont()
     return font;
 }
 
-bool runFontDialog(QWidget *owner, QFont &font)
-{
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, owner);
-    if (ok)
-        font = chosen;
-    return ok;
-}
-
 // The font's size in points, also for a font whose size was given in pixels.
 double pointSize(const QFont &font, int dpi)
 {
@@ -40,14 +34,35 @@ double pointSize(const QFont &font, int dpi)
     return font.pixelSize() * 72.0 / dpi;
 }
 
+// The same face, size and style; the dialog may add details such as a style name.
+bool sameLook(const QFont &a, const QFont &b)
+{
+    return a.family() == b.family() && a.pointSizeF() == b.pointSizeF() && a.weight() == b.weight()
+        && a.italic() == b.italic() && a.underline() == b.underline() && a.strikeOut() == b.strikeOut();
+}
+
+// A font as the font dialog lists it: the installed face it is drawn with ("Courier
+// New" is drawn with Liberation Mono here), in points.
+QFont installedFont(const QFont &font, int dpi)
+{
+    const QFontInfo drawn(font);
+    QFont shown = font;
+    shown.setFamily(drawn.family());
+    // Without a style name the dialog picks a style of its own.
+    shown.setStyleName(drawn.styleName());
+    if (font.pointSizeF() <= 0)
+        shown.setPointSizeF(pointSize(font, dpi));
+    return shown;
+}
+
 } // namespace
 
 TextCommands::TextCommands(TNoteForm &form)
     : QObject(&form)
-    , chooseFont(runFontDialog)
+    , chooseFont([this](QWidget *owner, FontChoice &choice) { return runFontDialog(owner, choice); })
     , m_form(form)
     , m_goTo(new TFPos(form))
-    , m_dialogFont(initialDialogFont())
+    , m_dialogChoice{initialDialogFont(), Qt::black}
 {
     struct Item {
         const char *name;
@@ -173,16 +188,51 @@ void TextCommands::N70Click()
 // The dialog starts from the current editor's font; confirming gives it to the editor.
 void TextCommands::FontEdit1Execute()
 {
-    if (TextEditor *editor = currentEditor())
-        m_dialogFont = editor->editorFont();
-    QFont font = m_dialogFont;
-    if (!chooseFont(&m_form, font))
+    TextEditor *editor = currentEditor();
+    if (editor)
+        m_dialogChoice = {editor->editorFont(), editor->textColor()};
+    FontChoice choice = m_dialogChoice;
+    choice.font = installedFont(choice.font, m_form.logicalDpiY());
+    const QFont shown = choice.font;
+    if (!chooseFont(&m_form, choice))
         return;
-    m_dialogFont = font;
-    if (TextEditor *editor = currentEditor()) {
-        editor->setEditorFont(font);
+    // Confirming what was shown keeps the font exactly as it was.
+    if (sameLook(choice.font, shown))
+        choice.font = m_dialogChoice.font;
+    m_dialogChoice = choice;
+    if (editor) {
+        editor->setEditorFont(choice.font);
+        editor->setTextColor(choice.color);
         refreshSchemeStyles(editor);
     }
+}
+
+// Qt's font dialog with a "Цвет..." button beside OK and Cancel for the text colour.
+bool TextCommands::runFontDialog(QWidget *owner, FontChoice &choice)
+{
+    QFontDialog dialog(choice.font, owner);
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    QColor color = choice.color;
+    if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
+        QPushButton *colorButton = buttons->addButton(QStringLiteral("Цвет..."), QDialogButtonBox::ActionRole);
+        const auto showColor = [colorButton, &color] {
+            QPixmap swatch(12, 12);
+            swatch.fill(color);
+            colorButton->setIcon(swatch);
+        };
+        showColor();
+        connect(colorButton, &QPushButton::clicked, &dialog, [this, &dialog, &color, showColor] {
+            const QColor picked = m_form.prompts().colorDialog(&dialog, color);
+            if (picked.isValid()) {
+                color = picked;
+                showColor();
+            }
+        });
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    choice = {dialog.selectedFont(), color};
+    return true;
 }
 
 // Sizes stay at 1 point or more.

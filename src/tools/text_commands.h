@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QDateTime>
 #include <QFont>
 #include <QObject>
@@ -13,6 +14,12 @@ class QWidget;
 class TFPos;
 class TNoteForm;
 class TextEditor;
+
+// What the font dialog edits: the face, size and style, and the text's colour.
+struct FontChoice {
+    QFont font;
+    QColor color;
+};
 
 // The commands that act on the text of the current document: case conversion,
 // insertion of date, time and file name, code page conversion, go to, and the view
@@ -45,8 +52,8 @@ public:
 
     // The clock of the date and time commands; tests give a fixed time.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
-    // The font dialog: edits font and returns true when the user confirms.
-    std::function<bool(QWidget *owner, QFont &font)> chooseFont;
+    // The font dialog: edits the choice and returns true when the user confirms.
+    std::function<bool(QWidget *owner, FontChoice &choice)> chooseFont;
 
 private:
     TextEditor *currentEditor() const;
@@ -59,5 +66,7 @@ private:
 
     TNoteForm &m_form;
     TFPos *m_goTo = nullptr;
-    QFont m_dialogFont;
+    bool runFontDialog(QWidget *owner, FontChoice &choice);
+
+    FontChoice m_dialogChoice;
 };

@@ -11,6 +11,7 @@
 #include "../common/form_fixture.h"
 
 #include <QAction>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -81,6 +82,8 @@ private slots:
     void zoom_data();
     void zoom();
     void fontDialog();
+    void realFontDialog_data();
+    void realFontDialog();
     void wordWrapMarksFollowTabs();
 
     void commandsWithoutDocument_data();
@@ -620,27 +623,33 @@ void TestTextCommands::zoom()
 
 void TestTextCommands::fontDialog()
 {
-    QFont offered;
-    QFont answer(QStringLiteral("DejaVu Sans"), 14);
+    FontChoice offered;
+    FontChoice answer{QFont(QStringLiteral("DejaVu Sans"), 14), QColor(0, 0, 128)};
     bool confirm = false;
-    m_form->Text->chooseFont = [&](QWidget *, QFont &font) {
-        offered = font;
+    m_form->Text->chooseFont = [&](QWidget *, FontChoice &choice) {
+        offered = choice;
         if (confirm)
-            font = answer;
+            choice = answer;
         return confirm;
     };
     m_form->N7Click();
+    const QColor black = editor(1)->textColor();
 
     trigger("N28"); // cancelled
-    QCOMPARE(offered.family(), QStringLiteral("Courier New"));
-    QCOMPARE(offered.pointSize(), 10);
+    // The face the designed one is drawn with.
+    QCOMPARE(offered.font.family(), QFontInfo(QFont(QStringLiteral("Courier New"))).family());
+    QVERIFY(offered.font.family() != QStringLiteral("Courier New"));
+    QCOMPARE(offered.font.pointSize(), 10);
+    QCOMPARE(offered.color, black);
     QCOMPARE(editor(1)->editorFont().pointSize(), 10);
 
     confirm = true;
     trigger("N28");
-    QCOMPARE(editor(1)->editorFont().family(), answer.family());
+    QCOMPARE(editor(1)->editorFont().family(), answer.font.family());
     QCOMPARE(editor(1)->editorFont().pointSize(), 14);
+    QCOMPARE(editor(1)->textColor(), answer.color);
     QCOMPARE(editor(0)->editorFont().pointSize(), 10);
+    QCOMPARE(editor(0)->textColor(), black);
 
     m_form->N7Click();
     QCOMPARE(editor(2)->editorFont().family(), QStringLiteral("Courier New"));
@@ -648,14 +657,66 @@ void TestTextCommands::fontDialog()
 
     // With no document the dialog shows the font it last held, and nothing changes.
     closeAllTabs();
-    offered = QFont();
-    answer = QFont(QStringLiteral("DejaVu Serif"), 20);
+    offered = {};
+    answer = {QFont(QStringLiteral("DejaVu Serif"), 20), Qt::red};
     trigger("N28");
-    QCOMPARE(offered.family(), QStringLiteral("DejaVu Sans"));
-    QCOMPARE(offered.pointSize(), 14);
+    QCOMPARE(offered.font.family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(offered.font.pointSize(), 14);
+    QCOMPARE(offered.color, QColor(0, 0, 128));
     QVERIFY(!m_form->currentDoc());
     m_form->N7Click();
     QCOMPARE(editor(0)->editorFont().pointSize(), 10);
+}
+
+// The real dialog: it shows the font in use, OK without a change keeps it exactly, and
+// its colour button sets the colour of the text, with a scheme or without one.
+void TestTextCommands::realFontDialog_data()
+{
+    QTest::addColumn<bool>("pickColor");
+    QTest::addColumn<int>("scheme");
+    QTest::newRow("OK without a change") << false << 0;
+    QTest::newRow("colour of plain text") << true << 0;
+    QTest::newRow("colour under a scheme") << true << 1;
+}
+
+void TestTextCommands::realFontDialog()
+{
+    QFETCH(bool, pickColor);
+    QFETCH(int, scheme);
+    if (scheme)
+        m_form->NewPage(scheme);
+    TextEditor *doc = m_form->currentDoc()->Editor;
+    const QFont before = doc->editorFont();
+    const QColor picked(10, 120, 30);
+    if (pickColor)
+        prompts()->colorAnswers = {picked};
+    QString family;
+    int size = 0;
+    bool sawColorButton = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        family = dialog->currentFont().family();
+        size = dialog->currentFont().pointSize();
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (button->text() == QStringLiteral("Цвет...")) {
+                sawColorButton = true;
+                if (pickColor)
+                    button->click();
+            }
+        }
+        dialog->accept();
+    });
+    trigger("N28");
+    QCOMPARE(family, QFontInfo(before).family());
+    QCOMPARE(size, 10);
+    QVERIFY(sawColorButton);
+    QCOMPARE(doc->editorFont(), before);
+    QCOMPARE(QFontInfo(doc->editorFont()).fixedPitch(), true);
+    const QColor expected = pickColor ? picked : QColor(Qt::black);
+    QCOMPARE(doc->textColor(), expected);
+    const long fore = doc->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, 0);
+    QCOMPARE(QColor(int(fore & 0xFF), int(fore >> 8 & 0xFF), int(fore >> 16 & 0xFF)), expected);
 }
 
 void TestTextCommands::wordWrapMarksFollowTabs()
