@@ -12,15 +12,14 @@ runs=${RUNS:-5}
 source "$root/tests/e2e/xvfb_lib.sh"
 source "$here/ready_lib.sh"
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb openbox xprop xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 1; }
 done
 [ -x "$build/tavrilex" ] || { echo "build first: $build/tavrilex is needed"; exit 1; }
 
 work=$(mktemp -d)
-xvfb_pid=""
 cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -15,16 +15,15 @@ sizes=("$@")
 source "$root/tests/e2e/xvfb_lib.sh"
 source "$here/ready_lib.sh"
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb openbox xprop xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 1; }
 done
 [ -x "$build/tavrilex" ] && [ -x "$build/bench/make_cp1251_text" ] ||
   { echo "build first: $build/tavrilex and $build/bench/make_cp1251_text are needed"; exit 1; }
 
 work=$(mktemp -d)
-xvfb_pid=""
 cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -1,7 +1,7 @@
 # Shared by the start-up benchmarks: times a program from its start until its window is
 # mapped and its process has stopped using the CPU ("ready"), and reads its peak memory.
-# The caller sets "work" (a temporary folder), runs start_xvfb from
-# tests/e2e/xvfb_lib.sh and kills xvfb_pid on exit.
+# The caller sets "work" (a temporary folder), sources tests/e2e/xvfb_lib.sh first (for
+# stop_process), runs start_xvfb and stop_xvfb on exit.
 
 # Nanoseconds since the epoch.
 now_ns() { date +%s%N; }
@@ -19,17 +19,6 @@ cpu_ticks() {
 # Peak resident memory of the process in MB.
 peak_rss_mb() {
   awk '/^VmHWM:/ { printf "%d", $2 / 1024 }' "/proc/$1/status" 2>/dev/null
-}
-
-# Kills a process by pid and waits for it.
-stop_process() {
-  kill "$1" 2>/dev/null || true
-  for _ in $(seq 50); do
-    kill -0 "$1" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -9 "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
 }
 
 # measure_ready <window name pattern> <folder to run in> <command...>

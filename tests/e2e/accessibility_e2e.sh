@@ -7,19 +7,14 @@ binary="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/xvfb_lib.sh"
 
-# A session bus of its own, which ends with this script.
-if [ -z "${TAVRILEX_E2E_SESSION_BUS:-}" ]; then
-  TAVRILEX_E2E_SESSION_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
+run_in_own_session_bus "$0" "$@"
 
 work=$(mktemp -d)
-xvfb_pid=""
-bus_pid=""
 pid=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  [ -n "$bus_pid" ] && kill_tree "$bus_pid"
-  [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; } || true
+  stop_accessibility_bus
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -28,10 +23,9 @@ mkdir -m 700 "$work/run"
 cp "$binary" "$work/tavrilex"
 printf 'one\r\n' > "$work/one.txt"
 printf 'two\r\n' > "$work/two.txt"
-export XDG_RUNTIME_DIR="$work/run" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+export XDG_RUNTIME_DIR="$work/run"
 start_xvfb
-/usr/libexec/at-spi-bus-launcher --launch-immediately 2>/dev/null &
-bus_pid=$!
+start_accessibility_bus
 
 read_tree() { timeout 60 /usr/bin/python3 "$here/atspi_read.py" tavrilex; }
 expect() {

@@ -2,20 +2,21 @@
 "tab: <caption>" for each document tab, "status: <text>" for each status panel,
 "checked: <menu item>" for each checked menu item, "editor: <caret> <characters>
 <line at the caret>" for the document editor on show. Waits up to 15 s for the program
-to appear on the accessibility bus."""
+to appear on the accessibility bus. Other drivers import find_app from here."""
 import sys
 import time
 
 import pyatspi
 
 
-def find_app(name):
+def find_app(name, pid=None):
+    """The application of that name (and process id, when given)."""
     deadline = time.time() + 15
     while time.time() < deadline:
         desktop = pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == name:
+            if app is not None and app.name == name and (pid is None or app.get_process_id() == pid):
                 return app
         time.sleep(0.2)
     sys.exit(f"{name} is not on the accessibility bus")
@@ -42,4 +43,5 @@ def walk(node, in_tools=False):
             walk(child, in_tools)
 
 
-walk(find_app(sys.argv[1]))
+if __name__ == "__main__":
+    walk(find_app(sys.argv[1]))

@@ -8,11 +8,10 @@ build_dir="$2"
 source "$(dirname "$0")/xvfb_lib.sh"
 
 work=$(mktemp -d)
-xvfb_pid=""
 pid=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; } || true
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT

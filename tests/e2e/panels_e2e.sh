@@ -10,11 +10,10 @@ binary="$1"
 source "$(dirname "$0")/xvfb_lib.sh"
 
 work=$(mktemp -d)
-xvfb_pid=""
 app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; } || true
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT

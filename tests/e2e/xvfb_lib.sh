@@ -1,13 +1,22 @@
-# Shared by the end-to-end scripts: an X server of their own, and closing a window.
-# The caller sets up "work" (a temporary folder) and kills xvfb_pid on exit.
+# Shared by the end-to-end scripts: an X server of their own with a window manager, a
+# D-Bus session and accessibility bus, and closing a window. The caller sets up "work"
+# (a temporary folder) and runs stop_accessibility_bus (if it started one) and stop_xvfb
+# on exit.
 
-# Starts Xvfb on a free display and exports DISPLAY for it, once a client can connect;
-# a server that dies while starting is started again (up to three times).
+xvfb_lib_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+xvfb_pid=""
+wm_pid=""
+bus_pid=""
+
+# Starts Xvfb (1280x1024) on a free display and exports DISPLAY for it, once a client
+# can connect, then the window manager; a server that dies while starting is started
+# again (up to three times). Without -noreset the server resets whenever its last client
+# leaves, and a client connecting meanwhile is refused.
 start_xvfb() {
   local attempt
   for attempt in 1 2 3; do
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
     xvfb_pid=$!
     for _ in $(seq 50); do
       [ -s "$work/display" ] && break
@@ -19,15 +28,89 @@ start_xvfb() {
         kill -0 "$xvfb_pid" 2>/dev/null || break
         if xdotool getdisplaygeometry >/dev/null 2>&1; then
           unset QT_QPA_PLATFORM
+          start_window_manager
           return 0
         fi
         sleep 0.1
       done
     fi
-    kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+    stop_process "$xvfb_pid"
+    xvfb_pid=""
     echo "Xvfb did not start (attempt $attempt)" >&2
   done
   exit 1
+}
+
+# Without a window manager no window of the program becomes active, and then no menu
+# shortcut works. Starts openbox with the scripts' own configuration and waits up to
+# 10 s until it manages windows; one that dies or stays silent is started again (up to
+# three times).
+start_window_manager() {
+  local attempt
+  for attempt in 1 2 3; do
+    openbox --sm-disable --config-file "$xvfb_lib_dir/openbox_rc.xml" >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+      kill -0 "$wm_pid" 2>/dev/null || break
+      window_manager_running && return 0
+      sleep 0.1
+    done
+    stop_process "$wm_pid"
+    wm_pid=""
+    echo "openbox did not start (attempt $attempt):" >&2
+    cat "$work/openbox.log" >&2
+  done
+  exit 1
+}
+
+# True once a window manager has announced itself on the root window
+# (_NET_SUPPORTING_WM_CHECK names a window of its own that carries its name).
+window_manager_running() {
+  local check
+  check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
+  check=${check##* }
+  [[ $check == 0x* ]] && xprop -id "$check" -notype _NET_WM_NAME 2>/dev/null | grep -q '"Openbox"'
+}
+
+# Ends the window manager, then the X server, and waits for both; safe to call twice
+# and before anything was started.
+stop_xvfb() {
+  [ -n "$wm_pid" ] && stop_process "$wm_pid"
+  [ -n "$xvfb_pid" ] && stop_process "$xvfb_pid"
+  wm_pid=""
+  xvfb_pid=""
+}
+
+# Ends a process: TERM, up to 5 s to go, then KILL; waits for it when it is a child.
+stop_process() {
+  kill "$1" 2>/dev/null || true
+  for _ in $(seq 50); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
+# Runs the calling script again inside a D-Bus session of its own, which ends with it;
+# call as: run_in_own_session_bus "$0" "$@".
+run_in_own_session_bus() {
+  if [ -z "${TAVRILEX_E2E_SESSION_BUS:-}" ]; then
+    TAVRILEX_E2E_SESSION_BUS=1 exec dbus-run-session -- bash "$@"
+  fi
+}
+
+# Starts the accessibility bus in that session and has Qt programs speak to it; sets
+# bus_pid, which stop_accessibility_bus ends.
+start_accessibility_bus() {
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+  /usr/libexec/at-spi-bus-launcher --launch-immediately 2>/dev/null &
+  bus_pid=$!
+}
+
+stop_accessibility_bus() {
+  [ -n "${bus_pid:-}" ] && kill_tree "$bus_pid"
+  bus_pid=""
 }
 
 # Waits up to 10 s for a window whose title matches the pattern; prints its id.
