@@ -6,7 +6,8 @@ packages=(
   cmake g++ make
   qt6-base-dev libqscintilla2-qt6-dev qt6-translations-l10n libgl-dev
   fonts-liberation fonts-dejavu-core tango-icon-theme
-  xvfb xauth xdotool desktop-file-utils
+  xvfb xauth xdotool openbox desktop-file-utils
+  appstream man-db dpkg-dev file binutils
   dbus at-spi2-core python3-pyatspi
   clang libclang-rt-14-dev
 )

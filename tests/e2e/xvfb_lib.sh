@@ -1,5 +1,6 @@
-# Shared by the end-to-end scripts: an X server of their own, and closing a window.
-# The caller sets up "work" (a temporary folder) and kills xvfb_pid on exit.
+# Shared by the end-to-end scripts: an X server of their own, a window manager, and
+# closing a window. The caller sets up "work" (a temporary folder) and kills xvfb_pid
+# (and wm_pid, when it starts one) on exit.
 
 # Starts Xvfb on a free display and exports DISPLAY for it, once a client can connect;
 # a server that dies while starting is started again (up to three times).
@@ -27,6 +28,21 @@ start_xvfb() {
     kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
     echo "Xvfb did not start (attempt $attempt)" >&2
   done
+  exit 1
+}
+
+# Starts openbox on the display and waits up to 5 s until it has taken the screen, so
+# that windows are framed, placed and closed as on a desktop.
+start_window_manager() {
+  rm -f "$work/wm-ready"
+  openbox --sm-disable --startup "touch $work/wm-ready" >/dev/null 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 50); do
+    [ -e "$work/wm-ready" ] && return 0
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "openbox did not start" >&2
   exit 1
 }
 
