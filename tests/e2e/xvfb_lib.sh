@@ -46,11 +46,12 @@ start_window_manager() {
   exit 1
 }
 
-# Waits up to 10 s for a window whose title matches the pattern; prints its id.
+# Waits up to 10 s for a shown window whose title matches the pattern; prints its id.
+# A window manager shows a window some time after the program has mapped it.
 wait_for_window() {
   local win=""
   for _ in $(seq 100); do
-    win=$(xdotool search --name "$1" 2>/dev/null | head -1 || true)
+    win=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
     [ -n "$win" ] && break
     sleep 0.1
   done
