@@ -48,8 +48,9 @@ check_installed_files() {
 }
 
 # The desktop entry is valid, passes every file, and names the same media types as the
-# metainfo, which is validated as the software centre reads it (offline: the screenshot's
-# address is checked for its form only).
+# metainfo. The metainfo is validated with the tree it is installed in (its desktop entry
+# and icon), offline: the screenshot's address is checked for its form only. The prefix
+# is the usr/ folder of that tree.
 check_desktop_and_metainfo() {
   local prefix=$1
   local desktop="$prefix/share/applications/tavrilex.desktop"
@@ -61,7 +62,7 @@ check_desktop_and_metainfo() {
   diff <(sed -n 's/^MimeType=//p' "$desktop" | tr ';' '\n' | sed '/^$/d' | sort) \
        <(sed -n 's:.*<mediatype>\(.*\)</mediatype>.*:\1:p' "$metainfo" | sort) ||
     { echo "media types differ between the desktop entry (<) and the metainfo (>)"; exit 1; }
-  appstreamcli validate --no-net --pedantic "$metainfo"
+  appstreamcli validate-tree --no-net --pedantic "$(dirname "$prefix")"
 }
 
 # Both manual pages format without a warning, and each is in its language.
