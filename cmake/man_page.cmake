@@ -1,6 +1,8 @@
 # Writes one language of the manual page from its bilingual source, as roff (man macros).
 #   cmake -DSOURCE=docs/tavrilex.1.txt -DLANGUAGE=ru -DOUTPUT=tavrilex.1 -DVERSION=1.5
-#         [-DDATE=YYYY-MM-DD] -P man_page.cmake
+#         [-DDATE=YYYY-MM-DD] [-DGZIP=ON] -P man_page.cmake
+# With GZIP the page is also written compressed beside OUTPUT (OUTPUT.gz, gzip -9n: no
+# name or time in it, as installed manual pages are).
 # Source lines:
 #   # ...          a comment
 #   en ... / ru ...  a line of that language only (the prefix and one space dropped);
@@ -108,3 +110,9 @@ string(REPLACE "${open_bracket}" "[" page "${page}")
 string(REPLACE "${close_bracket}" "]" page "${page}")
 string(REPLACE "${backslash}" "\\" page "${page}")
 file(WRITE "${OUTPUT}" "${page}")
+if(GZIP)
+  execute_process(COMMAND gzip -9n -c "${OUTPUT}" OUTPUT_FILE "${OUTPUT}.gz" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "man_page.cmake: gzip failed for ${OUTPUT}")
+  endif()
+endif()

@@ -7,10 +7,11 @@ set(CPACK_PACKAGE_CONTACT "Tavrilex <support@tavrilex.example>")
 set(CPACK_PACKAGE_HOMEPAGE_URL https://tavrilex.example/)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tabbed text editor for Windows-1251 files")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Tavrilex edits single-byte Windows-1251 text with a Russian interface. It reads and
-writes every byte of a file unchanged (NUL bytes and the line-break style included),
-colours ten languages, converts between the DOS, Windows and KOI8 Cyrillic code
-pages, and stays responsive on files of hundreds of megabytes.")
+  "Tavrilex edits single-byte Windows-1251 text with a Russian interface.
+It reads and writes every byte of a file unchanged (NUL bytes and the
+line-break style included), colours ten languages, converts between the
+DOS, Windows and KOI8 Cyrillic code pages, and stays responsive on files
+of hundreds of megabytes.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -23,8 +23,8 @@ installed_files() {
   echo bin/tavrilex
   echo share/applications/tavrilex.desktop
   echo share/metainfo/example.tavrilex.tavrilex.metainfo.xml
-  echo share/man/man1/tavrilex.1
-  echo share/man/ru/man1/tavrilex.1
+  echo share/man/man1/tavrilex.1.gz
+  echo share/man/ru/man1/tavrilex.1.gz
   echo share/doc/tavrilex/copyright
   echo share/tavrilex/Highlighters/Test.txt
   local scheme side
@@ -69,7 +69,7 @@ check_desktop_and_metainfo() {
 check_manual_pages() {
   local prefix=$1 entry page heading warnings
   for entry in "man/man1:NAME" "man/ru/man1:ИМЯ"; do
-    page="$prefix/share/${entry%%:*}/tavrilex.1"
+    page="$prefix/share/${entry%%:*}/tavrilex.1.gz"
     heading=${entry##*:}
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
       man --warnings=w -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
