@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev libqscintilla2-qt6-dev qt6-translations-l10n libgl-dev
   fonts-liberation fonts-dejavu-core tango-icon-theme
   xvfb xauth xdotool x11-utils openbox desktop-file-utils
+  appstream man-db dpkg-dev file binutils
   dbus at-spi2-core python3-pyatspi
   clang libclang-rt-14-dev
   # Real files that tst_lexers_system_files colours: Pascal, PHP, JavaScript and CSS,

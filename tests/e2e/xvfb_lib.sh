@@ -117,7 +117,7 @@ stop_accessibility_bus() {
 wait_for_window() {
   local win=""
   for _ in $(seq 100); do
-    win=$(xdotool search --name "$1" 2>/dev/null | head -1 || true)
+    win=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
     [ -n "$win" ] && break
     sleep 0.1
   done
