@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 
@@ -31,11 +32,12 @@ class TForm6;
 struct TSettingsRecord;
 
 // The dialogs the main window's commands show; the application object creates them
-// after the main window and hands them over.
+// after the main window and hands them over. They go before the main window at the
+// end, and the pointers then read as null.
 struct MainWindowDialogs {
-    TForm2 *schemeChoice = nullptr;
-    TForm3 *options = nullptr;
-    TAboutForm *about = nullptr;
+    QPointer<TForm2> schemeChoice;
+    QPointer<TForm3> options;
+    QPointer<TAboutForm> about;
     // Destroyed by the main window at the end of its first showing.
     TForm6 *splash = nullptr;
 };
