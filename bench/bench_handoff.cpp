@@ -8,9 +8,12 @@
 
 #include "app/app_setup.h"
 #include "app/application.h"
-#include "app/note_form.h"
+#include "app/main_window.h"
+#include "documents/document_tab_bar.h"
+#include "documents/document_table.h"
+#include "documents/status_bar.h"
 #include "app/single_instance.h"
-#include "documents/doc_tab_bar.h"
+#include "documents/document_tab_bar.h"
 #include "platform/editor.h"
 #include "platform/program_dir.h"
 
@@ -80,7 +83,7 @@ int main(int argc, char **argv)
         return 1;
     }
     Application application({});
-    TNoteForm *form = &application.mainWindow();
+    MainWindow *form = &application.mainWindow();
     HandOffServer server([&application](const QString &list) { application.receiveHandOff(list); });
     if (!server.listen(names.socketPath)) {
         std::printf("cannot listen on %s\n", qPrintable(names.socketPath));
@@ -107,7 +110,7 @@ int main(int argc, char **argv)
     std::vector<double> exitedMs;
     std::vector<double> selectedMs;
     qint64 selectedNs = -1;
-    QObject::connect(form->Tab, &QTabBar::currentChanged, &app, [&] { selectedNs = clock.nsecsElapsed(); });
+    QObject::connect(form->documents().tabBar(), &QTabBar::currentChanged, &app, [&] { selectedNs = clock.nsecsElapsed(); });
     for (int run = 1; run <= runs; ++run) {
         const QString path = dir.filePath(QStringLiteral("handoff_%1.txt").arg(run));
         QFile file(path);
@@ -115,11 +118,12 @@ int main(int argc, char **argv)
             return 1;
         file.close();
 
-        const int before = form->docCount();
+        const int before = form->documents().count();
         watch.known.clear();
-        for (const TDocSlot &doc : form->Docs) {
-            if (doc.Editor)
-                watch.known.insert(doc.Editor);
+        for (int i = 0; i < kMaxDocs; ++i) {
+            const DocumentSlot &doc = form->documents().slot(i);
+            if (doc.editor)
+                watch.known.insert(doc.editor);
         }
         watch.paintedNs = -1;
         selectedNs = -1;
@@ -147,8 +151,8 @@ int main(int argc, char **argv)
                 return 1;
             }
         }
-        if (second.exitCode() != 0 || form->docCount() != before + 1
-            || form->currentDoc()->FileName != path) {
+        if (second.exitCode() != 0 || form->documents().count() != before + 1
+            || form->documents().currentDocument()->fileName != path) {
             std::printf("run %d: the second start did not hand its file over\n", run);
             return 1;
         }

@@ -5,7 +5,7 @@
 // Usage: bench_schemes [megabytes]   (200 unless given; the file is made in a temp dir)
 
 #include "platform/editor.h"
-#include "schemes/data_module.h"
+#include "schemes/scheme_registry.h"
 #include "schemes/lexer_adapter.h"
 
 #include "peak_memory.h"
@@ -65,12 +65,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot write the test file\n");
         return 1;
     }
-    TData data(dir.filePath(QStringLiteral("Highlighters/")));
-    Data = &data;
+    SchemeRegistry data(dir.filePath(QStringLiteral("Highlighters/")));
     TextEditor editor;
     editor.resize(900, 700);
     step("load without scheme", [&] { editor.loadFromFile(path); }, editor);
-    step("attach C scheme", [&] { attachScheme(&editor, schemeIndexForPath(path)); }, editor);
+    step("attach C scheme", [&] { data.attach(&editor, schemeIndexForPath(path)); }, editor);
     step("show and first paint", [&] {
         editor.show();
         editor.grab();
@@ -89,9 +88,8 @@ int main(int argc, char **argv)
     TextEditor second;
     second.resize(900, 700);
     step("attach, then load", [&] {
-        attachScheme(&second, schemeIndexForPath(path));
+        data.attach(&second, schemeIndexForPath(path));
         second.loadFromFile(path);
     }, second);
-    Data = nullptr;
     return 0;
 }

@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     const int offset = (data[0] | data[1] << 8) % (kSettingsFileSize + 8);
     const QByteArray bytes(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
 
-    const TSettingsRecord defaults = defaultSettingsRecord();
-    TSettingsRecord record = defaults;
+    const SettingsRecord defaults = defaultSettingsRecord();
+    SettingsRecord record = defaults;
     overlaySettings(record, bytes, offset);
 
     const QByteArray image = encodeSettings(record);
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     for (const TRecentSlot &slot : record.RecentFiles)
         FUZZ_CHECK(recentSlotText(slot).size() <= 100);
 
-    TSettingsRecord again = defaults;
+    SettingsRecord again = defaults;
     overlaySettings(again, image);
     FUZZ_CHECK(encodeSettings(again) == image);
     return 0;

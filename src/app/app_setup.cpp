@@ -1,6 +1,7 @@
 #include "app/app_setup.h"
 
 #include "ui/artwork.h"
+#include "ui/pictures.h"
 
 #include <QApplication>
 #include <QFont>
@@ -8,15 +9,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-
-void initResources()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(resources);
-        return true;
-    }();
-    (void)done;
-}
 
 void setUpApplication(QApplication &app)
 {

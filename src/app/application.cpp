@@ -1,17 +1,22 @@
 #include "app/application.h"
 
 #include "app/app_setup.h"
+#include "app/commands.h"
+#include "app/main_window.h"
+#include "app/window_state.h"
+#include "documents/document_table.h"
+#include "schemes/new_document.h"
+#include "schemes/scheme_choice_dialog.h"
+#include "schemes/scheme_registry.h"
+#include "schemes/syntax_page.h"
+#include "settings/options_dialog.h"
+#include "ui/about_box.h"
+#include "ui/splash_screen.h"
 #include "app/handoff.h"
-#include "app/note_form.h"
-#include "platform/prompts.h"
-#include "schemes/data_module.h"
-#include "schemes/form2.h"
-#include "settings/form3.h"
-#include "ui/about_form.h"
-#include "ui/splash_form.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 
 namespace {
 
@@ -26,27 +31,72 @@ QStringList setUpAndMakeAbsolute(const QStringList &paths)
 } // namespace
 
 Application::Application(const QStringList &paths, std::unique_ptr<Prompts> prompts)
-    : m_mainWindow(std::make_unique<TNoteForm>(setUpAndMakeAbsolute(paths)))
+    : m_mainWindow(std::make_unique<MainWindow>(setUpAndMakeAbsolute(paths)))
 {
     if (prompts)
         m_mainWindow->setPrompts(std::move(prompts));
-    m_schemeDialog = std::make_unique<TForm2>(m_mainWindow.get());
-    m_optionsDialog = std::make_unique<TForm3>(m_mainWindow.get());
-    m_aboutBox = std::make_unique<TAboutForm>(m_mainWindow.get());
-    m_schemes = std::make_unique<TData>();
+    DocumentTable &documents = m_mainWindow->documents();
+    m_schemeDialog = std::make_unique<SchemeChoiceDialog>(documents);
+    m_windowState = std::make_unique<MainWindowState>(*m_mainWindow);
+    m_optionsDialog = std::make_unique<OptionsDialog>(&documents, m_windowState.get());
+    m_mainWindow->setSettings(&m_optionsDialog->settings);
+    m_aboutBox = std::make_unique<AboutBox>(m_mainWindow.get());
+    m_schemes = std::make_unique<SchemeRegistry>();
+    documents.setSchemes(m_schemes.get());
+    m_optionsDialog->setSyntaxPageMaker([this](QWidget *parent) {
+        return new SyntaxPage(*m_schemes, [this]() -> Prompts * { return &m_mainWindow->prompts(); }, parent);
+    });
     // The splash screen is destroyed at the end of the main window's first showing.
-    m_mainWindow->setDialogs({m_schemeDialog.get(), m_optionsDialog.get(), m_aboutBox.get(), new TForm6});
+    m_mainWindow->setSplash(new SplashScreen);
+    bindCommands();
 }
 
 Application::~Application()
 {
     // Reverse order of creation: the options dialog stores the window state while the
     // main window still exists.
+    m_mainWindow->documents().setSchemes(nullptr);
     m_schemes.reset();
     m_aboutBox.reset();
+    m_mainWindow->setSettings(nullptr);
     m_optionsDialog.reset();
     m_schemeDialog.reset();
     m_mainWindow.reset();
+}
+
+// The commands that open the dialogs and the scheme list's new documents.
+void Application::bindCommands()
+{
+    CommandSet &commands = m_mainWindow->commands();
+    DocumentTable *documents = &m_mainWindow->documents();
+    const QPointer<SchemeChoiceDialog> schemeDialog = m_schemeDialog.get();
+    const QPointer<OptionsDialog> options = m_optionsDialog.get();
+    const QPointer<AboutBox> about = m_aboutBox.get();
+    commands.bind(Command::Syntax, [schemeDialog] {
+        if (schemeDialog)
+            schemeDialog->execute();
+    });
+    commands.bind(Command::Options, [documents, options] {
+        if (options)
+            documents->showCentered(options);
+    });
+    commands.bind(Command::About, [documents, about] {
+        if (about)
+            documents->showCentered(about);
+    });
+    const Command schemeItems[] = {Command::NewPascal, Command::NewCpp, Command::NewHtml, Command::NewCss,
+                                   Command::NewIni, Command::NewJavaScript, Command::NewVbScript,
+                                   Command::NewXml, Command::NewPhp, Command::NewPerl};
+    for (int k = 1; k <= 10; ++k) {
+        commands.bind(schemeItems[k - 1], [documents, k] {
+            if (DocumentSchemes *schemes = documents->schemes())
+                newSchemeDocument(*documents, *schemes, k);
+        });
+    }
+    // Every item of the tables has its handler; a missing one is a fault of this build.
+    const QStringList problems = commands.problems();
+    if (!problems.isEmpty())
+        qFatal("Command table: %s", qPrintable(problems.join(QStringLiteral("; "))));
 }
 
 void Application::show()

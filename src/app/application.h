@@ -5,30 +5,32 @@
 #include <QStringList>
 #include <memory>
 
-class TAboutForm;
-class TData;
-class TForm2;
-class TForm3;
-class TNoteForm;
+class AboutBox;
+class MainWindow;
+class MainWindowState;
+class OptionsDialog;
+class SchemeChoiceDialog;
+class SchemeRegistry;
 
 // The program's windows and dialogs, created in the start order and destroyed in the
-// reverse one, after the application-wide set-up (translations, fonts, pictures). main() builds exactly one; tests build theirs the same way, so that
-// every window is wired as the running program wires it.
+// reverse one, after the application-wide set-up (translations, fonts, pictures).
+// main() builds exactly one; tests build theirs the same way, so that every window is
+// wired as the running program wires it.
 class Application {
 public:
     // paths: the files of the command line, in order, relative to the current folder
-    // or absolute. prompts: the questions and
-    // messages of the main window (the real dialogs when null).
+    // or absolute. prompts: the questions and messages of the main window (the real
+    // dialogs when null).
     explicit Application(const QStringList &paths, std::unique_ptr<Prompts> prompts = nullptr);
     ~Application();
     Application(const Application &) = delete;
     Application &operator=(const Application &) = delete;
 
-    TNoteForm &mainWindow() const { return *m_mainWindow; }
-    TForm2 &schemeDialog() const { return *m_schemeDialog; }
-    TForm3 &optionsDialog() const { return *m_optionsDialog; }
-    TAboutForm &aboutBox() const { return *m_aboutBox; }
-    TData &schemes() const { return *m_schemes; }
+    MainWindow &mainWindow() const { return *m_mainWindow; }
+    SchemeChoiceDialog &schemeDialog() const { return *m_schemeDialog; }
+    OptionsDialog &optionsDialog() const { return *m_optionsDialog; }
+    AboutBox &aboutBox() const { return *m_aboutBox; }
+    SchemeRegistry &schemes() const { return *m_schemes; }
 
     // Shows the main window; its first showing opens the command-line files.
     void show();
@@ -36,9 +38,12 @@ public:
     void receiveHandOff(const QString &list);
 
 private:
-    std::unique_ptr<TNoteForm> m_mainWindow;
-    std::unique_ptr<TForm2> m_schemeDialog;
-    std::unique_ptr<TForm3> m_optionsDialog;
-    std::unique_ptr<TAboutForm> m_aboutBox;
-    std::unique_ptr<TData> m_schemes;
+    void bindCommands();
+
+    std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<MainWindowState> m_windowState;
+    std::unique_ptr<SchemeChoiceDialog> m_schemeDialog;
+    std::unique_ptr<OptionsDialog> m_optionsDialog;
+    std::unique_ptr<AboutBox> m_aboutBox;
+    std::unique_ptr<SchemeRegistry> m_schemes;
 };

@@ -117,14 +117,14 @@ void TextEditor::setOptions(EditorOptions options)
     call(SCI_SETUSETABS, !options.testFlag(EditorOption::TabsToSpaces));
 }
 
-void TextEditor::setEditorColor(TColor color)
+void TextEditor::setEditorColor(StoredColor color)
 {
     const QColor paper = resolveColor(color).isValid() ? resolveColor(color) : resolveColor(clWindow);
     setPaper(paper);
     call(SCI_STYLESETBACK, STYLE_DEFAULT, long(paper.red() | paper.green() << 8 | paper.blue() << 16));
 }
 
-void TextEditor::setActiveLineColor(TColor color)
+void TextEditor::setActiveLineColor(StoredColor color)
 {
     const QColor line = resolveColor(color);
     call(SCI_SETCARETLINEVISIBLE, line.isValid());
@@ -144,7 +144,7 @@ void TextEditor::setRightEdgeColumn(int column)
 
 void TextEditor::setMaxUndo(int depth) { m_history.setLimit(depth); }
 
-void TextEditor::setSelectedColors(TColor foreground, TColor background)
+void TextEditor::setSelectedColors(StoredColor foreground, StoredColor background)
 {
     const QColor fore = resolveColor(foreground);
     const QColor back = resolveColor(background);

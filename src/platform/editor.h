@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/editor_undo.h"
-#include "platform/tcolor.h"
+#include "platform/stored_color.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QFlags>
@@ -47,8 +47,8 @@ struct GutterSettings {
     int leftOffset = 1;
     int rightOffset = 3;
     bool gradient = false;
-    TColor gradientStartColor = clBtnFace;
-    TColor gradientEndColor = clWhite;
+    StoredColor gradientStartColor = clBtnFace;
+    StoredColor gradientEndColor = clWhite;
 };
 
 // The text-editing control of every document: Windows-1251 bytes at every boundary,
@@ -68,11 +68,11 @@ public:
     EditorOptions options() const;
     void setOptions(EditorOptions options);
 
-    void setEditorColor(TColor color);
-    void setActiveLineColor(TColor color);
+    void setEditorColor(StoredColor color);
+    void setActiveLineColor(StoredColor color);
     void setRightEdgeColumn(int column);
     void setMaxUndo(int depth);
-    void setSelectedColors(TColor foreground, TColor background);
+    void setSelectedColors(StoredColor foreground, StoredColor background);
     void setGutter(const GutterSettings &gutter);
 
     // Modified flag with save point: cleared by a save and whenever undo or redo

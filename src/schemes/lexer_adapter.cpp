@@ -1,9 +1,8 @@
 #include "schemes/lexer_adapter.h"
 
-#include "documents/doc_slot.h"
 #include "platform/cp1251.h"
 #include "platform/editor.h"
-#include "schemes/data_module.h"
+#include "schemes/scheme_registry.h"
 #include "schemes/scheme.h"
 
 #include <algorithm>
@@ -42,7 +41,7 @@ void toLineBytes(const char *utf8, int length, QByteArray &bytes, std::vector<in
 
 } // namespace
 
-SchemeLexer::SchemeLexer(TScheme *scheme, TextEditor *editor)
+SchemeLexer::SchemeLexer(Scheme *scheme, TextEditor *editor)
     : QsciLexerCustom(editor)
     , m_scheme(scheme)
     , m_editor(editor)
@@ -56,7 +55,7 @@ SchemeLexer::SchemeLexer(TScheme *scheme, TextEditor *editor)
         if (i < kMaxSchemeAttributes && (scheme->attribute(i)->Style & fsStrikeOut))
             m_strikeMask |= 1 << i;
     }
-    connect(scheme, &TScheme::attributeChanged, this, &SchemeLexer::onAttributeChanged);
+    connect(scheme, &Scheme::attributeChanged, this, &SchemeLexer::onAttributeChanged);
 }
 
 long SchemeLexer::send(unsigned int message, unsigned long wParam, long lParam) const
@@ -281,7 +280,7 @@ static void clearStrikeIndicators(TextEditor *editor)
     }
 }
 
-void attachScheme(TextEditor *editor, TScheme *scheme)
+void attachScheme(TextEditor *editor, Scheme *scheme)
 {
     auto *old = qobject_cast<SchemeLexer *>(editor->lexer());
     if (old && old->scheme() == scheme)
@@ -303,23 +302,10 @@ void attachScheme(TextEditor *editor, TScheme *scheme)
     delete old;
 }
 
-void attachScheme(TextEditor *editor, int k)
-{
-    attachScheme(editor, Data ? Data->scheme(k) : nullptr);
-}
-
-TScheme *attachedScheme(const TextEditor *editor)
+Scheme *attachedScheme(const TextEditor *editor)
 {
     const auto *adapter = qobject_cast<const SchemeLexer *>(editor->lexer());
     return adapter ? adapter->scheme() : nullptr;
-}
-
-void applyScheme(TDocSlot &doc, int k)
-{
-    const int index = k >= 1 && k <= kSchemeCount ? k : 0;
-    if (doc.Editor)
-        attachScheme(doc.Editor, index);
-    doc.SchemeIndex = std::uint8_t(index);
 }
 
 void refreshSchemeStyles(TextEditor *editor)

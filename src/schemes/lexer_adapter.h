@@ -8,7 +8,6 @@
 #include <vector>
 
 class TextEditor;
-struct TDocSlot;
 
 // Shows a shared scheme in one editor. Attribute i is style i + 1 (style 0 is the
 // editor's own look, for line breaks and for kinds without an attribute); colours
@@ -19,9 +18,9 @@ struct TDocSlot;
 class SchemeLexer : public QsciLexerCustom {
     Q_OBJECT
 public:
-    SchemeLexer(TScheme *scheme, TextEditor *editor);
+    SchemeLexer(Scheme *scheme, TextEditor *editor);
 
-    TScheme *scheme() const { return m_scheme; }
+    Scheme *scheme() const { return m_scheme; }
 
     const char *language() const override;
     QString description(int style) const override;
@@ -55,7 +54,7 @@ private:
     void fillStrikeIndicators(int from);
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
 
-    QPointer<TScheme> m_scheme;
+    QPointer<Scheme> m_scheme;
     TextEditor *m_editor;
     QColor m_ownPaper;              // the editor's background, for attributes without one
     std::vector<int> m_kindStyles;  // style of each lexer kind
@@ -68,12 +67,8 @@ private:
 
 // Shows scheme in the editor (nullptr: none). The editor gets its own adapter; the
 // scheme object stays shared. Attaching the scheme already shown changes nothing.
-void attachScheme(TextEditor *editor, TScheme *scheme);
-// Scheme index k (1..10) of Data; 0 (or anything else) removes the scheme.
-void attachScheme(TextEditor *editor, int k);
+void attachScheme(TextEditor *editor, Scheme *scheme);
 // The scheme the editor shows, or nullptr.
-TScheme *attachedScheme(const TextEditor *editor);
-// A document shows scheme index k and records it as its SchemeIndex.
-void applyScheme(TDocSlot &doc, int k);
+Scheme *attachedScheme(const TextEditor *editor);
 // After the editor's own colour or font changed: styles without colours of their own follow.
 void refreshSchemeStyles(TextEditor *editor);

@@ -1,6 +1,6 @@
 // Writes the default Highlighters folder: the ten scheme files with the built-in
 // values, and the built-in sample as Test.txt. Usage: make_highlighters <folder>
-#include "schemes/data_module.h"
+#include "schemes/scheme_registry.h"
 #include "schemes/scheme_files.h"
 
 #include <QCoreApplication>
@@ -26,7 +26,7 @@ int main(int argc, char **argv)
     // Start from no files, so that the list keeps its built-in values.
     for (const SchemeDefinition &row : schemeDefinitions())
         QFile::remove(folder + QString::fromLatin1(row.componentName) + QStringLiteral(".ini"));
-    const TData data(folder);
+    const SchemeRegistry data(folder);
     QString error;
     if (!data.SaveSyntax(&error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));

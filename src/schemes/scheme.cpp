@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-TScheme::TScheme(const QString &componentName, const QString &filter, std::vector<SchemeAttribute> attributes,
+Scheme::Scheme(const QString &componentName, const QString &filter, std::vector<SchemeAttribute> attributes,
                  const LexerDefinition *lexer, QObject *parent)
     : QObject(parent)
     , m_componentName(componentName)
@@ -15,12 +15,12 @@ TScheme::TScheme(const QString &componentName, const QString &filter, std::vecto
     });
 }
 
-const SchemeAttribute *TScheme::attribute(int i) const
+const SchemeAttribute *Scheme::attribute(int i) const
 {
     return i >= 0 && i < attributeCount() ? &m_attributes[i] : nullptr;
 }
 
-int TScheme::attributeIndex(const QString &name) const
+int Scheme::attributeIndex(const QString &name) const
 {
     for (int i = 0; i < attributeCount(); ++i) {
         if (m_attributes[i].Name == name)
@@ -29,7 +29,7 @@ int TScheme::attributeIndex(const QString &name) const
     return -1;
 }
 
-void TScheme::setForeground(int i, TColor color)
+void Scheme::setForeground(int i, StoredColor color)
 {
     if (!attribute(i) || m_attributes[i].Foreground == color)
         return;
@@ -37,7 +37,7 @@ void TScheme::setForeground(int i, TColor color)
     emit attributeChanged(i);
 }
 
-void TScheme::setBackground(int i, TColor color)
+void Scheme::setBackground(int i, StoredColor color)
 {
     if (!attribute(i) || m_attributes[i].Background == color)
         return;
@@ -45,7 +45,7 @@ void TScheme::setBackground(int i, TColor color)
     emit attributeChanged(i);
 }
 
-void TScheme::setStyle(int i, int styleCode)
+void Scheme::setStyle(int i, int styleCode)
 {
     const int style = styleCode & kAllFontStyles;
     if (!attribute(i) || m_attributes[i].Style == style)

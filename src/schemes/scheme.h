@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/tcolor.h"
+#include "platform/stored_color.h"
 
 #include <QObject>
 #include <QString>
@@ -15,18 +15,18 @@ inline constexpr int kAllFontStyles = fsBold | fsItalic | fsUnderline | fsStrike
 // One kind of token of a scheme with its colours and font styles.
 struct SchemeAttribute {
     QString Name;
-    TColor Foreground = clNone;
-    TColor Background = clNone;
+    StoredColor Foreground = clNone;
+    StoredColor Background = clNone;
     int Style = 0;
 };
 
 // A syntax scheme: its component name, filter, attributes sorted by name without regard
 // to case, and its lexer. One object per scheme serves every editor showing it: each
 // change of a value notifies them all; setting a value it already has does nothing.
-class TScheme : public QObject {
+class Scheme : public QObject {
     Q_OBJECT
 public:
-    TScheme(const QString &componentName, const QString &filter, std::vector<SchemeAttribute> attributes,
+    Scheme(const QString &componentName, const QString &filter, std::vector<SchemeAttribute> attributes,
             const LexerDefinition *lexer, QObject *parent = nullptr);
 
     const QString &componentName() const { return m_componentName; }
@@ -39,8 +39,8 @@ public:
     int attributeIndex(const QString &name) const;
 
     // Setters ignore an index outside the list; a style keeps only bits 1, 2, 4 and 8.
-    void setForeground(int i, TColor color);
-    void setBackground(int i, TColor color);
+    void setForeground(int i, StoredColor color);
+    void setBackground(int i, StoredColor color);
     void setStyle(int i, int styleCode);
 
 signals:

@@ -11,7 +11,7 @@ const QString kStyle = QStringLiteral("Style");
 
 } // namespace
 
-void loadSchemeFile(TScheme &scheme, const QString &path)
+void loadSchemeFile(Scheme &scheme, const QString &path)
 {
     const IniProfile profile(path);
     for (int i = 0; i < scheme.attributeCount(); ++i) {
@@ -29,7 +29,7 @@ void loadSchemeFile(TScheme &scheme, const QString &path)
     }
 }
 
-bool saveSchemeFile(const TScheme &scheme, const QString &path, QString *error)
+bool saveSchemeFile(const Scheme &scheme, const QString &path, QString *error)
 {
     IniProfile profile(path);
     for (int i = 0; i < scheme.attributeCount(); ++i) {

@@ -3,7 +3,7 @@
 #include "platform/editor.h"
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
-#include "schemes/data_module.h"
+#include "schemes/scheme_registry.h"
 #include "schemes/lexer_adapter.h"
 #include "schemes/scheme.h"
 #include "schemes/scheme_files.h"
@@ -46,8 +46,9 @@ ColorBox *makeColorBox(const QRect &bounds, QWidget *parent)
 
 } // namespace
 
-SyntaxPage::SyntaxPage(std::function<Prompts *()> prompts, QWidget *parent)
-    : OptionsPage(QStringLiteral("Настроки синтаксиса"), 16, parent)
+SyntaxPage::SyntaxPage(SchemeRegistry &schemes, std::function<Prompts *()> prompts, QWidget *parent)
+    : OptionsPage(QStringLiteral("Настроки синтаксиса"), Picture::Syntax, parent)
+    , m_schemes(schemes)
     , m_prompts(std::move(prompts))
 {
     ComboBox1 = new QComboBox(this);
@@ -128,7 +129,7 @@ void SyntaxPage::ComboBox1Change(int index)
     LBAttr->clear();
     LBAttr->blockSignals(false);
     SchemesTouched = true;
-    TScheme *scheme = index >= 1 && Data ? Data->scheme(index) : nullptr;
+    Scheme *scheme = index >= 1 ? m_schemes.scheme(index) : nullptr;
     if (!scheme) {
         attachScheme(SETest, nullptr);
         for (QCheckBox *box : {CheckBox1, CheckBox2, CheckBox3, CheckBox4})
@@ -237,10 +238,10 @@ void SyntaxPage::loadSample()
 
 bool SyntaxPage::saveSchemesIfTouched()
 {
-    if (!SchemesTouched || !Data)
+    if (!SchemesTouched)
         return true;
     QString error;
-    if (Data->SaveSyntax(&error))
+    if (m_schemes.SaveSyntax(&error))
         return true;
     if (Prompts *prompts = m_prompts ? m_prompts() : nullptr)
         prompts->error(window(), error);
@@ -249,8 +250,8 @@ bool SyntaxPage::saveSchemesIfTouched()
 
 void SyntaxPage::FormClose()
 {
-    if (SchemesTouched && Data) {
-        Data->LoadSyntax();
+    if (SchemesTouched) {
+        m_schemes.LoadSyntax();
         // The boxes show what the attribute now holds again.
         LBAttrClick();
     }

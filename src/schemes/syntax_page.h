@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/options_page.h"
+#include "ui/options_page.h"
 
 #include <functional>
 
@@ -11,7 +11,8 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QListWidget;
-class TScheme;
+class Scheme;
+class SchemeRegistry;
 class TextEditor;
 
 // "Настроки синтаксиса": edits the colours and font styles of the shared scheme objects
@@ -21,7 +22,7 @@ class SyntaxPage : public OptionsPage {
     Q_OBJECT
 public:
     // prompts gives the message boxes and the colour dialog at the moment they are needed.
-    SyntaxPage(std::function<Prompts *()> prompts, QWidget *parent = nullptr);
+    SyntaxPage(SchemeRegistry &schemes, std::function<Prompts *()> prompts, QWidget *parent = nullptr);
 
     void ComboBox1Change(int index);
     void LBAttrClick();
@@ -37,6 +38,9 @@ public:
 
     // The dialog's first showing: the sample from Test.txt when that file exists.
     void loadSample();
+    void firstShown() override { loadSample(); }
+    bool commit() override { return saveSchemesIfTouched(); }
+    void dialogClosed() override { FormClose(); }
     // Saves the scheme files when the picker was used; false (after the error box) when
     // a file could not be written.
     bool saveSchemesIfTouched();
@@ -49,7 +53,7 @@ public:
     // The schemes-touched flag (set by the picker) and the sample-edited flag.
     bool SchemesTouched = false;
     bool SampleEdited = false;
-    TScheme *EditedScheme = nullptr;
+    Scheme *EditedScheme = nullptr;
 
     QLabel *Label4 = nullptr;
     QComboBox *ComboBox1 = nullptr;
@@ -66,8 +70,6 @@ public:
     QCheckBox *CheckBox4 = nullptr;
     TextEditor *SETest = nullptr;
 
-signals:
-    void closeRequested();
 
 private:
     // The selected attribute's index in EditedScheme, or -1 when there is none.
@@ -76,5 +78,6 @@ private:
     void setStyleControlsEnabled(bool enabled);
     void showAttribute(int index);
 
+    SchemeRegistry &m_schemes;
     std::function<Prompts *()> m_prompts;
 };

@@ -40,44 +40,44 @@ QGroupBox *makeGroup(const QString &caption, const QRect &bounds, QWidget *paren
 } // namespace
 
 ProgramPage::ProgramPage(QWidget *parent)
-    : OptionsPage(QStringLiteral("Настройки программы"), 20, parent)
+    : OptionsPage(QStringLiteral("Настройки программы"), Picture::Options, parent)
 {
-    GroupBox2 = makeGroup(QStringLiteral("Редактор"), {0, 40, 177, 108}, this);
-    CbLine = makeCheckBox(QStringLiteral("Нумерация строк"), {8, 22, 161, 17}, GroupBox2);
-    CbShowLine = makeCheckBox(QStringLiteral("Полоса выделения"), {8, 42, 161, 17}, GroupBox2);
-    CbGradient = makeCheckBox(QStringLiteral("Градиент заливка"), {8, 62, 161, 17}, GroupBox2);
-    CheckBox7 = makeCheckBox(QStringLiteral("Показывать заставку"), {8, 82, 161, 17}, GroupBox2);
+    editorGroup = makeGroup(QStringLiteral("Редактор"), {0, 40, 177, 108}, this);
+    lineNumbersBox = makeCheckBox(QStringLiteral("Нумерация строк"), {8, 22, 161, 17}, editorGroup);
+    gutterBox = makeCheckBox(QStringLiteral("Полоса выделения"), {8, 42, 161, 17}, editorGroup);
+    gradientBox = makeCheckBox(QStringLiteral("Градиент заливка"), {8, 62, 161, 17}, editorGroup);
+    splashBox = makeCheckBox(QStringLiteral("Показывать заставку"), {8, 82, 161, 17}, editorGroup);
     // Stored and edited with the record, never shown.
-    CheckBox5 = makeCheckBox(QStringLiteral("Использовать звуки"), {8, 82, 161, 17}, GroupBox2);
-    CheckBox5->hide();
+    soundsBox = makeCheckBox(QStringLiteral("Использовать звуки"), {8, 82, 161, 17}, editorGroup);
+    soundsBox->hide();
 
-    SpinEdit1 = new SpinEdit(this);
-    SpinEdit1->setGeometry(0, 176, 81, 22);
-    SpinEdit1->setBounds(0, kRightEdgeLimit);
-    SpinEdit1->setIncrement(kRightEdgeStep);
-    SpinEdit1->setAccessibleName(QStringLiteral("Ограничитель строк"));
-    Label5 = makeLabel(QStringLiteral("Ограничитель строк"), {0, 160}, this, SpinEdit1);
-    SpinEdit2 = new SpinEdit(this);
-    SpinEdit2->setGeometry(0, 224, 81, 22);
-    SpinEdit2->setAccessibleName(QStringLiteral("Кол - во отмен"));
-    Label6 = makeLabel(QStringLiteral("Кол - во отмен"), {0, 208}, this, SpinEdit2);
+    rightEdgeField = new SpinEdit(this);
+    rightEdgeField->setGeometry(0, 176, 81, 22);
+    rightEdgeField->setBounds(0, kRightEdgeLimit);
+    rightEdgeField->setIncrement(kRightEdgeStep);
+    rightEdgeField->setAccessibleName(QStringLiteral("Ограничитель строк"));
+    rightEdgeLabel = makeLabel(QStringLiteral("Ограничитель строк"), {0, 160}, this, rightEdgeField);
+    maxUndoField = new SpinEdit(this);
+    maxUndoField->setGeometry(0, 224, 81, 22);
+    maxUndoField->setAccessibleName(QStringLiteral("Кол - во отмен"));
+    maxUndoLabel = makeLabel(QStringLiteral("Кол - во отмен"), {0, 208}, this, maxUndoField);
 
-    GroupBox3 = makeGroup(QStringLiteral("Градиент заливка"), {184, 40, 185, 108}, this);
-    ColorBox3 = makeColorBox(QStringLiteral("Основной цвет"), {12, 20}, GroupBox3);
-    ColorBox4 = makeColorBox(QStringLiteral("Доп цвет"), {12, 62}, GroupBox3);
+    gradientGroup = makeGroup(QStringLiteral("Градиент заливка"), {184, 40, 185, 108}, this);
+    gradientStartBox = makeColorBox(QStringLiteral("Основной цвет"), {12, 20}, gradientGroup);
+    gradientEndBox = makeColorBox(QStringLiteral("Доп цвет"), {12, 62}, gradientGroup);
 
-    GroupBox4 = makeGroup(QStringLiteral("Цвет выделения"), {184, 156, 185, 108}, this);
-    ColorBox5 = makeColorBox(QStringLiteral("Цвет текста"), {12, 20}, GroupBox4);
-    ColorBox6 = makeColorBox(QStringLiteral("Фон"), {12, 62}, GroupBox4);
+    selectionGroup = makeGroup(QStringLiteral("Цвет выделения"), {184, 156, 185, 108}, this);
+    selectionTextBox = makeColorBox(QStringLiteral("Цвет текста"), {12, 20}, selectionGroup);
+    selectionBackgroundBox = makeColorBox(QStringLiteral("Фон"), {12, 62}, selectionGroup);
 
-    Bevel1 = makeGroup(QString(), {0, 272, 369, 68}, this);
-    ColorBox7 = makeColorBox(QStringLiteral("Цвет активной строки"), {8, 12}, Bevel1,
+    colorsFrame = makeGroup(QString(), {0, 272, 369, 68}, this);
+    activeLineBox = makeColorBox(QStringLiteral("Цвет активной строки"), {8, 12}, colorsFrame,
                              ColorBoxEntry::Custom | ColorBoxEntry::None);
-    ColorBox8 = makeColorBox(QStringLiteral("Фон редактора"), {196, 12}, Bevel1);
+    editorColorBox = makeColorBox(QStringLiteral("Фон редактора"), {196, 12}, colorsFrame);
 }
 
 void ProgramPage::setColorChooser(const std::function<QColor(const QColor &)> &chooser)
 {
-    for (ColorBox *box : {ColorBox3, ColorBox4, ColorBox5, ColorBox6, ColorBox7, ColorBox8})
+    for (ColorBox *box : {gradientStartBox, gradientEndBox, selectionTextBox, selectionBackgroundBox, activeLineBox, editorColorBox})
         box->setColorChooser(chooser);
 }

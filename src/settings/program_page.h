@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/options_page.h"
+#include "ui/options_page.h"
 
 #include <functional>
 
@@ -20,23 +20,23 @@ public:
     // Opens the colour dialog for the colour boxes' custom entries.
     void setColorChooser(const std::function<QColor(const QColor &)> &chooser);
 
-    QGroupBox *GroupBox2 = nullptr;
-    QCheckBox *CbLine = nullptr;
-    QCheckBox *CbShowLine = nullptr;
-    QCheckBox *CbGradient = nullptr;
-    QCheckBox *CheckBox5 = nullptr;
-    QCheckBox *CheckBox7 = nullptr;
-    QLabel *Label5 = nullptr;
-    SpinEdit *SpinEdit1 = nullptr;
-    QLabel *Label6 = nullptr;
-    SpinEdit *SpinEdit2 = nullptr;
-    QGroupBox *GroupBox3 = nullptr;
-    ColorBox *ColorBox3 = nullptr;
-    ColorBox *ColorBox4 = nullptr;
-    QGroupBox *GroupBox4 = nullptr;
-    ColorBox *ColorBox5 = nullptr;
-    ColorBox *ColorBox6 = nullptr;
-    QGroupBox *Bevel1 = nullptr;
-    ColorBox *ColorBox7 = nullptr;
-    ColorBox *ColorBox8 = nullptr;
+    QGroupBox *editorGroup = nullptr;
+    QCheckBox *lineNumbersBox = nullptr;
+    QCheckBox *gutterBox = nullptr;
+    QCheckBox *gradientBox = nullptr;
+    QCheckBox *soundsBox = nullptr;
+    QCheckBox *splashBox = nullptr;
+    QLabel *rightEdgeLabel = nullptr;
+    SpinEdit *rightEdgeField = nullptr;
+    QLabel *maxUndoLabel = nullptr;
+    SpinEdit *maxUndoField = nullptr;
+    QGroupBox *gradientGroup = nullptr;
+    ColorBox *gradientStartBox = nullptr;
+    ColorBox *gradientEndBox = nullptr;
+    QGroupBox *selectionGroup = nullptr;
+    ColorBox *selectionTextBox = nullptr;
+    ColorBox *selectionBackgroundBox = nullptr;
+    QGroupBox *colorsFrame = nullptr;
+    ColorBox *activeLineBox = nullptr;
+    ColorBox *editorColorBox = nullptr;
 };

@@ -9,49 +9,49 @@
 #include <type_traits>
 
 // The in-memory record mirrors the file byte for byte, reserved bytes included.
-static_assert(offsetof(TSettingsRecord, WindowLeft) == 0);
-static_assert(offsetof(TSettingsRecord, WindowTop) == 4);
-static_assert(offsetof(TSettingsRecord, WindowWidth) == 8);
-static_assert(offsetof(TSettingsRecord, WindowHeight) == 12);
-static_assert(offsetof(TSettingsRecord, ToolbarVisible) == 16);
-static_assert(offsetof(TSettingsRecord, StatusBarVisible) == 17);
-static_assert(offsetof(TSettingsRecord, StayOnTop) == 18);
-static_assert(offsetof(TSettingsRecord, TransparencyMode) == 19);
-static_assert(offsetof(TSettingsRecord, Reserved20) == 20);
-static_assert(offsetof(TSettingsRecord, EscAction) == 24);
-static_assert(offsetof(TSettingsRecord, ToolTabIndex) == 25);
-static_assert(offsetof(TSettingsRecord, ToolPanelVisible) == 26);
-static_assert(offsetof(TSettingsRecord, RememberFiles) == 27);
-static_assert(offsetof(TSettingsRecord, RecentFiles) == 28);
+static_assert(offsetof(SettingsRecord, WindowLeft) == 0);
+static_assert(offsetof(SettingsRecord, WindowTop) == 4);
+static_assert(offsetof(SettingsRecord, WindowWidth) == 8);
+static_assert(offsetof(SettingsRecord, WindowHeight) == 12);
+static_assert(offsetof(SettingsRecord, ToolbarVisible) == 16);
+static_assert(offsetof(SettingsRecord, StatusBarVisible) == 17);
+static_assert(offsetof(SettingsRecord, StayOnTop) == 18);
+static_assert(offsetof(SettingsRecord, TransparencyMode) == 19);
+static_assert(offsetof(SettingsRecord, Reserved20) == 20);
+static_assert(offsetof(SettingsRecord, EscAction) == 24);
+static_assert(offsetof(SettingsRecord, ToolTabIndex) == 25);
+static_assert(offsetof(SettingsRecord, ToolPanelVisible) == 26);
+static_assert(offsetof(SettingsRecord, RememberFiles) == 27);
+static_assert(offsetof(SettingsRecord, RecentFiles) == 28);
 static_assert(sizeof(TRecentSlot) == 101);
 static_assert(offsetof(TRecentSlot, Length) == 0);
-static_assert(offsetof(TRecentSlot, Text) == 1);
-static_assert(offsetof(TSettingsRecord, Reserved533) == 533);
-static_assert(offsetof(TSettingsRecord, ActiveLineColor) == 536);
-static_assert(offsetof(TSettingsRecord, RightEdge) == 540);
-static_assert(offsetof(TSettingsRecord, MaxUndo) == 544);
-static_assert(offsetof(TSettingsRecord, GutterVisible) == 548);
-static_assert(offsetof(TSettingsRecord, ShowLineNumbers) == 549);
-static_assert(offsetof(TSettingsRecord, GutterGradient) == 550);
-static_assert(offsetof(TSettingsRecord, Reserved551) == 551);
-static_assert(offsetof(TSettingsRecord, GradientStartColor) == 552);
-static_assert(offsetof(TSettingsRecord, GradientEndColor) == 556);
-static_assert(offsetof(TSettingsRecord, SelectionBackground) == 560);
-static_assert(offsetof(TSettingsRecord, SelectionForeground) == 564);
-static_assert(offsetof(TSettingsRecord, EditorColor) == 568);
-static_assert(offsetof(TSettingsRecord, TabColor) == 572);
-static_assert(offsetof(TSettingsRecord, TabColorTo) == 576);
-static_assert(offsetof(TSettingsRecord, TabHoverColor) == 580);
-static_assert(offsetof(TSettingsRecord, TabHoverColorTo) == 584);
-static_assert(offsetof(TSettingsRecord, ShowExtension) == 588);
-static_assert(offsetof(TSettingsRecord, UseSounds) == 589);
-static_assert(offsetof(TSettingsRecord, ShowSplash) == 590);
-static_assert(offsetof(TSettingsRecord, Reserved591) == 591);
-static_assert(sizeof(TSettingsRecord) == kSettingsFileSize);
-static_assert(offsetof(TSettingsRecord, ActiveLineColor) == kWindowBlockSize);
+static_assert(offsetof(TRecentSlot, textCommands) == 1);
+static_assert(offsetof(SettingsRecord, Reserved533) == 533);
+static_assert(offsetof(SettingsRecord, ActiveLineColor) == 536);
+static_assert(offsetof(SettingsRecord, RightEdge) == 540);
+static_assert(offsetof(SettingsRecord, MaxUndo) == 544);
+static_assert(offsetof(SettingsRecord, GutterVisible) == 548);
+static_assert(offsetof(SettingsRecord, ShowLineNumbers) == 549);
+static_assert(offsetof(SettingsRecord, GutterGradient) == 550);
+static_assert(offsetof(SettingsRecord, Reserved551) == 551);
+static_assert(offsetof(SettingsRecord, GradientStartColor) == 552);
+static_assert(offsetof(SettingsRecord, GradientEndColor) == 556);
+static_assert(offsetof(SettingsRecord, SelectionBackground) == 560);
+static_assert(offsetof(SettingsRecord, SelectionForeground) == 564);
+static_assert(offsetof(SettingsRecord, EditorColor) == 568);
+static_assert(offsetof(SettingsRecord, TabColor) == 572);
+static_assert(offsetof(SettingsRecord, TabColorTo) == 576);
+static_assert(offsetof(SettingsRecord, TabHoverColor) == 580);
+static_assert(offsetof(SettingsRecord, TabHoverColorTo) == 584);
+static_assert(offsetof(SettingsRecord, ShowExtension) == 588);
+static_assert(offsetof(SettingsRecord, UseSounds) == 589);
+static_assert(offsetof(SettingsRecord, ShowSplash) == 590);
+static_assert(offsetof(SettingsRecord, Reserved591) == 591);
+static_assert(sizeof(SettingsRecord) == kSettingsFileSize);
+static_assert(offsetof(SettingsRecord, ActiveLineColor) == kWindowBlockSize);
 static_assert(kEditorBlockOffset == kWindowBlockSize);
 static_assert(kWindowBlockSize + kEditorBlockSize == kSettingsFileSize);
-static_assert(std::is_trivially_copyable_v<TSettingsRecord>);
+static_assert(std::is_trivially_copyable_v<SettingsRecord>);
 
 namespace {
 
@@ -78,7 +78,7 @@ void forEachField(Record &r, Visit &&visit)
     visit(27, r.RememberFiles);
     for (int i = 0; i < 5; ++i) {
         visit(28 + kRecentSlotSize * i, r.RecentFiles[i].Length);
-        visit(29 + kRecentSlotSize * i, r.RecentFiles[i].Text);
+        visit(29 + kRecentSlotSize * i, r.RecentFiles[i].textCommands);
     }
     visit(533, r.Reserved533);
     visit(536, r.ActiveLineColor);
@@ -145,7 +145,7 @@ struct Decoder {
     }
 };
 
-void decodeSettings(TSettingsRecord &record, const QByteArray &image)
+void decodeSettings(SettingsRecord &record, const QByteArray &image)
 {
     forEachField(record, Decoder{reinterpret_cast<const unsigned char *>(image.constData())});
 }
@@ -173,9 +173,9 @@ void writeBytes(const QString &path, qint64 offset, const QByteArray &bytes)
 
 } // namespace
 
-TSettingsRecord defaultSettingsRecord()
+SettingsRecord defaultSettingsRecord()
 {
-    TSettingsRecord r;
+    SettingsRecord r;
     std::memset(&r, 0, sizeof r);
     // Client area 565 x 401 plus frame, caption and menu bar.
     r.WindowLeft = 226;
@@ -205,14 +205,14 @@ TSettingsRecord defaultSettingsRecord()
     return r;
 }
 
-QByteArray encodeSettings(const TSettingsRecord &record)
+QByteArray encodeSettings(const SettingsRecord &record)
 {
     QByteArray image(kSettingsFileSize, '\0');
     forEachField(record, Encoder{image.data()});
     return image;
 }
 
-void overlaySettings(TSettingsRecord &record, const QByteArray &bytes, int fileOffset)
+void overlaySettings(SettingsRecord &record, const QByteArray &bytes, int fileOffset)
 {
     if (fileOffset < 0 || fileOffset >= kSettingsFileSize)
         return;
@@ -229,23 +229,23 @@ bool settingsFileExists(const QString &path)
     return QFileInfo(path).isFile();
 }
 
-void readWindowBlock(const QString &path, TSettingsRecord &record)
+void readWindowBlock(const QString &path, SettingsRecord &record)
 {
     overlaySettings(record, readBytes(path, 0, kWindowBlockSize), 0);
 }
 
-void readEditorBlock(const QString &path, TSettingsRecord &record)
+void readEditorBlock(const QString &path, SettingsRecord &record)
 {
     overlaySettings(record, readBytes(path, kEditorBlockOffset, kEditorBlockSize),
                     kEditorBlockOffset);
 }
 
-void writeWindowBlock(const QString &path, const TSettingsRecord &record)
+void writeWindowBlock(const QString &path, const SettingsRecord &record)
 {
     writeBytes(path, 0, encodeSettings(record).left(kWindowBlockSize));
 }
 
-void writeEditorBlock(const QString &path, const TSettingsRecord &record)
+void writeEditorBlock(const QString &path, const SettingsRecord &record)
 {
     writeBytes(path, kEditorBlockOffset,
                encodeSettings(record).mid(kEditorBlockOffset, kEditorBlockSize));
@@ -254,12 +254,12 @@ void writeEditorBlock(const QString &path, const TSettingsRecord &record)
 QString recentSlotText(const TRecentSlot &slot)
 {
     const int length = std::min<int>(slot.Length, kRecentTextMax);
-    return cp1251::decode(QByteArrayView(slot.Text, length));
+    return cp1251::decode(QByteArrayView(slot.textCommands, length));
 }
 
 void setRecentSlotText(TRecentSlot &slot, const QString &text)
 {
     const QByteArray bytes = cp1251::encode(text).left(kRecentTextMax);
-    std::memcpy(slot.Text, bytes.constData(), std::size_t(bytes.size()));
+    std::memcpy(slot.textCommands, bytes.constData(), std::size_t(bytes.size()));
     slot.Length = std::uint8_t(bytes.size());
 }

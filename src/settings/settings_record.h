@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/tcolor.h"
+#include "platform/stored_color.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,13 +10,13 @@
 // One recent-file entry: a length byte (0..100) and up to 100 Windows-1251 characters.
 struct TRecentSlot {
     std::uint8_t Length;
-    char Text[100];
+    char textCommands[100];
 };
 
 // The settings record exactly as settings.cfg holds it: the window block (bytes 0..535)
 // and the editor block (bytes 536..591). Integers are little-endian in the file.
 #pragma pack(push, 1)
-struct TSettingsRecord {
+struct SettingsRecord {
     // Window block
     std::int32_t WindowLeft;
     std::int32_t WindowTop;
@@ -34,22 +34,22 @@ struct TSettingsRecord {
     TRecentSlot RecentFiles[5];
     std::uint8_t Reserved533[3];
     // Editor block
-    TColor ActiveLineColor;
+    StoredColor ActiveLineColor;
     std::int32_t RightEdge;
     std::int32_t MaxUndo;
     std::uint8_t GutterVisible;
     std::uint8_t ShowLineNumbers;
     std::uint8_t GutterGradient;
     std::uint8_t Reserved551;
-    TColor GradientStartColor;
-    TColor GradientEndColor;
-    TColor SelectionBackground;
-    TColor SelectionForeground;
-    TColor EditorColor;
-    TColor TabColor;
-    TColor TabColorTo;
-    TColor TabHoverColor;
-    TColor TabHoverColorTo;
+    StoredColor GradientStartColor;
+    StoredColor GradientEndColor;
+    StoredColor SelectionBackground;
+    StoredColor SelectionForeground;
+    StoredColor EditorColor;
+    StoredColor TabColor;
+    StoredColor TabColorTo;
+    StoredColor TabHoverColor;
+    StoredColor TabHoverColorTo;
     std::uint8_t ShowExtension;
     std::uint8_t UseSounds;
     std::uint8_t ShowSplash;
@@ -64,24 +64,24 @@ inline constexpr int kSettingsFileSize = 592;
 
 // The record as the program starts with it when no file supplies a field: the
 // designed window and dialog values rather than zeros.
-TSettingsRecord defaultSettingsRecord();
+SettingsRecord defaultSettingsRecord();
 
 // Little-endian images of the whole record, independent of the host's byte order.
-QByteArray encodeSettings(const TSettingsRecord &record);
+QByteArray encodeSettings(const SettingsRecord &record);
 // Overlays bytes read from file offset fileOffset onto record; bytes past offset 592 are
 // ignored, and bytes the array does not supply leave the record as it was.
-void overlaySettings(TSettingsRecord &record, const QByteArray &bytes, int fileOffset = 0);
+void overlaySettings(SettingsRecord &record, const QByteArray &bytes, int fileOffset = 0);
 
 // File access, silent on every error. A file that cannot be opened reads as no bytes;
 // a short file supplies only the bytes it has; bytes beyond 592 are never touched.
 bool settingsFileExists(const QString &path);
 // Read bytes 0..535 / 536..591 of the file into the record.
-void readWindowBlock(const QString &path, TSettingsRecord &record);
-void readEditorBlock(const QString &path, TSettingsRecord &record);
+void readWindowBlock(const QString &path, SettingsRecord &record);
+void readEditorBlock(const QString &path, SettingsRecord &record);
 // Writes bytes 0..535 (creating the file when missing) and leaves the rest of the file.
-void writeWindowBlock(const QString &path, const TSettingsRecord &record);
+void writeWindowBlock(const QString &path, const SettingsRecord &record);
 // Writes bytes 536..591 (creating the file when missing) and leaves the rest of the file.
-void writeEditorBlock(const QString &path, const TSettingsRecord &record);
+void writeEditorBlock(const QString &path, const SettingsRecord &record);
 
 // Recent-file slot text as a string (Windows-1251 decoded); a length byte above 100
 // counts as 100.

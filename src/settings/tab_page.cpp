@@ -1,8 +1,8 @@
 #include "settings/tab_page.h"
 
-#include "app/image_list.h"
-#include "documents/doc_slot.h"
-#include "documents/doc_tab_bar.h"
+#include "ui/pictures.h"
+#include "documents/document_slot.h"
+#include "documents/document_tab_bar.h"
 #include "ui/color_box.h"
 
 #include <QCheckBox>
@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kDocImage = 19;
 const QString kPlainCaption = u' ' + kUntitled;
 const QString kExtensionCaption = u' ' + kUntitled + QStringLiteral(".txt");
 
@@ -30,63 +29,63 @@ ColorBox *makeColorBox(const QString &caption, const QPoint &at, QWidget *parent
 } // namespace
 
 TabPage::TabPage(QWidget *parent)
-    : OptionsPage(QStringLiteral("Настройки вкладок"), 26, parent)
+    : OptionsPage(QStringLiteral("Настройки вкладок"), Picture::TabOptions, parent)
 {
-    Bevel2 = new QFrame(this);
-    Bevel2->setFrameShape(QFrame::StyledPanel);
-    Bevel2->setFrameShadow(QFrame::Sunken);
-    Bevel2->setGeometry(0, 40, 369, 200);
+    frame = new QFrame(this);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Sunken);
+    frame->setGeometry(0, 40, 369, 200);
 
-    Tab = new TDocTabBar(Bevel2);
-    Tab->setGeometry(8, 10, 353, 26);
-    Tab->setAccessibleName(QStringLiteral("Образец вкладок"));
+    preview = new DocumentTabBar(frame);
+    preview->setGeometry(8, 10, 353, 26);
+    preview->setAccessibleName(QStringLiteral("Образец вкладок"));
     for (int i = 0; i < 2; ++i)
-        Tab->addTab(imageListIcon(kDocImage), kPlainCaption);
-    Tab->setCurrentIndex(0);
+        preview->addTab(pictureIcon(Picture::DocumentTab), kPlainCaption);
+    preview->setCurrentIndex(0);
 
-    ColorBox9 = makeColorBox(QStringLiteral("Основной цвет"), {8, 48}, Bevel2);
-    ColorBox11 = makeColorBox(QStringLiteral("Доп цвет"), {8, 96}, Bevel2);
-    ColorBox10 = makeColorBox(QStringLiteral("Цвет при наведении"), {196, 48}, Bevel2, ColorBoxEntry::None);
-    ColorBox12 = makeColorBox(QStringLiteral("Доп цвет"), {196, 96}, Bevel2, ColorBoxEntry::None);
+    tabColorBox = makeColorBox(QStringLiteral("Основной цвет"), {8, 48}, frame);
+    tabColorToBox = makeColorBox(QStringLiteral("Доп цвет"), {8, 96}, frame);
+    hoverColorBox = makeColorBox(QStringLiteral("Цвет при наведении"), {196, 48}, frame, ColorBoxEntry::None);
+    hoverColorToBox = makeColorBox(QStringLiteral("Доп цвет"), {196, 96}, frame, ColorBoxEntry::None);
 
-    Bevel3 = new QFrame(Bevel2);
-    Bevel3->setFrameShape(QFrame::HLine);
-    Bevel3->setFrameShadow(QFrame::Sunken);
-    Bevel3->setGeometry(8, 150, 353, 2);
-    CheckBox6 = new QCheckBox(QStringLiteral("Показывать расширение файлов"), Bevel2);
-    CheckBox6->setGeometry(8, 162, 353, 17);
+    line = new QFrame(frame);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(8, 150, 353, 2);
+    extensionBox = new QCheckBox(QStringLiteral("Показывать расширение файлов"), frame);
+    extensionBox->setGeometry(8, 162, 353, 17);
 
-    connect(ColorBox9, &ColorBox::colorChanged, this, &TabPage::ColorBox9Change);
-    connect(ColorBox11, &ColorBox::colorChanged, this, &TabPage::ColorBox11Change);
-    connect(ColorBox10, &ColorBox::colorChanged, this, &TabPage::ColorBox10Change);
-    connect(ColorBox12, &ColorBox::colorChanged, this, &TabPage::ColorBox12Change);
+    connect(tabColorBox, &ColorBox::colorChanged, this, &TabPage::showTabColor);
+    connect(tabColorToBox, &ColorBox::colorChanged, this, &TabPage::showTabColorTo);
+    connect(hoverColorBox, &ColorBox::colorChanged, this, &TabPage::showHoverColor);
+    connect(hoverColorToBox, &ColorBox::colorChanged, this, &TabPage::showHoverColorTo);
     // Setting the box from the record captions the preview too.
-    connect(CheckBox6, &QCheckBox::toggled, this, &TabPage::CheckBox6Click);
+    connect(extensionBox, &QCheckBox::toggled, this, &TabPage::showExtension);
 }
 
-void TabPage::ColorBox9Change()
+void TabPage::showTabColor()
 {
-    Tab->setSelectedColors(ColorBox9->color(), Tab->selectedColorTo());
+    preview->setSelectedColors(tabColorBox->color(), preview->selectedColorTo());
 }
 
-void TabPage::ColorBox11Change()
+void TabPage::showTabColorTo()
 {
-    Tab->setSelectedColors(Tab->selectedColor(), ColorBox11->color());
+    preview->setSelectedColors(preview->selectedColor(), tabColorToBox->color());
 }
 
-void TabPage::ColorBox10Change()
+void TabPage::showHoverColor()
 {
-    Tab->setHoverColors(ColorBox10->color(), Tab->hoverColorTo());
+    preview->setHoverColors(hoverColorBox->color(), preview->hoverColorTo());
 }
 
-void TabPage::ColorBox12Change()
+void TabPage::showHoverColorTo()
 {
-    Tab->setHoverColors(Tab->hoverColor(), ColorBox12->color());
+    preview->setHoverColors(preview->hoverColor(), hoverColorToBox->color());
 }
 
-void TabPage::CheckBox6Click()
+void TabPage::showExtension()
 {
-    const QString caption = CheckBox6->isChecked() ? kExtensionCaption : kPlainCaption;
-    for (int i = 0; i < Tab->count(); ++i)
-        Tab->setTabText(i, caption);
+    const QString caption = extensionBox->isChecked() ? kExtensionCaption : kPlainCaption;
+    for (int i = 0; i < preview->count(); ++i)
+        preview->setTabText(i, caption);
 }

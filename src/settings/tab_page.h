@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/tcolor.h"
-#include "settings/options_page.h"
+#include "platform/stored_color.h"
+#include "ui/options_page.h"
 
 class ColorBox;
 class QCheckBox;
 class QFrame;
-class TDocTabBar;
+class DocumentTabBar;
 
 // "Настройки вкладок": the colours of the document tabs and whether their captions
 // show file extensions, with a strip of two tabs that previews them.
@@ -16,18 +16,18 @@ public:
     explicit TabPage(QWidget *parent = nullptr);
 
     // Preview updates.
-    void ColorBox9Change();
-    void ColorBox11Change();
-    void ColorBox10Change();
-    void ColorBox12Change();
-    void CheckBox6Click();
+    void showTabColor();
+    void showTabColorTo();
+    void showHoverColor();
+    void showHoverColorTo();
+    void showExtension();
 
-    QFrame *Bevel2 = nullptr;
-    TDocTabBar *Tab = nullptr;
-    ColorBox *ColorBox9 = nullptr;
-    ColorBox *ColorBox11 = nullptr;
-    ColorBox *ColorBox10 = nullptr;
-    ColorBox *ColorBox12 = nullptr;
-    QFrame *Bevel3 = nullptr;
-    QCheckBox *CheckBox6 = nullptr;
+    QFrame *frame = nullptr;
+    DocumentTabBar *preview = nullptr;
+    ColorBox *tabColorBox = nullptr;
+    ColorBox *tabColorToBox = nullptr;
+    ColorBox *hoverColorBox = nullptr;
+    ColorBox *hoverColorToBox = nullptr;
+    QFrame *line = nullptr;
+    QCheckBox *extensionBox = nullptr;
 };

@@ -59,7 +59,7 @@ CharTable::CharTable(QWidget *parent)
     setItemDelegate(new CellDelegate(this));
 }
 
-void CharTable::StringGrid1_Add()
+void CharTable::fill()
 {
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {

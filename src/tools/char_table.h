@@ -16,7 +16,7 @@ public:
     static int cellCode(int row, int column) { return kFirstCode + kColumns * row + column; }
 
     // Fills every cell with the character of its code.
-    void StringGrid1_Add();
+    void fill();
     // The Windows-1251 byte of the focused cell, empty when the cell holds nothing.
     QByteArray currentCharacter() const;
 };

@@ -1,6 +1,8 @@
 #include "tools/find_page.h"
 
-#include "app/note_form.h"
+#include "documents/document_slot.h"
+#include "documents/workspace.h"
+#include "platform/prompts.h"
 #include "platform/cp1251.h"
 #include "platform/prompts.h"
 #include "ui/fit_text.h"
@@ -41,31 +43,31 @@ Control *addButton(QWidget *page, const QString &caption, const QRect &bounds)
 
 } // namespace
 
-FindPage::FindPage(TNoteForm &form, QWidget *parent)
+FindPage::FindPage(Workspace &workspace, QWidget *parent)
     : QWidget(parent)
-    , m_form(form)
+    , m_workspace(workspace)
 {
     setAccessibleName(QStringLiteral("Поиск и замена"));
     buildControls();
-    connect(B_Find, &QPushButton::clicked, this, &FindPage::B_FindClick);
-    connect(B_Replace, &QPushButton::clicked, this, [this] { B_ReplaceClick(B_Replace); });
-    connect(B_ReplaceAll, &QPushButton::clicked, this, [this] { B_ReplaceClick(B_ReplaceAll); });
+    connect(findButton, &QPushButton::clicked, this, &FindPage::findNext);
+    connect(replaceButton, &QPushButton::clicked, this, [this] { replace(replaceButton); });
+    connect(replaceAllButton, &QPushButton::clicked, this, [this] { replace(replaceAllButton); });
 }
 
 void FindPage::buildControls()
 {
     Label5 = addLabel(this, QStringLiteral("Найти:"), {11, 40, 34, 13});
-    E_Find = addEdit(this, QStringLiteral("Найти"), {11, 56, 169, 19});
-    Label5->setBuddy(E_Find);
+    findField = addEdit(this, QStringLiteral("Найти"), {11, 56, 169, 19});
+    Label5->setBuddy(findField);
     RadioButton1 = addButton<QRadioButton>(this, QStringLiteral("Вверх"), {15, 82, 57, 17});
     RadioButton2 = addButton<QRadioButton>(this, QStringLiteral("Вниз"), {74, 82, 57, 17});
     RadioButton2->setChecked(true);
-    B_Find = addButton<QPushButton>(this, QStringLiteral("Найти"), {11, 104, 83, 25});
+    findButton = addButton<QPushButton>(this, QStringLiteral("Найти"), {11, 104, 83, 25});
     Label6 = addLabel(this, QStringLiteral("Заменить на:"), {11, 136, 68, 13});
-    E_Replace = addEdit(this, QStringLiteral("Заменить на"), {11, 152, 169, 19});
-    Label6->setBuddy(E_Replace);
-    B_Replace = addButton<QPushButton>(this, QStringLiteral("Заменить"), {11, 184, 83, 25});
-    B_ReplaceAll = addButton<QPushButton>(this, QStringLiteral("Заменить Все"), {99, 184, 83, 25});
+    replaceField = addEdit(this, QStringLiteral("Заменить на"), {11, 152, 169, 19});
+    Label6->setBuddy(replaceField);
+    replaceButton = addButton<QPushButton>(this, QStringLiteral("Заменить"), {11, 184, 83, 25});
+    replaceAllButton = addButton<QPushButton>(this, QStringLiteral("Заменить Все"), {99, 184, 83, 25});
     CheckBox1 = addButton<QCheckBox>(this, QStringLiteral("Только слово целиком"), {16, 216, 145, 17});
     CheckBox2 = addButton<QCheckBox>(this, QStringLiteral("С учетом регистра"), {16, 233, 121, 17});
     widenToFitText(this);
@@ -81,37 +83,37 @@ SearchFlags FindPage::matchFlags() const
 
 void FindPage::reportEndOfDocument()
 {
-    m_form.prompts().message(this, kAppTitle, kEndOfDocumentText, QMessageBox::Information, QMessageBox::Ok);
+    m_workspace.prompts().message(this, kAppTitle, kEndOfDocumentText, QMessageBox::Information, QMessageBox::Ok);
 }
 
-void FindPage::B_FindClick()
+void FindPage::findNext()
 {
-    const QString text = E_Find->text();
+    const QString text = findField->text();
     if (text.isEmpty())
         return;
     SearchFlags flags = matchFlags();
     flags.setFlag(SearchFlag::Backwards, RadioButton1->isChecked());
-    TDocSlot *doc = m_form.currentDoc();
+    DocumentSlot *doc = m_workspace.currentDocument();
     if (!doc)
         return;
-    if (doc->Editor->searchReplace(cp1251::encode(text), {}, flags) == 0)
+    if (doc->editor->searchReplace(cp1251::encode(text), {}, flags) == 0)
         reportEndOfDocument();
 }
 
-void FindPage::B_ReplaceClick(QObject *sender)
+void FindPage::replace(QObject *sender)
 {
-    const QString text = E_Find->text();
-    const QString replacement = E_Replace->text();
+    const QString text = findField->text();
+    const QString replacement = replaceField->text();
     if (text.isEmpty() || replacement.isEmpty()) {
-        m_form.prompts().message(&m_form, kAppTitle, kEmptyFieldText, QMessageBox::Warning, QMessageBox::Ok);
+        m_workspace.prompts().message(m_workspace.window(), kAppTitle, kEmptyFieldText, QMessageBox::Warning, QMessageBox::Ok);
         return;
     }
     // Replacing always runs forwards, whatever the direction buttons say.
     SearchFlags flags = matchFlags();
-    flags |= sender == B_Replace ? SearchFlag::ReplaceOne : SearchFlag::ReplaceAll;
-    TDocSlot *doc = m_form.currentDoc();
+    flags |= sender == replaceButton ? SearchFlag::ReplaceOne : SearchFlag::ReplaceAll;
+    DocumentSlot *doc = m_workspace.currentDocument();
     if (!doc)
         return;
-    if (doc->Editor->searchReplace(cp1251::encode(text), cp1251::encode(replacement), flags) == 0)
+    if (doc->editor->searchReplace(cp1251::encode(text), cp1251::encode(replacement), flags) == 0)
         reportEndOfDocument();
 }

@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class TNoteForm;
+class Workspace;
 
 // The tools panel's "Поиск и замена" page: the search and replacement fields, the
 // direction, the whole-word and match-case switches, and the find and replace steps
@@ -17,22 +17,22 @@ class TNoteForm;
 class FindPage : public QWidget {
     Q_OBJECT
 public:
-    FindPage(TNoteForm &form, QWidget *parent = nullptr);
+    FindPage(Workspace &workspace, QWidget *parent = nullptr);
 
     // One find step from the caret; an empty search text does nothing.
-    void B_FindClick();
-    // Replaces one match when sender is B_Replace, else every match after the caret.
-    void B_ReplaceClick(QObject *sender);
+    void findNext();
+    // Replaces one match when sender is replaceButton, else every match after the caret.
+    void replace(QObject *sender);
 
     QLabel *Label5 = nullptr;
-    QLineEdit *E_Find = nullptr;
+    QLineEdit *findField = nullptr;
     QRadioButton *RadioButton1 = nullptr;
     QRadioButton *RadioButton2 = nullptr;
-    QPushButton *B_Find = nullptr;
+    QPushButton *findButton = nullptr;
     QLabel *Label6 = nullptr;
-    QLineEdit *E_Replace = nullptr;
-    QPushButton *B_Replace = nullptr;
-    QPushButton *B_ReplaceAll = nullptr;
+    QLineEdit *replaceField = nullptr;
+    QPushButton *replaceButton = nullptr;
+    QPushButton *replaceAllButton = nullptr;
     QCheckBox *CheckBox1 = nullptr;
     QCheckBox *CheckBox2 = nullptr;
 
@@ -41,7 +41,7 @@ private:
     SearchFlags matchFlags() const;
     void reportEndOfDocument();
 
-    TNoteForm &m_form;
+    Workspace &m_workspace;
 };
 
 inline const QString kEndOfDocumentText = QStringLiteral("Достигнут конец документа");

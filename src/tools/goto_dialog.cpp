@@ -1,6 +1,8 @@
 #include "tools/goto_dialog.h"
 
-#include "app/note_form.h"
+#include "documents/document_slot.h"
+#include "documents/workspace.h"
+#include "platform/prompts.h"
 #include "platform/editor.h"
 #include "platform/prompts.h"
 #include "ui/fit_text.h"
@@ -65,80 +67,79 @@ QLabel *makeLabel(QWidget *parent, const QString &caption, QWidget *buddy, const
 
 } // namespace
 
-TFPos::TFPos(TNoteForm &form)
-    : QDialog(&form, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_form(form)
+GoToDialog::GoToDialog(Workspace &workspace)
+    : QDialog(workspace.window(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_workspace(workspace)
 {
-    setObjectName(QStringLiteral("FPos"));
     setWindowTitle(QStringLiteral("Переход"));
     setFixedSize(277, 73);
-    SpinEdit1 = makeField(this, {8, 40, 73, 22});
-    SpinEdit2 = makeField(this, {96, 40, 73, 22});
-    Label1 = makeLabel(this, QStringLiteral("&Строка:"), SpinEdit1, {8, 16, 39, 13});
-    Label2 = makeLabel(this, QStringLiteral("П&озиция:"), SpinEdit2, {96, 16, 47, 13});
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setGeometry(192, 13, 75, 23);
-    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
-    Button2->setGeometry(192, 40, 75, 23);
+    lineField = makeField(this, {8, 40, 73, 22});
+    positionField = makeField(this, {96, 40, 73, 22});
+    lineLabel = makeLabel(this, QStringLiteral("&Строка:"), lineField, {8, 16, 39, 13});
+    positionLabel = makeLabel(this, QStringLiteral("П&озиция:"), positionField, {96, 16, 47, 13});
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setGeometry(192, 13, 75, 23);
+    cancelButton = new QPushButton(QStringLiteral("Отмена"), this);
+    cancelButton->setGeometry(192, 40, 75, 23);
     // A click must not take the focus: a field losing it would replace an empty or
     // unfinished number by its previous value before OK reads it.
-    for (QPushButton *button : {Button1, Button2})
+    for (QPushButton *button : {okButton, cancelButton})
         button->setFocusPolicy(Qt::TabFocus);
-    connect(Button1, &QPushButton::clicked, this, &TFPos::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton, &QPushButton::clicked, this, &GoToDialog::go);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     // The dialog sees Enter before the fields do.
-    for (QSpinBox *field : {SpinEdit1, SpinEdit2}) {
+    for (QSpinBox *field : {lineField, positionField}) {
         field->installEventFilter(this);
         field->findChild<QLineEdit *>()->installEventFilter(this);
     }
     widenToFitText(this);
 }
 
-bool TFPos::fieldValue(QSpinBox *field, int &value)
+bool GoToDialog::fieldValue(QSpinBox *field, int &value)
 {
     bool ok = false;
     const QString text = field->text().trimmed();
     value = text.toInt(&ok);
     if (!ok) {
-        m_form.prompts().error(this, QStringLiteral("'%1' is not a valid integer value").arg(text));
+        m_workspace.prompts().error(this, QStringLiteral("'%1' is not a valid integer value").arg(text));
         field->setFocus();
     }
     return ok;
 }
 
-void TFPos::Button1Click()
+void GoToDialog::go()
 {
-    TDocSlot *doc = m_form.currentDoc();
-    TextEditor *editor = doc ? doc->Editor : nullptr;
+    DocumentSlot *doc = m_workspace.currentDocument();
+    TextEditor *editor = doc ? doc->editor : nullptr;
     int line = 0;
     int position = 0;
-    if (SpinEdit1->text().isEmpty()) {
-        SpinEdit1->setFocus();
+    if (lineField->text().isEmpty()) {
+        lineField->setFocus();
         return;
     }
-    if (!fieldValue(SpinEdit1, line))
+    if (!fieldValue(lineField, line))
         return;
     if (editor)
         editor->setCaretLineColumn(line, editor->caretColumn());
-    if (SpinEdit2->text().isEmpty()) {
-        SpinEdit2->setFocus();
+    if (positionField->text().isEmpty()) {
+        positionField->setFocus();
         return;
     }
-    if (!fieldValue(SpinEdit2, position))
+    if (!fieldValue(positionField, position))
         return;
     if (editor)
         editor->setCaretLineColumn(editor->caretLine(), position);
     accept();
 }
 
-void TFPos::showEvent(QShowEvent *event)
+void GoToDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    SpinEdit1->setFocus();
-    SpinEdit1->selectAll();
+    lineField->setFocus();
+    lineField->selectAll();
 }
 
-bool TFPos::isEnter(const QEvent *event)
+bool GoToDialog::isEnter(const QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
         return false;
@@ -147,18 +148,18 @@ bool TFPos::isEnter(const QEvent *event)
 }
 
 // Enter acts as OK; Esc does nothing, as the dialog has no cancel button.
-void TFPos::keyPressEvent(QKeyEvent *event)
+void GoToDialog::keyPressEvent(QKeyEvent *event)
 {
     if (isEnter(event))
-        Button1Click();
+        go();
     else if (event->key() != Qt::Key_Escape)
         QDialog::keyPressEvent(event);
 }
 
-bool TFPos::eventFilter(QObject *watched, QEvent *event)
+bool GoToDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (isEnter(event)) {
-        Button1Click();
+        go();
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -5,26 +5,26 @@
 class QLabel;
 class QPushButton;
 class QSpinBox;
-class TNoteForm;
+class Workspace;
 
 // "Переход": a line number and a position within the line; OK moves the caret of the
 // current document there. One object for the whole run, so the fields keep the last
 // values typed.
-class TFPos : public QDialog {
+class GoToDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFPos(TNoteForm &form);
+    explicit GoToDialog(Workspace &workspace);
 
     // OK and Enter: moves to the line, then to the position; an empty field takes the
     // focus and keeps the dialog open.
-    void Button1Click();
+    void go();
 
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QSpinBox *SpinEdit1 = nullptr;
-    QSpinBox *SpinEdit2 = nullptr;
-    QPushButton *Button1 = nullptr;
-    QPushButton *Button2 = nullptr;
+    QLabel *lineLabel = nullptr;
+    QLabel *positionLabel = nullptr;
+    QSpinBox *lineField = nullptr;
+    QSpinBox *positionField = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -36,6 +36,6 @@ private:
     bool fieldValue(QSpinBox *field, int &value);
     static bool isEnter(const QEvent *event);
 
-    TNoteForm &m_form;
+    Workspace &m_workspace;
 };
 

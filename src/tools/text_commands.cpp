@@ -1,10 +1,11 @@
 #include "tools/text_commands.h"
 
-#include "app/note_form.h"
+#include "documents/document_slot.h"
+#include "documents/document_table.h"
+#include "documents/workspace.h"
 #include "platform/cp1251.h"
 #include "platform/editor.h"
 #include "platform/prompts.h"
-#include "schemes/lexer_adapter.h"
 #include "tools/codepage_tables.h"
 #include "tools/goto_dialog.h"
 #include "tools/text_format.h"
@@ -57,37 +58,12 @@ QFont installedFont(const QFont &font, int dpi)
 
 } // namespace
 
-TextCommands::TextCommands(TNoteForm &form)
-    : QObject(&form)
-    , chooseFont([this](QWidget *owner, FontChoice &choice) { return runFontDialog(owner, choice); })
-    , m_form(form)
-    , m_goTo(new TFPos(form))
+TextCommands::TextCommands(Workspace &workspace)
+    : chooseFont([this](QWidget *owner, FontChoice &choice) { return runFontDialog(owner, choice); })
+    , m_workspace(workspace)
+    , m_goTo(new GoToDialog(workspace))
     , m_dialogChoice{initialDialogFont(), Qt::black}
 {
-    struct Item {
-        const char *name;
-        void (TextCommands::*handler)();
-    };
-    static constexpr Item kItems[] = {
-        {"N60", &TextCommands::N60Click},
-        {"N59", &TextCommands::N59Click},
-        {"N65", &TextCommands::N111Click},
-        {"N64", &TextCommands::N54Click},
-        {"N62", &TextCommands::N56Click},
-        {"DosWindows1", &TextCommands::DosWindows1Click},
-        {"WindowsDos1", &TextCommands::WindowsDos1Click},
-        {"Koi81", &TextCommands::Koi81Click},
-        {"N70", &TextCommands::N70Click},
-        {"N28", &TextCommands::FontEdit1Execute},
-        {"N30", &TextCommands::ToolButton15Click},
-        {"N31", &TextCommands::ToolButton16Click},
-        {"TBXItem7", &TextCommands::ToolButton15Click},
-        {"TBXItem6", &TextCommands::ToolButton16Click},
-        {"N33", &TextCommands::ToolButton19Click},
-        {"ToolButton19", &TextCommands::ToolButton19Click},
-    };
-    for (const Item &item : kItems)
-        connectItem(item.name, item.handler);
 }
 
 TextCommands::~TextCommands()
@@ -95,16 +71,10 @@ TextCommands::~TextCommands()
     delete m_goTo;
 }
 
-void TextCommands::connectItem(const char *name, void (TextCommands::*handler)())
-{
-    if (QAction *item = m_form.commandItem(QString::fromLatin1(name)))
-        connect(item, &QAction::triggered, this, handler);
-}
-
 TextEditor *TextCommands::currentEditor() const
 {
-    TDocSlot *doc = m_form.currentDoc();
-    return doc ? doc->Editor : nullptr;
+    DocumentSlot *doc = m_workspace.currentDocument();
+    return doc ? doc->editor : nullptr;
 }
 
 void TextCommands::convertSelection(QByteArray (*convert)(QByteArrayView))
@@ -118,12 +88,12 @@ void TextCommands::convertSelection(QByteArray (*convert)(QByteArrayView))
         editor->replaceSelection(convert(selected));
 }
 
-void TextCommands::N60Click()
+void TextCommands::toUpperCase()
 {
     convertSelection(&cp1251::toUpper);
 }
 
-void TextCommands::N59Click()
+void TextCommands::toLowerCase()
 {
     convertSelection(&cp1251::toLower);
 }
@@ -134,27 +104,28 @@ void TextCommands::insertText(const QByteArray &bytes)
         editor->replaceSelection(bytes);
 }
 
-void TextCommands::N111Click()
+void TextCommands::insertDate()
 {
     if (currentEditor())
         insertText(cp1251::encode(textformat::formatTime(textformat::kDatePattern, clock())));
 }
 
-void TextCommands::N54Click()
+void TextCommands::insertTime()
 {
     if (currentEditor())
         insertText(cp1251::encode(textformat::formatTime(textformat::kTimePattern, clock())));
 }
 
-void TextCommands::N56Click()
+void TextCommands::insertFileName()
 {
     if (!currentEditor())
         return;
     // The Open dialog serves here too and starts from the name last chosen in it.
-    const QString name = m_form.prompts().openFileName(&m_form, kOpenFilter, m_form.lastOpenName());
+    const QString name = m_workspace.prompts().openFileName(m_workspace.window(), kOpenFilter,
+                                                            m_workspace.lastOpenName());
     if (name.isEmpty())
         return;
-    m_form.lastOpenName() = name;
+    m_workspace.lastOpenName() = name;
     insertText(cp1251::encode(name));
 }
 
@@ -165,36 +136,36 @@ void TextCommands::recode(std::uint8_t (*map)(std::uint8_t))
         editor->mapTextBytes(codepage::table(map));
 }
 
-void TextCommands::DosWindows1Click()
+void TextCommands::dosToWindows()
 {
     recode(&codepage::dosToWindows);
 }
 
-void TextCommands::WindowsDos1Click()
+void TextCommands::windowsToDos()
 {
     recode(&codepage::windowsToDos);
 }
 
-void TextCommands::Koi81Click()
+void TextCommands::koi8ToWindows()
 {
     recode(&codepage::koi8ToWindows);
 }
 
-void TextCommands::N70Click()
+void TextCommands::goTo()
 {
-    m_form.ShowCentered(m_goTo);
+    m_workspace.showCentered(m_goTo);
 }
 
 // The dialog starts from the current editor's font; confirming gives it to the editor.
-void TextCommands::FontEdit1Execute()
+void TextCommands::editFont()
 {
     TextEditor *editor = currentEditor();
     if (editor)
         m_dialogChoice = {editor->editorFont(), editor->textColor()};
     FontChoice choice = m_dialogChoice;
-    choice.font = installedFont(choice.font, m_form.logicalDpiY());
+    choice.font = installedFont(choice.font, m_workspace.window()->logicalDpiY());
     const QFont shown = choice.font;
-    if (!chooseFont(&m_form, choice))
+    if (!chooseFont(m_workspace.window(), choice))
         return;
     // Confirming what was shown keeps the font exactly as it was.
     if (sameLook(choice.font, shown))
@@ -203,7 +174,7 @@ void TextCommands::FontEdit1Execute()
     if (editor) {
         editor->setEditorFont(choice.font);
         editor->setTextColor(choice.color);
-        refreshSchemeStyles(editor);
+        refreshStyles(editor);
     }
 }
 
@@ -222,7 +193,7 @@ bool TextCommands::runFontDialog(QWidget *owner, FontChoice &choice)
         };
         showColor();
         connect(colorButton, &QPushButton::clicked, &dialog, [this, &dialog, &color, showColor] {
-            const QColor picked = m_form.prompts().colorDialog(&dialog, color);
+            const QColor picked = m_workspace.prompts().colorDialog(&dialog, color);
             if (picked.isValid()) {
                 color = picked;
                 showColor();
@@ -245,34 +216,33 @@ void TextCommands::zoom(int points)
     const int size = int(std::lround(pointSize(font, editor->logicalDpiY())));
     font.setPointSize(qMax(1, size + points));
     editor->setEditorFont(font);
-    refreshSchemeStyles(editor);
+    refreshStyles(editor);
 }
 
-void TextCommands::ToolButton15Click()
+void TextCommands::zoomIn()
 {
     zoom(+1);
 }
 
-void TextCommands::ToolButton16Click()
+void TextCommands::zoomOut()
 {
     zoom(-1);
 }
 
-void TextCommands::showWrap(bool on)
+void TextCommands::refreshStyles(TextEditor *editor)
 {
-    m_form.N33->setChecked(on);
-    m_form.ToolButton19->setChecked(on);
+    if (DocumentSchemes *schemes = m_workspace.schemes())
+        schemes->refreshStyles(editor);
 }
 
-void TextCommands::ToolButton19Click()
+void TextCommands::toggleWordWrap()
 {
     TextEditor *editor = currentEditor();
     if (!editor) {
-        // The checkable item flipped itself; with no document its mark stays.
-        if (auto *item = qobject_cast<QAction *>(sender()))
-            item->setChecked(!item->isChecked());
+        // With no document the marks stay as they were.
+        emit wordWrapUnchanged();
         return;
     }
     editor->setWordWrap(!editor->wordWrap());
-    showWrap(editor->wordWrap());
+    emit wordWrapShown(editor->wordWrap());
 }

@@ -3,16 +3,17 @@
 #include <QObject>
 
 class QDockWidget;
+class QWidget;
 class QTabBar;
-class TFL_Panel;
-class TNoteForm;
+class ToolPages;
+class Workspace;
 
 // The tools panel docked at the left of the main window: file browser, find and
-// replace page, character table. Connects itself to the main window's items.
+// replace page, character table. The window places the dock.
 class ToolsPanel : public QObject {
     Q_OBJECT
 public:
-    explicit ToolsPanel(TNoteForm &form);
+    ToolsPanel(Workspace &workspace, QWidget *window);
 
     static constexpr int kPageCount = 3;
 
@@ -22,23 +23,22 @@ public:
     void selectPage(int page);
 
     // Brings page newTab to the front.
-    void Tool_TabChange(int newTab);
+    void bringPageToFront(int newTab);
     // The commands that show a page and then the panel.
-    void TBXItem2Click();
-    void ToolButton12Click();
-    void TBXItem9Click();
+    void showBrowser();
+    void showFindPage();
+    void showCharTable();
     // "Найти далее": one find step with the find page's contents, shown or not.
-    void N86Click();
+    void findNext();
 
-    QDockWidget *Tool_Panel = nullptr;
-    QTabBar *Tool_Tab = nullptr;
-    TFL_Panel *FL_Panel = nullptr;
+    QDockWidget *dock = nullptr;
+    QTabBar *pageTabs = nullptr;
+    ToolPages *pages = nullptr;
 
 private:
-    void buildPanel();
+    void buildPanel(QWidget *window);
     void buildTabs();
-    void connectCommands();
     void showPage(int page);
 
-    TNoteForm &m_form;
+    Workspace &m_workspace;
 };

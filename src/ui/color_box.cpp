@@ -9,7 +9,7 @@ namespace {
 
 struct NamedColor {
     const char *name;
-    TColor value;
+    StoredColor value;
 };
 
 constexpr std::array<NamedColor, 20> kStandardColors = {{
@@ -60,7 +60,7 @@ constexpr QSize kSwatchSize(24, 12);
 constexpr int kRowHeight = 16;
 
 // A sample of the colour in a black frame; no colour leaves the inside blank.
-QIcon swatch(TColor color)
+QIcon swatch(StoredColor color)
 {
     QPixmap pixmap(kSwatchSize);
     pixmap.fill(Qt::transparent);
@@ -73,7 +73,7 @@ QIcon swatch(TColor color)
     return QIcon(pixmap);
 }
 
-QString numberText(TColor color)
+QString numberText(StoredColor color)
 {
     return QStringLiteral("$%1").arg(std::uint32_t(color), 8, 16, QLatin1Char('0')).toUpper();
 }
@@ -105,7 +105,7 @@ ColorBox::ColorBox(ColorBoxEntries entries, QWidget *parent)
     connect(this, &QComboBox::activated, this, &ColorBox::onActivated);
 }
 
-QString ColorBox::colorName(TColor color)
+QString ColorBox::colorName(StoredColor color)
 {
     for (const std::span<const NamedColor> table : {std::span<const NamedColor>(kStandardColors),
                                                     std::span<const NamedColor>(kSystemColors)}) {
@@ -122,7 +122,7 @@ void ColorBox::setColorChooser(std::function<QColor(const QColor &)> chooser)
     m_chooser = std::move(chooser);
 }
 
-void ColorBox::setColor(TColor color)
+void ColorBox::setColor(StoredColor color)
 {
     m_value = color;
     if (listedIndex(color) < 0 && hasCustomEntry())
@@ -130,7 +130,7 @@ void ColorBox::setColor(TColor color)
     showValue();
 }
 
-int ColorBox::listedIndex(TColor color) const
+int ColorBox::listedIndex(StoredColor color) const
 {
     for (int i = hasCustomEntry() ? 1 : 0; i < count(); ++i) {
         if (itemData(i).toInt() == color)
@@ -139,7 +139,7 @@ int ColorBox::listedIndex(TColor color) const
     return -1;
 }
 
-void ColorBox::setCustomColor(TColor color)
+void ColorBox::setCustomColor(StoredColor color)
 {
     m_custom = color;
     setItemIcon(0, swatch(color));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/tcolor.h"
+#include "platform/stored_color.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -23,8 +23,8 @@ class ColorBox : public QComboBox {
 public:
     explicit ColorBox(ColorBoxEntries entries = {}, QWidget *parent = nullptr);
 
-    TColor color() const { return m_value; }
-    void setColor(TColor color);
+    StoredColor color() const { return m_value; }
+    void setColor(StoredColor color);
 
     // Opens the colour dialog for the custom entry; returns an invalid colour when
     // cancelled. Without a chooser the custom entry keeps its colour.
@@ -32,22 +32,22 @@ public:
 
     bool hasCustomEntry() const { return m_entries.testFlag(ColorBoxEntry::Custom); }
     // The colour the custom entry holds (clBlack at first).
-    TColor customColor() const { return m_custom; }
+    StoredColor customColor() const { return m_custom; }
 
     // Name of a listed colour ("clBlack", "clBtnFace"); empty when it has none.
-    static QString colorName(TColor color);
+    static QString colorName(StoredColor color);
 
 signals:
-    void colorChanged(TColor color);
+    void colorChanged(StoredColor color);
 
 private:
     void onActivated(int index);
     void showValue();
-    void setCustomColor(TColor color);
-    int listedIndex(TColor color) const;
+    void setCustomColor(StoredColor color);
+    int listedIndex(StoredColor color) const;
 
     ColorBoxEntries m_entries;
-    TColor m_value = clBlack;
-    TColor m_custom = clBlack;
+    StoredColor m_value = clBlack;
+    StoredColor m_custom = clBlack;
     std::function<QColor(const QColor &)> m_chooser;
 };

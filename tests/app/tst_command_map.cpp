@@ -1,10 +1,11 @@
-#include "app/command_map.h"
-#include "app/image_list.h"
-#include "app/note_form.h"
-#include "documents/doc_tab_bar.h"
+#include "ui/menu_captions.h"
+#include "ui/pictures.h"
+#include "app/commands.h"
+#include "app/main_window.h"
+#include "documents/document_tab_bar.h"
 #include "platform/editor.h"
 #include "platform/program_dir.h"
-#include "settings/form3.h"
+#include "settings/options_dialog.h"
 #include "../common/form_fixture.h"
 
 #include <QActionGroup>
@@ -27,6 +28,9 @@ private slots:
     void toolBarOrder();
     void toolTips_data();
     void toolTips();
+    void commandTableIsComplete();
+    void commandTableFaults_data();
+    void commandTableFaults();
     void accessKeysAreDistinctAndHidden();
     void menuItemHeights();
     void escActionsAreRadioItems();
@@ -40,11 +44,11 @@ private slots:
 
 namespace {
 
-bool sameImage(const QIcon &icon, int image)
+bool sameImage(const QIcon &icon, int picture)
 {
-    if (image < 0)
+    if (picture < 0)
         return icon.isNull();
-    return !icon.isNull() && icon.pixmap(16).toImage() == imageListIcon(image).pixmap(16).toImage();
+    return !icon.isNull() && icon.pixmap(16).toImage() == pictureIcon(Picture(picture)).pixmap(16).toImage();
 }
 
 } // namespace
@@ -54,8 +58,8 @@ void TestCommandMap::init()
     initFixture();
     QApplication::clipboard()->clear();
     start();
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
 
 void TestCommandMap::cleanup()
@@ -65,107 +69,117 @@ void TestCommandMap::cleanup()
 
 void TestCommandMap::menuItems_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<bool>("toolButton");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QKeySequence>("shortcut");
-    QTest::addColumn<int>("image");
+    QTest::addColumn<int>("picture");
     QTest::addColumn<bool>("visible");
     QTest::addColumn<bool>("checked");
     QTest::addColumn<bool>("enabled");
 
+    using C = Command;
+    using P = Picture;
+    constexpr int kSchemePicture = -2;
     struct Row {
-        const char *name, *caption, *shortcut;
-        int image;
+        const char *name;
+        Command command;
+        const char *caption, *shortcut;
+        int picture;
         bool visible = true, checked = false, enabled = true;
+        bool toolButton = false;
     };
     const Row rows[] = {
-        {"N7", "Создать", "", 9},
-        {"N8", "Открыть...", "Ctrl+O", 10},
-        {"N9", "Сохранить", "Ctrl+S", -1},
-        {"N10", "Сохранить Как...", "Ctrl+Shift+S", 6},
-        {"N84", "Кодировка", "", -1},
-        {"DosWindows1", "Dos => Windows", "Ctrl+Shift+W", -1},
-        {"WindowsDos1", "Windows => Dos", "Ctrl+Shift+D", -1},
-        {"Koi81", "KOI8 => WIN", "", -1},
+        {"Создать", C::NewMenu, "Создать", "", int(P::NewDocument)},
+        {"Открыть", C::Open, "Открыть...", "Ctrl+O", int(P::Open)},
+        {"Сохранить", C::Save, "Сохранить", "Ctrl+S", -1},
+        {"Сохранить как", C::SaveAs, "Сохранить Как...", "Ctrl+Shift+S", int(P::SaveAs)},
+        {"Кодировка", C::CodePageMenu, "Кодировка", "", -1},
+        {"Dos => Windows", C::DosToWindows, "Dos => Windows", "Ctrl+Shift+W", -1},
+        {"Windows => Dos", C::WindowsToDos, "Windows => Dos", "Ctrl+Shift+D", -1},
+        {"KOI8 => WIN", C::Koi8ToWindows, "KOI8 => WIN", "", -1},
         // Hidden items never answer their keys.
-        {"N79", "Печать", "Ctrl+P", 7, false, false, false},
-        {"N80", "Настройки печати", "Ctrl+Shift+P", -1, false, false, false},
-        {"N41", "История", "", -1},
-        {"N12", "Выход", "Alt+F4", 18},
-        {"N37", "Отменить", "Ctrl+Z", 3, true, false, false},
-        {"N38", "Повторить", "Ctrl+Shift+Z", 4, true, false, false},
-        {"N20", "Вырезать", "Ctrl+X", 0, true, false, false},
-        {"N19", "Копировать", "Ctrl+C", 1, true, false, false},
-        {"N18", "Вставить", "Ctrl+V", 2, true, false, false},
-        {"N21", "Удалить", "Del", 5, true, false, false},
-        {"N58", "Преобразовать", "", -1},
-        {"N60", "В верхний регистр", "Ctrl+U", 24},
-        {"N59", "В нижний регистр", "Ctrl+L", 25},
-        {"N61", "Вставить", "", -1},
-        {"N65", "Дату", "Ctrl+D", 22},
-        {"N64", "Время", "Ctrl+T", 23},
-        {"N62", "Имя файла", "Ctrl+Ins", 10},
-        {"N67", "Найти...", "Ctrl+F", 11},
-        {"N86", "Найти далее", "F3", -1},
-        {"N68", "Заменить", "Ctrl+H", 12},
-        {"N70", "Перейти", "Ctrl+G", -1},
-        {"N87", "Произвольное выделение", "Ctrl+Shift+C", -1},
-        {"N40", "Выделить Все", "Ctrl+A", -1, true, false, false},
-        {"N28", "Шрифт...", "", 17},
-        {"N30", "Увеличить", "", 14},
-        {"N31", "Уменьшить", "", 15},
-        {"N33", "Перенос по словам", "Ctrl+W", -1},
-        {"N34", "Синтаксис", "F12", 16},
-        {"N35", "Полоса выделения", "", -1, false, false, false},
-        {"N25", "Панель инструментов", "", -1, true, true},
-        {"N26", "Панель состояния", "", -1, true, true},
-        {"N46", "Поверх остальных окон", "", -1},
-        {"N48", "Режим прозрачности", "", -1},
-        {"N49", "Помнить последнии файлы", "", -1, true, true},
-        {"N44", "Настройки", "", -1},
-        {"Esc1", "Действие кнопки Esc", "", -1},
-        {"NShow", "Выйти", "", -1},
-        {"NMinimize", "Свернуть", "", -1},
-        {"N1231", "Без действия", "", -1, true, true},
-        {"N17", "О программе", "F1", 8},
-        {"N7.0", "Текстовый файл", "", -1},
-        {"N7.1", "Pascal Source Code", "", -1},
-        {"N7.10", "Perl/CGI Script", "", -1},
-        // Tool bar buttons not bound to an action: a picture only.
-        {"TBXItem18", "", "", 9},
-        {"TBXItem16", "", "", 6, true, false, false},
-        {"TBXItem2", "", "", 29},
-        {"TBXItem10", "", "", 11},
-        {"TBXItem9", "", "", 12},
-        {"ToolButton19", "", "", 13},
-        {"TBXItem7", "", "", 14},
-        {"TBXItem6", "", "", 15},
-        {"TBXItem5", "", "", 16},
+        {"Печать", C::Print, "Печать", "Ctrl+P", int(P::Print), false, false, false},
+        {"Настройки печати", C::PrintSetup, "Настройки печати", "Ctrl+Shift+P", -1, false, false, false},
+        {"История", C::HistoryMenu, "История", "", -1},
+        {"Выход", C::Exit, "Выход", "Alt+F4", int(P::Exit)},
+        {"Отменить", C::Undo, "Отменить", "Ctrl+Z", int(P::Undo), true, false, false},
+        {"Повторить", C::Redo, "Повторить", "Ctrl+Shift+Z", int(P::Redo), true, false, false},
+        {"Вырезать", C::Cut, "Вырезать", "Ctrl+X", int(P::Cut), true, false, false},
+        {"Копировать", C::Copy, "Копировать", "Ctrl+C", int(P::Copy), true, false, false},
+        {"Вставить (правка)", C::Paste, "Вставить", "Ctrl+V", int(P::Paste), true, false, false},
+        {"Удалить", C::Delete, "Удалить", "Del", int(P::Delete), true, false, false},
+        {"Преобразовать", C::ConvertMenu, "Преобразовать", "", -1},
+        {"В верхний регистр", C::ToUpperCase, "В верхний регистр", "Ctrl+U", int(P::UpperCase)},
+        {"В нижний регистр", C::ToLowerCase, "В нижний регистр", "Ctrl+L", int(P::LowerCase)},
+        {"Вставить (подменю)", C::InsertMenu, "Вставить", "", -1},
+        {"Дату", C::InsertDate, "Дату", "Ctrl+D", int(P::Date)},
+        {"Время", C::InsertTime, "Время", "Ctrl+T", int(P::Time)},
+        {"Имя файла", C::InsertFileName, "Имя файла", "Ctrl+Ins", int(P::Open)},
+        {"Найти", C::Find, "Найти...", "Ctrl+F", int(P::Find)},
+        {"Найти далее", C::FindNext, "Найти далее", "F3", -1},
+        {"Заменить", C::Replace, "Заменить", "Ctrl+H", int(P::Replace)},
+        {"Перейти", C::GoTo, "Перейти", "Ctrl+G", -1},
+        {"Произвольное выделение", C::FreeSelection, "Произвольное выделение", "Ctrl+Shift+C", -1},
+        {"Выделить все", C::SelectAll, "Выделить Все", "Ctrl+A", -1, true, false, false},
+        {"Шрифт", C::Font, "Шрифт...", "", int(P::Font)},
+        {"Увеличить", C::ZoomIn, "Увеличить", "", int(P::ZoomIn)},
+        {"Уменьшить", C::ZoomOut, "Уменьшить", "", int(P::ZoomOut)},
+        {"Перенос по словам", C::WordWrap, "Перенос по словам", "Ctrl+W", -1},
+        {"Синтаксис", C::Syntax, "Синтаксис", "F12", int(P::Syntax)},
+        {"Полоса выделения", C::SelectionBar, "Полоса выделения", "", -1, false, false, false},
+        {"Панель инструментов", C::ShowToolBar, "Панель инструментов", "", -1, true, true},
+        {"Панель состояния", C::ShowStatusBar, "Панель состояния", "", -1, true, true},
+        {"Поверх остальных окон", C::StayOnTop, "Поверх остальных окон", "", -1},
+        {"Режим прозрачности", C::Transparency, "Режим прозрачности", "", -1},
+        {"Помнить последнии файлы", C::RememberFiles, "Помнить последнии файлы", "", -1, true, true},
+        {"Настройки", C::Options, "Настройки", "", -1},
+        {"Действие кнопки Esc", C::EscMenu, "Действие кнопки Esc", "", -1},
+        {"Выйти", C::EscExits, "Выйти", "", -1},
+        {"Свернуть", C::EscMinimizes, "Свернуть", "", -1},
+        {"Без действия", C::EscDoesNothing, "Без действия", "", -1, true, true},
+        {"О программе", C::About, "О программе", "F1", int(P::About)},
+        {"Текстовый файл", C::NewText, "Текстовый файл", "", kSchemePicture},
+        {"Pascal Source Code", C::NewPascal, "Pascal Source Code", "", kSchemePicture},
+        {"Perl/CGI Script", C::NewPerl, "Perl/CGI Script", "", kSchemePicture},
+        // Tool bar buttons of their own: a picture only.
+        {"кнопка Создать", C::NewText, "", "", int(P::NewDocument), true, false, true, true},
+        {"кнопка Сохранить", C::Save, "", "", int(P::SaveAs), true, false, false, true},
+        {"кнопка Обзор", C::ShowBrowser, "", "", int(P::FileBrowser), true, false, true, true},
+        {"кнопка Поиск и замена", C::Find, "", "", int(P::Find), true, false, true, true},
+        {"кнопка Таблица символов", C::ShowCharTable, "", "", int(P::Replace), true, false, true, true},
+        {"кнопка Перенос по словам", C::WordWrap, "", "", int(P::WordWrap), true, false, true, true},
+        {"кнопка Увеличить", C::ZoomIn, "", "", int(P::ZoomIn), true, false, true, true},
+        {"кнопка Уменьшить", C::ZoomOut, "", "", int(P::ZoomOut), true, false, true, true},
+        {"кнопка Синтаксис", C::Syntax, "", "", int(P::Syntax), true, false, true, true},
     };
     for (const Row &row : rows) {
-        QTest::newRow(row.name) << QString::fromLatin1(row.name) << QString::fromUtf8(row.caption)
-                                << QKeySequence(QString::fromLatin1(row.shortcut)) << row.image << row.visible
+        QTest::newRow(row.name) << row.command << row.toolButton << QString::fromUtf8(row.caption)
+                                << QKeySequence(QString::fromLatin1(row.shortcut)) << row.picture << row.visible
                                 << row.checked << row.enabled;
     }
 }
 
 void TestCommandMap::menuItems()
 {
-    QFETCH(QString, name);
+    QFETCH(Command, command);
+    QFETCH(bool, toolButton);
     QFETCH(QString, caption);
     QFETCH(QKeySequence, shortcut);
-    QFETCH(int, image);
+    QFETCH(int, picture);
     QFETCH(bool, visible);
     QFETCH(bool, checked);
     QFETCH(bool, enabled);
 
     // The editor of the untitled document has the focus, empty and unchanged.
-    QAction *item = m_form->commandItem(name);
+    QAction *item = toolButton ? m_window->commands().toolButton(command) : m_window->commands().action(command);
     QVERIFY(item);
+    if (toolButton)
+        QVERIFY(item != m_window->commands().action(command));
     QCOMPARE(designedCaption(item), caption);
-    QCOMPARE(item->shortcuts().value(item->shortcuts().size() - 1), shortcut);
-    if (!name.startsWith("N7."))
-        QVERIFY(sameImage(item->icon(), image));
+    QCOMPARE(item->shortcut(), shortcut);
+    if (picture != -2)
+        QVERIFY(sameImage(item->icon(), picture));
     QCOMPARE(item->isVisible(), visible);
     QCOMPARE(item->isChecked(), checked);
     QCOMPARE(item->isEnabled(), enabled);
@@ -173,45 +187,47 @@ void TestCommandMap::menuItems()
 
 void TestCommandMap::toolBarOrder()
 {
-    const QStringList expected = {"TBXItem18", "TBXItem17", "TBXItem16", "|", "TBXItem15", "TBXItem14", "|",
-                                  "TBXItem13", "TBXItem12", "TBXItem11", "|", "TBXItem2", "TBXItem10", "TBXItem9",
-                                  "|", "ToolButton19", "|", "TBXItem7", "TBXItem6", "|", "TBXItem5"};
-    QStringList actual;
-    for (QAction *action : m_form->Toolbar->actions()) {
+    using C = Command;
+    const QList<Command> expected = {C::NewText, C::Open, C::Save, C::Separator, C::Undo, C::Redo, C::Separator,
+                                     C::Cut, C::Copy, C::Paste, C::Separator, C::ShowBrowser, C::Find,
+                                     C::ShowCharTable, C::Separator, C::WordWrap, C::Separator, C::ZoomIn,
+                                     C::ZoomOut, C::Separator, C::Syntax};
+    QList<Command> actual;
+    for (QAction *action : m_window->toolBar()->actions()) {
         if (action->isSeparator()) {
-            actual.append("|");
+            actual.append(C::Separator);
             continue;
         }
-        for (const QString &name : expected) {
-            if (name != "|" && m_form->commandItem(name) == action)
-                actual.append(name);
+        for (int i = 0; i < kCommandCount; ++i) {
+            if (m_window->commands().toolButton(Command(i)) == action)
+                actual.append(Command(i));
         }
     }
     QCOMPARE(actual, expected);
-    QCOMPARE(m_form->Toolbar->windowTitle(), QStringLiteral("Инструменты"));
+    QCOMPARE(m_window->toolBar()->windowTitle(), QStringLiteral("Инструменты"));
     // Bound buttons take the action's tool tip, the short part of its hint.
-    QCOMPARE(m_form->commandItem("TBXItem13"), m_form->EditCut1);
-    QCOMPARE(m_form->EditCut1->toolTip(), QStringLiteral("Cut"));
-    QCOMPARE(m_form->FileOpen1->toolTip(), QStringLiteral("Open"));
+    QCOMPARE(m_window->commands().toolButton(Command::Cut), m_window->commands().action(Command::Cut));
+    QCOMPARE(m_window->commands().action(Command::Cut)->toolTip(), QStringLiteral("Cut"));
+    QCOMPARE(m_window->commands().action(Command::Open)->toolTip(), QStringLiteral("Open"));
 }
 
 void TestCommandMap::toolTips_data()
 {
-    QTest::addColumn<QString>("button");
+    QTest::addColumn<Command>("button");
     QTest::addColumn<QString>("tip");
-    QTest::newRow("cut, bound to its action") << "TBXItem13" << "Cut";
-    QTest::newRow("open, bound to its action") << "TBXItem17" << "Open";
-    QTest::newRow("redo, an action without a hint") << "TBXItem14" << QString();
-    QTest::newRow("new, a picture only") << "TBXItem18" << QString();
+    QTest::newRow("cut, bound to its action") << Command::Cut << "Cut";
+    QTest::newRow("open, bound to its action") << Command::Open << "Open";
+    QTest::newRow("redo, an action without a hint") << Command::Redo << QString();
+    QTest::newRow("new, a picture only") << Command::NewText << QString();
 }
 
 // What hovering a tool bar button shows.
 void TestCommandMap::toolTips()
 {
-    QFETCH(QString, button);
+    QFETCH(Command, button);
     QFETCH(QString, tip);
     QToolTip::hideText();
-    QWidget *widget = m_form->Toolbar->widgetForAction(m_form->commandItem(button));
+    QWidget *widget = m_window->toolBar()->widgetForAction(m_window->commands().toolButton(button));
     QVERIFY(widget);
     QHelpEvent hover(QEvent::ToolTip, widget->rect().center(), widget->mapToGlobal(widget->rect().center()));
     QApplication::sendEvent(widget, &hover);
@@ -219,14 +235,72 @@ void TestCommandMap::toolTips()
     QToolTip::hideText();
 }
 
+// Every command of the window is in the tables, shown somewhere and handled; a table
+// with a fault is reported.
+void TestCommandMap::commandTableIsComplete()
+{
+    QCOMPARE(m_window->commands().problems(), QStringList());
+}
+
+void TestCommandMap::commandTableFaults_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("a command without a row") << 0 << "О программе: 0 rows";
+    QTest::newRow("a command in two rows") << 1 << "Выход: 2 rows";
+    QTest::newRow("a row no menu shows") << 2 << "Выход: in no menu and not on the tool bar";
+    QTest::newRow("a command without a handler") << 3 << "Выход: no handler";
+    QTest::newRow("a handler for an item without one") << 4 << "Печать: a handler, though it has none";
+    QTest::newRow("a parent that is not a menu") << 5 << "Выход: its parent is not a menu";
+    QTest::newRow("a tool bar button without a row") << 6 << "О программе: on the tool bar without a row";
+}
+
+void TestCommandMap::commandTableFaults()
+{
+    QFETCH(int, fault);
+    QFETCH(QString, problem);
+    std::vector<CommandRow> rows(commandTable().begin(), commandTable().end());
+    std::vector<ToolButtonRow> buttons(toolBarTable().begin(), toolBarTable().end());
+    auto find = [&rows](Command id) {
+        return std::find_if(rows.begin(), rows.end(), [id](const CommandRow &row) { return row.id == id; });
+    };
+    std::function<bool(Command)> bound = [](Command) { return true; };
+    // Handlers for just the commands that have them.
+    const auto realBound = [](const std::vector<CommandRow> &table) {
+        return [table](Command id) {
+            for (const CommandRow &row : table) {
+                if (row.id == id)
+                    return !(row.flags & (CommandFlag::Submenu | CommandFlag::NoHandler));
+            }
+            return false;
+        };
+    };
+    bound = realBound(rows);
+    QCOMPARE(CommandSet::tableProblems(rows, buttons, bound), QStringList());
+    switch (fault) {
+    case 0: rows.erase(find(Command::About)); break;
+    case 1: rows.push_back(*find(Command::Exit)); break;
+    case 2: find(Command::Exit)->parent = Command::Separator; break;
+    case 3: bound = [inner = bound](Command id) { return id != Command::Exit && inner(id); }; break;
+    case 4: bound = [inner = bound](Command id) { return id == Command::Print || inner(id); }; break;
+    case 5: find(Command::Exit)->parent = Command::Open; break;
+    case 6:
+        rows.erase(find(Command::About));
+        buttons.push_back({Command::About, true, Picture::About, "О программе"});
+        break;
+    }
+    QVERIFY2(CommandSet::tableProblems(rows, buttons, bound).contains(problem),
+             qPrintable(CommandSet::tableProblems(rows, buttons, bound).join("; ")));
+}
+
 void TestCommandMap::accessKeysAreDistinctAndHidden()
 {
     QStringList topCaptions;
-    for (QAction *top : m_form->MainMenu1->actions())
+    for (QAction *top : m_window->menuBar()->actions())
         topCaptions.append(top->text());
     QCOMPARE(topCaptions, (QStringList{"&Файл", "&Правка", "&Вид", "&Сервис", "Сп&равка"}));
 
-    for (QMenu *menu : m_form->MainMenu1->findChildren<QMenu *>()) {
+    for (QMenu *menu : m_window->findChildren<QMenu *>()) {
         QSet<QChar> keys;
         for (QAction *action : menu->actions()) {
             if (action->isSeparator() || !action->isVisible())
@@ -243,10 +317,10 @@ void TestCommandMap::accessKeysAreDistinctAndHidden()
 
 void TestCommandMap::menuItemHeights()
 {
-    QMenu *file = m_form->MainMenu1->actions().first()->menu();
-    file->popup(m_form->mapToGlobal(QPoint(0, 0)));
+    QMenu *file = m_window->menuBar()->actions().first()->menu();
+    file->popup(m_window->mapToGlobal(QPoint(0, 0)));
     QVERIFY(QTest::qWaitForWindowExposed(file));
-    QVERIFY(file->actionGeometry(m_form->commandItem("N8")).height() >= 20);
+    QVERIFY(file->actionGeometry(m_window->commands().action(Command::Open)).height() >= 20);
     QAction *separator = nullptr;
     for (QAction *action : file->actions()) {
         if (action->isSeparator() && action->isVisible()) {
@@ -257,22 +331,22 @@ void TestCommandMap::menuItemHeights()
     QVERIFY(separator);
     QCOMPARE(file->actionGeometry(separator).height(), 5);
     file->hide();
-    QVERIFY(m_form->N41->property("minimumItemHeight").toInt() == 18);
+    QVERIFY(m_window->commands().menu(Command::HistoryMenu)->property("minimumItemHeight").toInt() == 18);
 }
 
 void TestCommandMap::escActionsAreRadioItems()
 {
-    QVERIFY(m_form->EscGroup->isExclusive());
-    m_form->commandItem("NMinimize")->trigger();
-    QVERIFY(m_form->commandItem("NMinimize")->isChecked());
-    QVERIFY(!m_form->commandItem("N1231")->isChecked());
-    QVERIFY(!m_form->commandItem("NShow")->isChecked());
+    QVERIFY(m_window->commands().escGroup()->isExclusive());
+    m_window->commands().action(Command::EscMinimizes)->trigger();
+    QVERIFY(m_window->commands().action(Command::EscMinimizes)->isChecked());
+    QVERIFY(!m_window->commands().action(Command::EscDoesNothing)->isChecked());
+    QVERIFY(!m_window->commands().action(Command::EscExits)->isChecked());
 }
 
 void TestCommandMap::settingsItemIsBold()
 {
-    QVERIFY(m_form->N44->font().bold());
-    QVERIFY(!m_form->N25->font().bold());
+    QVERIFY(m_window->commands().action(Command::Options)->font().bold());
+    QVERIFY(!m_window->commands().action(Command::ShowToolBar)->font().bold());
 }
 
 void TestCommandMap::centredPosition_data()
@@ -297,13 +371,13 @@ void TestCommandMap::centredPosition()
 
 void TestCommandMap::menuShortcutsWinOverEditorKeys()
 {
-    TextEditor *editor = m_form->Docs[0].Editor;
+    TextEditor *editor = m_window->documents().slot(0).editor;
     editor->setFocus();
     QTRY_VERIFY(editor->hasFocus());
     QTest::keyClicks(editor, "ab");
     QCOMPARE(editor->textBytes(), QByteArray("ab"));
 
-    QSignalSpy fileName(m_form->commandItem("N62"), &QAction::triggered);
+    QSignalSpy fileName(m_window->commands().action(Command::InsertFileName), &QAction::triggered);
     QTest::keyClick(editor, Qt::Key_Insert, Qt::ControlModifier);
     QCOMPARE(fileName.count(), 1);
 
@@ -314,7 +388,7 @@ void TestCommandMap::menuShortcutsWinOverEditorKeys()
     QVERIFY(editor->hasSelectedText());
 
     // Ctrl+L is "В нижний регистр" here, not the editor's own line command.
-    QSignalSpy lower(m_form->commandItem("N59"), &QAction::triggered);
+    QSignalSpy lower(m_window->commands().action(Command::ToLowerCase), &QAction::triggered);
     QTest::keyClick(editor, Qt::Key_L, Qt::ControlModifier);
     QCOMPARE(lower.count(), 1);
     QCOMPARE(editor->textBytes(), QByteArray("ab"));
@@ -322,36 +396,36 @@ void TestCommandMap::menuShortcutsWinOverEditorKeys()
 
 void TestCommandMap::newDocumentCommands()
 {
-    m_form->commandItem("TBXItem18")->trigger();
-    QCOMPARE(m_form->Tab->count(), 2);
-    m_form->commandItem("N7.0")->trigger();
-    QCOMPARE(m_form->Tab->count(), 3);
-    QCOMPARE(m_form->Tab->currentIndex(), 2);
+    m_window->commands().toolButton(Command::NewText)->trigger();
+    QCOMPARE(m_window->documents().tabBar()->count(), 2);
+    m_window->commands().action(Command::NewText)->trigger();
+    QCOMPARE(m_window->documents().tabBar()->count(), 3);
+    QCOMPARE(m_window->documents().tabBar()->currentIndex(), 2);
 }
 
 void TestCommandMap::editActionsFollowFocusedEditor()
 {
-    TextEditor *editor = m_form->Docs[0].Editor;
+    TextEditor *editor = m_window->documents().slot(0).editor;
     editor->setFocus();
     QTRY_VERIFY(editor->hasFocus());
     QTest::keyClicks(editor, "abc");
-    QVERIFY(m_form->EditUndo->isEnabled());
-    QVERIFY(!m_form->EditCopy1->isEnabled());
-    QVERIFY(m_form->EditSelectAll1->isEnabled());
+    QVERIFY(m_window->commands().action(Command::Undo)->isEnabled());
+    QVERIFY(!m_window->commands().action(Command::Copy)->isEnabled());
+    QVERIFY(m_window->commands().action(Command::SelectAll)->isEnabled());
 
-    m_form->EditSelectAll1->trigger();
-    QVERIFY(m_form->EditCut1->isEnabled());
-    QVERIFY(m_form->EditDelete1->isEnabled());
-    m_form->EditDelete1->trigger();
+    m_window->commands().action(Command::SelectAll)->trigger();
+    QVERIFY(m_window->commands().action(Command::Cut)->isEnabled());
+    QVERIFY(m_window->commands().action(Command::Delete)->isEnabled());
+    m_window->commands().action(Command::Delete)->trigger();
     QVERIFY(editor->textBytes().isEmpty());
 
-    m_form->EditUndo->trigger();
+    m_window->commands().action(Command::Undo)->trigger();
     QCOMPARE(editor->textBytes(), QByteArray("abc"));
-    QVERIFY(m_form->EditRedo->isEnabled());
-    QVERIFY(m_form->commandItem("TBXItem16")->isEnabled());
-    m_form->EditRedo->trigger();
+    QVERIFY(m_window->commands().action(Command::Redo)->isEnabled());
+    QVERIFY(m_window->commands().toolButton(Command::Save)->isEnabled());
+    m_window->commands().action(Command::Redo)->trigger();
     QVERIFY(editor->textBytes().isEmpty());
-    QVERIFY(!m_form->EditRedo->isEnabled());
+    QVERIFY(!m_window->commands().action(Command::Redo)->isEnabled());
 }
 
 QTEST_MAIN(TestCommandMap)

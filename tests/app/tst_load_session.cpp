@@ -5,11 +5,11 @@
 // Under AddressSanitizer its leak check at exit covers what the heap figure cannot.
 #include "app/handoff.h"
 #include "app/single_instance.h"
-#include "documents/doc_tab_bar.h"
+#include "documents/document_tab_bar.h"
 #include "platform/cp1251.h"
 #include "platform/editor.h"
 #include "tools/find_page.h"
-#include "tools/fl_panel.h"
+#include "tools/tool_pages.h"
 #include "tools/tools_panel.h"
 #include "../common/form_fixture.h"
 
@@ -84,14 +84,14 @@ private:
     std::size_t settledHeap();
     void expectHeapBack(std::size_t baseline, const char *phase);
 
-    TextEditor *editor() const { return m_form->currentDoc()->Editor; }
+    TextEditor *editor() const { return m_window->documents().currentDocument()->editor; }
 };
 
 void TestLoadSession::init()
 {
     initFixture();
     start();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
 void TestLoadSession::cleanup()
@@ -101,9 +101,9 @@ void TestLoadSession::cleanup()
 
 void TestLoadSession::closeAll()
 {
-    while (m_form->Tab->count() > 0)
-        QTest::mouseClick(m_form->Tab, Qt::LeftButton, {}, m_form->Tab->closeButtonRect().center());
-    QCOMPARE(m_form->currentDoc(), nullptr);
+    while (m_window->documents().tabBar()->count() > 0)
+        QTest::mouseClick(m_window->documents().tabBar(), Qt::LeftButton, {}, m_window->documents().tabBar()->closeButtonRect().center());
+    QCOMPARE(m_window->documents().currentDocument(), nullptr);
 }
 
 void TestLoadSession::settle()
@@ -129,11 +129,11 @@ void TestLoadSession::expectHeapBack(std::size_t baseline, const char *phase)
 void TestLoadSession::openAndCloseAll(const QStringList &paths, const QList<QByteArray> &contents)
 {
     for (const QString &path : paths)
-        m_form->FileOpen1Accept(path);
-    QCOMPARE(m_form->Tab->count(), kMaxDocs);
+        m_window->documents().openFile(path);
+    QCOMPARE(m_window->documents().tabBar()->count(), kMaxDocs);
     for (int i = 0; i < kMaxDocs; ++i) {
-        QCOMPARE(m_form->Docs[i].FileName, paths[i]);
-        QCOMPARE(m_form->Docs[i].Editor->textBytes(), contents[i]);
+        QCOMPARE(m_window->documents().slot(i).fileName, paths[i]);
+        QCOMPARE(m_window->documents().slot(i).editor->textBytes(), contents[i]);
     }
     // A few keys in the last one, so closing it asks and is answered "No".
     QTest::keyClicks(editor(), "xyz");
@@ -148,8 +148,8 @@ void TestLoadSession::openAndCloseAll(const QStringList &paths, const QList<QByt
 void TestLoadSession::typeAndUndo()
 {
     // A user who raised the undo depth can take back every typed character.
-    m_form3->Settings.MaxUndo = kTypedChars + 1000;
-    QVERIFY(m_form->N7Click());
+    m_options->settings.MaxUndo = kTypedChars + 1000;
+    QVERIFY(m_window->documents().newDocument());
     TextEditor *target = editor();
     QByteArray typed;
     const QString line = QStringLiteral("Печатаем строку: typed text, 0123456789.");
@@ -169,11 +169,11 @@ void TestLoadSession::typeAndUndo()
         }
     }
     QCOMPARE(target->textBytes(), typed);
-    QCOMPARE(m_form->StatusPanels[2]->text(), QStringLiteral(" Изменен"));
+    QCOMPARE(m_window->documentStatusBar()->panel(2)->text(), QStringLiteral(" Изменен"));
 
     int undone = 0;
     while (target->canUndo()) {
-        m_form->EditUndo->trigger();
+        m_window->commands().action(Command::Undo)->trigger();
         ++undone;
     }
     QCOMPARE(undone, kTypedChars);
@@ -196,17 +196,17 @@ void TestLoadSession::replaceAllOnLargeDocument()
     QByteArray expected = original;
     expected.replace(from, to);
 
-    m_form->FileOpen1Accept(path);
-    QCOMPARE(m_form->Tab->count(), 1);
-    FindPage *page = m_form->Tools->FL_Panel->TBX_Panel2;
-    page->E_Find->setText(QStringLiteral("ЗАМЕНА"));
-    page->E_Replace->setText(QStringLiteral("подстановка"));
-    page->B_ReplaceAll->click();
+    m_window->documents().openFile(path);
+    QCOMPARE(m_window->documents().tabBar()->count(), 1);
+    FindPage *page = m_window->toolsPanel().pages->findPage;
+    page->findField->setText(QStringLiteral("ЗАМЕНА"));
+    page->replaceField->setText(QStringLiteral("подстановка"));
+    page->replaceAllButton->click();
     QVERIFY(m_prompts->asked.isEmpty());
     QVERIFY(editor()->textBytes() == expected);
 
     // One step takes it all back; the file on disk was never touched.
-    m_form->EditUndo->trigger();
+    m_window->commands().action(Command::Undo)->trigger();
     QVERIFY(editor()->textBytes() == original);
     QVERIFY(!editor()->isModified());
     QVERIFY(!editor()->canUndo());
@@ -224,7 +224,7 @@ void TestLoadSession::handOffManyPaths()
     InstanceNames names{runtime.filePath(QStringLiteral("lock")), socketPath};
     InstanceLock firstLock;
     QVERIFY(firstLock.tryAcquire(names.lockPath));
-    HandOffServer server([this](const QString &list) { m_form->receiveHandOff(list); });
+    HandOffServer server([this](const QString &list) { m_window->receiveHandOff(list); });
     QVERIFY(server.listen(socketPath));
 
     QDir().mkpath(m_dir->filePath(QStringLiteral("many")));
@@ -244,10 +244,10 @@ void TestLoadSession::handOffManyPaths()
     QCOMPARE(HandOffResult(result.load()), HandOffResult::Delivered);
 
     // The table fills; the rest of the list is refused with one message.
-    QCOMPARE(m_form->Tab->count(), kMaxDocs);
+    QCOMPARE(m_window->documents().tabBar()->count(), kMaxDocs);
     for (int i = 0; i < kMaxDocs; ++i) {
-        QCOMPARE(m_form->Docs[i].FileName, paths[i]);
-        QCOMPARE(m_form->Docs[i].Editor->textBytes(), sampleText(i, 3));
+        QCOMPARE(m_window->documents().slot(i).fileName, paths[i]);
+        QCOMPARE(m_window->documents().slot(i).editor->textBytes(), sampleText(i, 3));
     }
     QCOMPARE(m_prompts->asked.size(), 1);
     QCOMPARE(m_prompts->asked.first().text, QStringLiteral("Открыто максимальное число документов (31)"));

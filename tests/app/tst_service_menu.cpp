@@ -1,5 +1,6 @@
 // The Сервис switches of the main window and the Esc key.
-#include "app/note_form.h"
+#include "app/commands.h"
+#include "app/main_window.h"
 #include "platform/editor.h"
 #include "../common/form_fixture.h"
 
@@ -55,7 +56,7 @@ void TestServiceMenu::init()
 {
     initFixture();
     start();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
 void TestServiceMenu::cleanup()
@@ -65,19 +66,19 @@ void TestServiceMenu::cleanup()
 
 QAction *TestServiceMenu::item(Switch which) const
 {
-    QAction *items[] = {m_form->N25, m_form->N26, m_form->N46, m_form->N48};
+    QAction *items[] = {m_window->commands().action(Command::ShowToolBar), m_window->commands().action(Command::ShowStatusBar), m_window->commands().action(Command::StayOnTop), m_window->commands().action(Command::Transparency)};
     return items[which];
 }
 
 bool TestServiceMenu::state(Switch which) const
 {
     switch (which) {
-    case ToolbarSwitch: return m_form->Toolbar->isVisible();
-    case StatusBarSwitch: return m_form->statusBar()->isVisible();
+    case ToolbarSwitch: return m_window->toolBar()->isVisible();
+    case StatusBarSwitch: return m_window->statusBar()->isVisible();
     case StayOnTopSwitch:
-        return m_form->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
-               m_form->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
-    case TransparencySwitch: return qRound(m_form->windowOpacity() * 255) == 200;
+        return m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+               m_window->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+    case TransparencySwitch: return qRound(m_window->windowOpacity() * 255) == 200;
     }
     return false;
 }
@@ -99,73 +100,73 @@ void TestServiceMenu::switchTwice()
     QFETCH(int, which);
     QFETCH(bool, designed);
     const auto s = Switch(which);
-    m_form->setOuterBounds(QRect(120, 90, 700, 520));
-    const QRect bounds = m_form->outerBounds();
+    m_window->setOuterBounds(QRect(120, 90, 700, 520));
+    const QRect bounds = m_window->outerBounds();
     QCOMPARE(state(s), designed);
     QCOMPARE(item(s)->isChecked(), designed);
     for (bool expected : {!designed, designed}) {
         item(s)->trigger();
         QCOMPARE(state(s), expected);
         QCOMPARE(item(s)->isChecked(), expected);
-        QVERIFY(m_form->isVisible());
-        QCOMPARE(m_form->outerBounds(), bounds);
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_window->outerBounds(), bounds);
     }
 }
 
 void TestServiceMenu::toolbarCloseButtonClearsItem()
 {
-    auto *close = m_form->Toolbar->findChild<QToolButton *>(QStringLiteral("ToolbarCloseButton"));
+    auto *close = m_window->toolBar()->findChild<QToolButton *>(QStringLiteral("ToolbarCloseButton"));
     QVERIFY(close);
     close->click();
-    QVERIFY(m_form->Toolbar->isHidden());
-    QVERIFY(!m_form->N25->isChecked());
-    m_form->N25->trigger();
-    QVERIFY(m_form->Toolbar->isVisible());
-    QVERIFY(m_form->N25->isChecked());
+    QVERIFY(m_window->toolBar()->isHidden());
+    QVERIFY(!m_window->commands().action(Command::ShowToolBar)->isChecked());
+    m_window->commands().action(Command::ShowToolBar)->trigger();
+    QVERIFY(m_window->toolBar()->isVisible());
+    QVERIFY(m_window->commands().action(Command::ShowToolBar)->isChecked());
 }
 
 void TestServiceMenu::escKey_data()
 {
-    QTest::addColumn<QString>("choice");
+    QTest::addColumn<Trigger>("choice");
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("modified");
     QTest::addColumn<bool>("open");
     QTest::addColumn<bool>("minimized");
     QTest::addColumn<int>("questions");
-    QTest::newRow("Без действия") << "N1231" << int(Qt::Key_Escape) << true << true << false << 0;
-    QTest::newRow("Свернуть") << "NMinimize" << int(Qt::Key_Escape) << false << true << true << 0;
-    QTest::newRow("Выйти") << "NShow" << int(Qt::Key_Escape) << false << false << false << 0;
-    QTest::newRow("Выйти, changed, Cancel") << "NShow" << int(Qt::Key_Escape) << true << true << false << 1;
-    QTest::newRow("Выйти, another key") << "NShow" << int(Qt::Key_F2) << false << true << false << 0;
+    QTest::newRow("Без действия") << Trigger{Command::EscDoesNothing} << int(Qt::Key_Escape) << true << true << false << 0;
+    QTest::newRow("Свернуть") << Trigger{Command::EscMinimizes} << int(Qt::Key_Escape) << false << true << true << 0;
+    QTest::newRow("Выйти") << Trigger{Command::EscExits} << int(Qt::Key_Escape) << false << false << false << 0;
+    QTest::newRow("Выйти, changed, Cancel") << Trigger{Command::EscExits} << int(Qt::Key_Escape) << true << true << false << 1;
+    QTest::newRow("Выйти, another key") << Trigger{Command::EscExits} << int(Qt::Key_F2) << false << true << false << 0;
 }
 
 // Esc reaches the window before the focused editor, which still receives it.
 void TestServiceMenu::escKey()
 {
-    QFETCH(QString, choice);
+    QFETCH(Trigger, choice);
     QFETCH(int, key);
     QFETCH(bool, modified);
     QFETCH(bool, open);
     QFETCH(bool, minimized);
     QFETCH(int, questions);
-    m_form->commandItem(choice)->trigger();
-    QVERIFY(m_form->commandItem(choice)->isChecked());
-    TextEditor *editor = m_form->currentDoc()->Editor;
+    actionOf(choice)->trigger();
+    QVERIFY(actionOf(choice)->isChecked());
+    TextEditor *editor = m_window->documents().currentDocument()->editor;
     if (modified)
         QTest::keyClicks(editor, "x");
-    QCOMPARE(m_form->Docs[0].Modified, modified);
+    QCOMPARE(m_window->documents().slot(0).modified, modified);
     prompts()->answers = {QMessageBox::Cancel};
 
-    QWidget *focused = m_form->focusWidget();
+    QWidget *focused = m_window->focusWidget();
     QVERIFY(focused);
     QVERIFY(editor == focused || editor->isAncestorOf(focused));
     EscCounter counter;
     focused->installEventFilter(&counter);
-    QTest::keyClick(m_form->windowHandle(), Qt::Key(key));
+    QTest::keyClick(m_window->windowHandle(), Qt::Key(key));
 
     QCOMPARE(counter.count, key == Qt::Key_Escape ? 1 : 0);
-    QCOMPARE(m_form->isVisible(), open);
-    QCOMPARE(m_form->windowState().testFlag(Qt::WindowMinimized), minimized);
+    QCOMPARE(m_window->isVisible(), open);
+    QCOMPARE(m_window->windowState().testFlag(Qt::WindowMinimized), minimized);
     QCOMPARE(prompts()->asked.size(), questions);
     if (questions)
         QCOMPARE(prompts()->asked[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);

@@ -1,10 +1,10 @@
 // A second start of the real program hands its paths to a running instance, played
 // here by the test process holding the lock and listening as the program does.
-#include "app/note_form.h"
+#include "app/main_window.h"
 #include "app/single_instance.h"
-#include "documents/doc_tab_bar.h"
+#include "documents/document_tab_bar.h"
 #include "platform/program_dir.h"
-#include "settings/form3.h"
+#include "settings/options_dialog.h"
 #include "../common/form_fixture.h"
 
 #include <QFileInfo>
@@ -53,7 +53,7 @@ void TestSingleInstance::init()
     QVERIFY(m_lock->tryAcquire(m_names.lockPath));
 
     start();
-    QCOMPARE(m_form->Tab->count(), 1);
+    QCOMPARE(m_window->documents().tabBar()->count(), 1);
     m_server = std::make_unique<HandOffServer>([this](const QString &list) { m_app->receiveHandOff(list); });
 }
 
@@ -97,12 +97,11 @@ void TestSingleInstance::secondStartHandsOverAndExits()
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
 
-    QCOMPARE(m_form->Tab->count(), 3);
-    QCOMPARE(m_form->Docs[1].FileName, a);
-    QCOMPARE(m_form->Docs[2].FileName, m_dir->filePath("b b.txt"));
-    QCOMPARE(m_form->Tab->currentIndex(), 2);
-    QCOMPARE(m_form->Tab->tabText(2), QStringLiteral(" b b"));
-    QVERIFY(m_form->buf->text().isEmpty());
+    QCOMPARE(m_window->documents().tabBar()->count(), 3);
+    QCOMPARE(m_window->documents().slot(1).fileName, a);
+    QCOMPARE(m_window->documents().slot(2).fileName, m_dir->filePath("b b.txt"));
+    QCOMPARE(m_window->documents().tabBar()->currentIndex(), 2);
+    QCOMPARE(m_window->documents().tabBar()->tabText(2), QStringLiteral(" b b"));
 }
 
 void TestSingleInstance::secondStartWithoutPaths()
@@ -111,7 +110,7 @@ void TestSingleInstance::secondStartWithoutPaths()
     QProcess *second = startSecond({}, m_dir->path());
     QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 10000);
     QCOMPARE(second->exitCode(), 0);
-    QCOMPARE(m_form->Tab->count(), 1);
+    QCOMPARE(m_window->documents().tabBar()->count(), 1);
 }
 
 void TestSingleInstance::secondStartWaitsForSlowFirst()
@@ -122,8 +121,8 @@ void TestSingleInstance::secondStartWaitsForSlowFirst()
     QTimer::singleShot(700, this, [this] { QVERIFY(m_server->listen(m_names.socketPath)); });
     QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 10000);
     QCOMPARE(second->exitCode(), 0);
-    QCOMPARE(m_form->Tab->count(), 2);
-    QCOMPARE(m_form->Docs[1].FileName, a);
+    QCOMPARE(m_window->documents().tabBar()->count(), 2);
+    QCOMPARE(m_window->documents().slot(1).fileName, a);
 }
 
 void TestSingleInstance::garbageIsDropped_data()
@@ -149,8 +148,7 @@ void TestSingleInstance::garbageIsDropped()
     // Dropped at once, well before the idle limit that ends a silent peer.
     QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QLocalSocket::UnconnectedState, 2000);
     QVERIFY(!socket.bytesAvailable());
-    QCOMPARE(m_form->Tab->count(), 1);
-    QVERIFY(m_form->buf->text().isEmpty());
+    QCOMPARE(m_window->documents().tabBar()->count(), 1);
 }
 
 void TestSingleInstance::socketIsForTheUserOnly()
@@ -175,8 +173,8 @@ void TestSingleInstance::silentPeerDoesNotBlock()
     QProcess *second = startSecond({a}, m_dir->path());
     QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 10000);
     QCOMPARE(second->exitCode(), 0);
-    QCOMPARE(m_form->Tab->count(), 2);
-    QCOMPARE(m_form->Docs[1].FileName, a);
+    QCOMPARE(m_window->documents().tabBar()->count(), 2);
+    QCOMPARE(m_window->documents().slot(1).fileName, a);
     QCOMPARE(silent.state(), QLocalSocket::ConnectedState);
     QTRY_COMPARE_WITH_TIMEOUT(silent.state(), QLocalSocket::UnconnectedState, 10000);
 }

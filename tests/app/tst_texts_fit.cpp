@@ -1,13 +1,13 @@
 // Every text of every window and dialog fits its control, in the interface font the
 // program sets, also at the values a 200 MB document puts in the status bar.
-#include "app/note_form.h"
+#include "app/main_window.h"
 #include "documents/status_texts.h"
-#include "schemes/form2.h"
-#include "settings/form3.h"
+#include "schemes/scheme_choice_dialog.h"
+#include "settings/options_dialog.h"
 #include "tools/goto_dialog.h"
 #include "tools/text_commands.h"
 #include "tools/tools_panel.h"
-#include "ui/about_form.h"
+#include "ui/about_box.h"
 #include "../common/form_fixture.h"
 
 #include <QAbstractButton>
@@ -85,7 +85,7 @@ void TestTextsFit::init()
 {
     initFixture();
     start();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
 void TestTextsFit::cleanup()
@@ -95,11 +95,11 @@ void TestTextsFit::cleanup()
 
 void TestTextsFit::interfaceFont()
 {
-    const QFontInfo font(m_form->font());
+    const QFontInfo font(m_window->font());
     QCOMPARE(font.family(), QStringLiteral("Liberation Sans"));
     QCOMPARE(font.pixelSize(), 11);
     QCOMPARE(QFontInfo(m_app->schemeDialog().font()).family(), QStringLiteral("Liberation Sans"));
-    QCOMPARE(QFontInfo(m_form->StatusPanels[0]->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(QFontInfo(m_window->documentStatusBar()->panel(0)->font()).family(), QStringLiteral("Liberation Sans"));
 }
 
 void TestTextsFit::everyWindow_data()
@@ -113,33 +113,33 @@ void TestTextsFit::everyWindow_data()
 void TestTextsFit::everyWindow()
 {
     QFETCH(QString, window);
-    QWidget *shown = m_form;
+    QWidget *shown = m_window;
     if (window == "main window") {
         // The widest values of a 200 MB document of 2.75 million lines.
-        m_form->StatusPanels[0]->setText(positionStatusText(2750000, 2750000, 100000, 209715200));
-        m_form->StatusPanels[1]->setText(sizeStatusText(209715200));
-        m_form->StatusPanels[2]->setText(QStringLiteral(" Изменен"));
+        m_window->documentStatusBar()->panel(0)->setText(positionStatusText(2750000, 2750000, 100000, 209715200));
+        m_window->documentStatusBar()->panel(1)->setText(sizeStatusText(209715200));
+        m_window->documentStatusBar()->panel(2)->setText(QStringLiteral(" Изменен"));
     } else if (window == "scheme choice") {
         shown = &m_app->schemeDialog();
     } else if (window.startsWith("options")) {
-        TForm3 *options = m_form3;
+        OptionsDialog *options = m_options;
         options->show();
         const int page = window.endsWith("program") ? 0 : window.endsWith("syntax") ? 1 : 2;
-        QTreeWidgetItemIterator item(options->TreeView1);
+        QTreeWidgetItemIterator item(options->pageTree());
         for (int i = 0; i < page && *item; ++i)
             ++item;
         QVERIFY(*item);
-        options->TreeView1->setCurrentItem(*item);
+        options->pageTree()->setCurrentItem(*item);
         shown = options;
     } else if (window == "about") {
         shown = &m_app->aboutBox();
     } else if (window == "go to") {
-        shown = m_form->Text->goToDialog();
+        shown = m_window->textCommands().goToDialog();
     } else {
         const int page = window.endsWith("files") ? 0 : window.endsWith("find") ? 1 : 2;
-        m_form->Tools->Tool_Panel->show();
-        m_form->Tools->Tool_Tab->setCurrentIndex(page);
-        shown = m_form->Tools->Tool_Panel;
+        m_window->toolsPanel().dock->show();
+        m_window->toolsPanel().pageTabs->setCurrentIndex(page);
+        shown = m_window->toolsPanel().dock;
     }
     shown->show();
     QVERIFY(QTest::qWaitForWindowExposed(shown->window()));

@@ -1,9 +1,17 @@
 #pragma once
 
 #include "app/application.h"
-#include "app/note_form.h"
+#include "app/commands.h"
+#include "app/main_window.h"
+#include "documents/document_tab_bar.h"
+#include "documents/document_table.h"
+#include "documents/status_bar.h"
 #include "platform/program_dir.h"
-#include "settings/form3.h"
+#include "schemes/new_document.h"
+#include "schemes/scheme_registry.h"
+#include "settings/options_dialog.h"
+#include "tools/text_commands.h"
+#include "tools/tools_panel.h"
 #include "scripted_prompts.h"
 
 #include <QFile>
@@ -23,8 +31,8 @@ protected:
     // Ends the program: its windows go in the reverse order of creation.
     void cleanupFixture()
     {
-        m_form = nullptr;
-        m_form3 = nullptr;
+        m_window = nullptr;
+        m_options = nullptr;
         m_app.reset();
     }
 
@@ -34,8 +42,8 @@ protected:
         auto prompts = std::make_unique<ScriptedPrompts>();
         m_prompts = prompts.get();
         m_app = std::make_unique<Application>(args, std::move(prompts));
-        m_form = &m_app->mainWindow();
-        m_form3 = &m_app->optionsDialog();
+        m_window = &m_app->mainWindow();
+        m_options = &m_app->optionsDialog();
     }
 
     void start(const QStringList &args = {})
@@ -61,9 +69,21 @@ protected:
 
     ScriptedPrompts *prompts() const { return m_prompts; }
 
+    // A command as the user gives it: its main-menu item, or its tool bar button.
+    struct Trigger {
+        Command command;
+        bool toolButton = false;
+    };
+    QAction *actionOf(Trigger item) const
+    {
+        return item.toolButton ? m_window->commands().toolButton(item.command)
+                               : m_window->commands().action(item.command);
+    }
+    void trigger(Trigger item) const { actionOf(item)->trigger(); }
+
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Application> m_app;
-    TNoteForm *m_form = nullptr;
-    TForm3 *m_form3 = nullptr;
+    MainWindow *m_window = nullptr;
+    OptionsDialog *m_options = nullptr;
     ScriptedPrompts *m_prompts = nullptr;
 };

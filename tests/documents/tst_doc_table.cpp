@@ -1,8 +1,8 @@
-#include "app/note_form.h"
-#include "documents/doc_tab_bar.h"
+#include "app/main_window.h"
+#include "documents/document_tab_bar.h"
 #include "platform/editor.h"
 #include "platform/program_dir.h"
-#include "settings/form3.h"
+#include "settings/options_dialog.h"
 #include "../common/form_fixture.h"
 
 #include <QLabel>
@@ -27,7 +27,7 @@ private slots:
     void captions();
     void tabOptionsRecaptions();
     void failedLoadKeepsTab();
-    void handOffOpensInOrderAndEmptiesBuf();
+    void handOffOpensInOrder();
     void handOffStopsAtFailure();
 
 private:
@@ -51,8 +51,8 @@ void TestDocTable::cleanup()
 QStringList TestDocTable::fileNames() const
 {
     QStringList names;
-    for (const TDocSlot &slot : m_form->Docs)
-        names.append(slot.FileName);
+    for (int i = 0; i < kMaxDocs; ++i)
+        names.append(m_window->documents().slot(i).fileName);
     while (!names.isEmpty() && names.last().isEmpty())
         names.removeLast();
     return names;
@@ -60,27 +60,27 @@ QStringList TestDocTable::fileNames() const
 
 void TestDocTable::clickClose()
 {
-    QTest::mouseClick(m_form->Tab, Qt::LeftButton, {}, m_form->Tab->closeButtonRect().center());
+    QTest::mouseClick(m_window->documents().tabBar(), Qt::LeftButton, {}, m_window->documents().tabBar()->closeButtonRect().center());
 }
 
 void TestDocTable::startsWithOneUntitledTab()
 {
     start();
-    QCOMPARE(m_form->Tab->count(), 1);
-    QCOMPARE(m_form->Tab->currentIndex(), 0);
-    QCOMPARE(m_form->Tab->tabText(0), QStringLiteral(" Безымянный"));
-    QVERIFY(m_form->Tab->tabShowClose(0));
-    QVERIFY(!m_form->Tab->tabIcon(0).isNull());
-    const TDocSlot &doc = m_form->Docs[0];
-    QVERIFY(doc.Editor);
-    QCOMPARE(doc.FileName, QStringLiteral("Безымянный"));
-    QVERIFY(!doc.Modified);
-    QCOMPARE(doc.SchemeIndex, 0);
-    QCOMPARE(m_form->Panel2->currentWidget(), doc.Editor);
-    QVERIFY(!m_form->Docs[1].isLive());
-    QCOMPARE(m_form->StatusPanels[0]->text(), QStringLiteral(" Строк  1 : 0  Позиция  1  Выделено  0"));
-    QCOMPARE(m_form->StatusPanels[1]->text(), QStringLiteral(" 0 байт"));
-    QCOMPARE(m_form->StatusPanels[2]->text(), QStringLiteral(" Default"));
+    QCOMPARE(m_window->documents().tabBar()->count(), 1);
+    QCOMPARE(m_window->documents().tabBar()->currentIndex(), 0);
+    QCOMPARE(m_window->documents().tabBar()->tabText(0), QStringLiteral(" Безымянный"));
+    QVERIFY(m_window->documents().tabBar()->tabShowClose(0));
+    QVERIFY(!m_window->documents().tabBar()->tabIcon(0).isNull());
+    const DocumentSlot &doc = m_window->documents().slot(0);
+    QVERIFY(doc.editor);
+    QCOMPARE(doc.fileName, QStringLiteral("Безымянный"));
+    QVERIFY(!doc.modified);
+    QCOMPARE(doc.schemeIndex, 0);
+    QCOMPARE(m_window->documents().editorStack()->currentWidget(), doc.editor);
+    QVERIFY(!m_window->documents().slot(1).isLive());
+    QCOMPARE(m_window->documentStatusBar()->panel(0)->text(), QStringLiteral(" Строк  1 : 0  Позиция  1  Выделено  0"));
+    QCOMPARE(m_window->documentStatusBar()->panel(1)->text(), QStringLiteral(" 0 байт"));
+    QCOMPARE(m_window->documentStatusBar()->panel(2)->text(), QStringLiteral(" Default"));
 }
 
 void TestDocTable::startupOpensArguments()
@@ -89,9 +89,9 @@ void TestDocTable::startupOpensArguments()
     const QString b = writeFile("b.pas", "beta");
     start({a, b});
     QCOMPARE(fileNames(), (QStringList{a, b}));
-    QCOMPARE(m_form->Tab->currentIndex(), 1);
-    QCOMPARE(m_form->Docs[1].Editor->textBytes(), QByteArray("beta"));
-    QCOMPARE(m_form->StatusPanels[1]->text(), QStringLiteral(" 4 байт"));
+    QCOMPARE(m_window->documents().tabBar()->currentIndex(), 1);
+    QCOMPARE(m_window->documents().slot(1).editor->textBytes(), QByteArray("beta"));
+    QCOMPARE(m_window->documentStatusBar()->panel(1)->text(), QStringLiteral(" 4 байт"));
 }
 
 void TestDocTable::startupStopsAtFailingFile()
@@ -108,22 +108,21 @@ void TestDocTable::tableHoldsThirtyOneDocuments()
 {
     start();
     for (int i = 1; i < 31; ++i)
-        QVERIFY(m_form->N7Click());
-    QCOMPARE(m_form->Tab->count(), 31);
-    QVERIFY(m_form->Docs[30].isLive());
-    QCOMPARE(m_form->Tab->currentIndex(), 30);
+        QVERIFY(m_window->documents().newDocument());
+    QCOMPARE(m_window->documents().tabBar()->count(), 31);
+    QVERIFY(m_window->documents().slot(30).isLive());
+    QCOMPARE(m_window->documents().tabBar()->currentIndex(), 30);
 
-    QVERIFY(!m_form->N7Click());
-    QCOMPARE(m_form->Tab->count(), 31);
+    QVERIFY(!m_window->documents().newDocument());
+    QCOMPARE(m_window->documents().tabBar()->count(), 31);
     QCOMPARE(prompts()->asked.size(), 1);
     QCOMPARE(prompts()->asked[0].text, QStringLiteral("Открыто максимальное число документов (31)"));
     QCOMPARE(prompts()->asked[0].caption, QStringLiteral("Tavrilex"));
 
-    // A hand-off into a full table opens nothing and keeps its list.
+    // A hand-off into a full table opens nothing.
     const QString a = writeFile("a.txt");
-    m_form->receiveHandOff(a + ';');
-    QCOMPARE(m_form->Tab->count(), 31);
-    QCOMPARE(m_form->buf->text(), a + ';');
+    m_window->receiveHandOff(a + ';');
+    QCOMPARE(m_window->documents().tabBar()->count(), 31);
 }
 
 void TestDocTable::closingTab_data()
@@ -152,46 +151,46 @@ void TestDocTable::closingTab()
     for (const char *name : {"a", "b", "c"})
         paths.append(writeFile(name, name));
     start(paths);
-    m_form->Tab->setCurrentIndex(selected);
+    m_window->documents().tabBar()->setCurrentIndex(selected);
     clickClose();
 
     QStringList expected;
     for (const QString &name : remaining)
         expected.append(m_dir->filePath(name));
     QCOMPARE(fileNames(), expected);
-    QCOMPARE(m_form->Tab->count(), 2);
-    QCOMPARE(m_form->Tab->currentIndex(), selectedAfter);
-    QCOMPARE(m_form->Docs[selectedAfter].FileName, m_dir->filePath(shownAfter));
-    QCOMPARE(m_form->Panel2->currentWidget(), m_form->Docs[selectedAfter].Editor);
-    QCOMPARE(m_form->Panel2->count(), 2);
+    QCOMPARE(m_window->documents().tabBar()->count(), 2);
+    QCOMPARE(m_window->documents().tabBar()->currentIndex(), selectedAfter);
+    QCOMPARE(m_window->documents().slot(selectedAfter).fileName, m_dir->filePath(shownAfter));
+    QCOMPARE(m_window->documents().editorStack()->currentWidget(), m_window->documents().slot(selectedAfter).editor);
+    QCOMPARE(m_window->documents().editorStack()->count(), 2);
     for (int i = 0; i < 2; ++i)
-        QCOMPARE(m_form->Docs[i].Editor->textBytes(), remaining[i].toLatin1());
-    QVERIFY(!m_form->Docs[2].isLive());
-    QVERIFY(m_form->Docs[2].FileName.isEmpty());
-    QCOMPARE(m_form->StatusPanels[0]->text().isEmpty(), panelsEmpty);
-    QCOMPARE(m_form->StatusPanels[1]->text().isEmpty(), panelsEmpty);
+        QCOMPARE(m_window->documents().slot(i).editor->textBytes(), remaining[i].toLatin1());
+    QVERIFY(!m_window->documents().slot(2).isLive());
+    QVERIFY(m_window->documents().slot(2).fileName.isEmpty());
+    QCOMPARE(m_window->documentStatusBar()->panel(0)->text().isEmpty(), panelsEmpty);
+    QCOMPARE(m_window->documentStatusBar()->panel(1)->text().isEmpty(), panelsEmpty);
 }
 
 void TestDocTable::closingOnlyTab()
 {
     start();
-    m_form->Docs[0].Editor->replaceSelection("typed");
-    m_form->Docs[0].SchemeIndex = 3;
+    m_window->documents().slot(0).editor->replaceSelection("typed");
+    m_window->documents().slot(0).schemeIndex = 3;
     prompts()->answers = {QMessageBox::No}; // drop the changes
     clickClose();
-    QCOMPARE(m_form->Tab->count(), 0);
-    QCOMPARE(m_form->Tab->currentIndex(), -1);
-    QVERIFY(!m_form->currentDoc());
-    for (QLabel *panel : m_form->StatusPanels)
-        QVERIFY(panel->text().isEmpty());
-    QVERIFY(!m_form->Docs[0].isLive());
+    QCOMPARE(m_window->documents().tabBar()->count(), 0);
+    QCOMPARE(m_window->documents().tabBar()->currentIndex(), -1);
+    QVERIFY(!m_window->documents().currentDocument());
+    for (int i = 0; i < DocumentStatusBar::kPanelCount; ++i)
+        QVERIFY(m_window->documentStatusBar()->panel(i)->text().isEmpty());
+    QVERIFY(!m_window->documents().slot(0).isLive());
 
     // A new document starts clean whatever the closed one held.
-    QVERIFY(m_form->N7Click());
-    QCOMPARE(m_form->Tab->currentIndex(), 0);
-    QVERIFY(!m_form->Docs[0].Modified);
-    QCOMPARE(m_form->Docs[0].SchemeIndex, 0);
-    QVERIFY(m_form->Docs[0].Editor->textBytes().isEmpty());
+    QVERIFY(m_window->documents().newDocument());
+    QCOMPARE(m_window->documents().tabBar()->currentIndex(), 0);
+    QVERIFY(!m_window->documents().slot(0).modified);
+    QCOMPARE(m_window->documents().slot(0).schemeIndex, 0);
+    QVERIFY(m_window->documents().slot(0).editor->textBytes().isEmpty());
 }
 
 void TestDocTable::captions_data()
@@ -213,35 +212,35 @@ void TestDocTable::captions()
     QFETCH(bool, showExtension);
     QFETCH(QString, caption);
     start();
-    m_form3->Settings.ShowExtension = showExtension;
-    QVERIFY(m_form->N7Click());
-    QVERIFY(m_form->LoadFiles(writeFile(name)));
-    QCOMPARE(m_form->Tab->tabText(1), caption);
+    m_options->settings.ShowExtension = showExtension;
+    QVERIFY(m_window->documents().newDocument());
+    QVERIFY(m_window->documents().loadIntoNewest(writeFile(name)));
+    QCOMPARE(m_window->documents().tabBar()->tabText(1), caption);
 }
 
 void TestDocTable::tabOptionsRecaptions()
 {
     const QString a = writeFile("one.txt");
     start({a});
-    QVERIFY(m_form->N7Click());
-    QCOMPARE(m_form->Tab->tabText(0), QStringLiteral(" one"));
-    m_form3->Settings.ShowExtension = 1;
-    m_form3->TabOptions();
-    QCOMPARE(m_form->Tab->tabText(0), QStringLiteral(" one.txt"));
-    QCOMPARE(m_form->Tab->tabText(1), QStringLiteral(" Безымянный"));
+    QVERIFY(m_window->documents().newDocument());
+    QCOMPARE(m_window->documents().tabBar()->tabText(0), QStringLiteral(" one"));
+    m_options->settings.ShowExtension = 1;
+    m_options->applyTabOptions();
+    QCOMPARE(m_window->documents().tabBar()->tabText(0), QStringLiteral(" one.txt"));
+    QCOMPARE(m_window->documents().tabBar()->tabText(1), QStringLiteral(" Безымянный"));
 }
 
 void TestDocTable::failedLoadKeepsTab()
 {
     start();
     const QString missing = m_dir->filePath("gone.txt");
-    QVERIFY(m_form->N7Click());
-    QVERIFY(!m_form->LoadFiles(missing));
-    QCOMPARE(m_form->Tab->count(), 2);
-    QCOMPARE(m_form->Tab->tabText(1), QStringLiteral(" gone"));
-    QCOMPARE(m_form->Docs[1].FileName, missing);
-    QVERIFY(!m_form->Docs[1].Modified);
-    QVERIFY(m_form->Docs[1].Editor->textBytes().isEmpty());
+    QVERIFY(m_window->documents().newDocument());
+    QVERIFY(!m_window->documents().loadIntoNewest(missing));
+    QCOMPARE(m_window->documents().tabBar()->count(), 2);
+    QCOMPARE(m_window->documents().tabBar()->tabText(1), QStringLiteral(" gone"));
+    QCOMPARE(m_window->documents().slot(1).fileName, missing);
+    QVERIFY(!m_window->documents().slot(1).modified);
+    QVERIFY(m_window->documents().slot(1).editor->textBytes().isEmpty());
     QCOMPARE(prompts()->asked.size(), 1);
     QCOMPARE(prompts()->asked[0].icon, QMessageBox::Critical);
     QCOMPARE(prompts()->asked[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -249,21 +248,20 @@ void TestDocTable::failedLoadKeepsTab()
              qPrintable(prompts()->asked[0].text));
 }
 
-void TestDocTable::handOffOpensInOrderAndEmptiesBuf()
+void TestDocTable::handOffOpensInOrder()
 {
     start();
     const QString a = writeFile("a.txt");
     const QString b = writeFile("b.txt");
-    m_form->receiveHandOff(a + ';' + b + ';');
+    m_window->receiveHandOff(a + ';' + b + ';');
     QCOMPARE(fileNames(), (QStringList{"Безымянный", a, b}));
-    QCOMPARE(m_form->Tab->currentIndex(), 2);
-    QVERIFY(m_form->buf->text().isEmpty());
+    QCOMPARE(m_window->documents().tabBar()->currentIndex(), 2);
 
     // The same list again is a new hand-off; an empty one opens nothing.
-    m_form->receiveHandOff(a + ';');
-    QCOMPARE(m_form->Tab->count(), 4);
-    m_form->receiveHandOff(QString());
-    QCOMPARE(m_form->Tab->count(), 4);
+    m_window->receiveHandOff(a + ';');
+    QCOMPARE(m_window->documents().tabBar()->count(), 4);
+    m_window->receiveHandOff(QString());
+    QCOMPARE(m_window->documents().tabBar()->count(), 4);
 }
 
 void TestDocTable::handOffStopsAtFailure()
@@ -272,14 +270,12 @@ void TestDocTable::handOffStopsAtFailure()
     const QString a = writeFile("a.txt");
     const QString missing = m_dir->filePath("missing");
     const QString list = a + ';' + missing + ';' + a + ';';
-    m_form->receiveHandOff(list);
+    m_window->receiveHandOff(list);
     QCOMPARE(fileNames(), (QStringList{"Безымянный", a, missing}));
-    QCOMPARE(m_form->buf->text(), list);
 
-    // The next hand-off replaces the list and is handled normally.
-    m_form->receiveHandOff(a + ';');
-    QCOMPARE(m_form->Tab->count(), 4);
-    QVERIFY(m_form->buf->text().isEmpty());
+    // The next hand-off is handled normally.
+    m_window->receiveHandOff(a + ';');
+    QCOMPARE(m_window->documents().tabBar()->count(), 4);
 }
 
 QTEST_MAIN(TestDocTable)

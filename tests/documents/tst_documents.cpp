@@ -1,13 +1,14 @@
 // Opening, saving and closing documents through the main window's handlers, with the
 // dialogs and questions answered by a script and real files in a temporary folder.
-#include "app/note_form.h"
-#include "documents/doc_tab_bar.h"
+#include "app/commands.h"
+#include "app/main_window.h"
+#include "documents/document_tab_bar.h"
 #include "platform/editor.h"
 #include "platform/program_dir.h"
-#include "schemes/data_module.h"
-#include "schemes/form2.h"
+#include "schemes/scheme_registry.h"
+#include "schemes/scheme_choice_dialog.h"
 #include "schemes/lexer_adapter.h"
-#include "settings/form3.h"
+#include "settings/options_dialog.h"
 #include "../common/form_fixture.h"
 
 #include <QAction>
@@ -50,7 +51,7 @@ private slots:
     void undoToSavedStateClearsModified();
 
 private:
-    TextEditor *editor(int slot) const { return m_form->Docs[slot].Editor; }
+    TextEditor *editor(int slot) const { return m_window->documents().slot(slot).editor; }
     void type(int slot, const QString &text);
 
 };
@@ -70,7 +71,7 @@ void TestDocuments::cleanup()
 
 void TestDocuments::type(int slot, const QString &text)
 {
-    m_form->Tab->setCurrentIndex(slot);
+    m_window->documents().tabBar()->setCurrentIndex(slot);
     editor(slot)->setFocus();
     QTest::keyClicks(editor(slot), text);
 }
@@ -80,13 +81,13 @@ void TestDocuments::openCommandUsesFilterAndRemembersName()
     start();
     const QString a = writeFile("a.txt", "alpha");
     m_prompts->openAnswers = {a, QString()};
-    m_form->FileOpen1->trigger();
-    QCOMPARE(m_form->Tab->count(), 2);
-    QCOMPARE(m_form->Docs[1].FileName, a);
+    m_window->commands().action(Command::Open)->trigger();
+    QCOMPARE(m_window->documents().tabBar()->count(), 2);
+    QCOMPARE(m_window->documents().slot(1).fileName, a);
     QCOMPARE(editor(1)->textBytes(), QByteArray("alpha"));
 
-    m_form->FileOpen1->trigger(); // cancelled
-    QCOMPARE(m_form->Tab->count(), 2);
+    m_window->commands().action(Command::Open)->trigger(); // cancelled
+    QCOMPARE(m_window->documents().tabBar()->count(), 2);
     QCOMPARE(m_prompts->dialogs.size(), 2);
     QCOMPARE(m_prompts->dialogs[0].filter,
              QStringLiteral("Все файлы (*.*)|*.*|Pascal Files (*.pas;*.pp;*.dpr;*.dpk;*.inc)|*.pas;*.pp;*.dpr;*.dpk;*.inc|"
@@ -129,7 +130,7 @@ void TestDocuments::allFilesFilterListsEveryFile()
         pascalFiles = listed(1);
         dialog->reject();
     });
-    DialogPrompts().openFileName(m_form, kOpenFilter, folder + QStringLiteral("/notes.txt"));
+    DialogPrompts().openFileName(m_window, kOpenFilter, folder + QStringLiteral("/notes.txt"));
     QCOMPARE(allFiles, (QStringList{"Makefile", "README", "notes.txt", "unit.pas"}));
     QCOMPARE(pascalFiles, QStringList{"unit.pas"});
 }
@@ -139,16 +140,16 @@ void TestDocuments::droppedFilesOpenInOrder()
     start();
     const QString a = writeFile("a.txt"), b = writeFile("b.txt"), c = writeFile("c.txt");
     emit editor(0)->filesDropped(5, 5, {a, b, c});
-    QCOMPARE(m_form->Tab->count(), 4);
-    QCOMPARE(m_form->Docs[1].FileName, a);
-    QCOMPARE(m_form->Docs[3].FileName, c);
-    QCOMPARE(m_form->Tab->currentIndex(), 3);
+    QCOMPARE(m_window->documents().tabBar()->count(), 4);
+    QCOMPARE(m_window->documents().slot(1).fileName, a);
+    QCOMPARE(m_window->documents().slot(3).fileName, c);
+    QCOMPARE(m_window->documents().tabBar()->currentIndex(), 3);
     QVERIFY(editor(0)->textBytes().isEmpty());
 
     // A file that cannot be read stops the rest of the list.
     emit editor(0)->filesDropped(5, 5, {a, m_dir->filePath("missing"), c});
-    QCOMPARE(m_form->Tab->count(), 6);
-    QCOMPARE(m_form->Docs[5].FileName, m_dir->filePath("missing"));
+    QCOMPARE(m_window->documents().tabBar()->count(), 6);
+    QCOMPARE(m_window->documents().slot(5).fileName, m_dir->filePath("missing"));
 }
 
 void TestDocuments::savedBytes_data()
@@ -171,17 +172,17 @@ void TestDocuments::savedBytes()
     start({path});
     type(0, "X");
     QTest::keyClick(editor(0), Qt::Key_Return);
-    QVERIFY(m_form->Docs[0].Modified);
-    m_form->commandItem("N9")->trigger();
+    QVERIFY(m_window->documents().slot(0).modified);
+    m_window->commands().action(Command::Save)->trigger();
     QCOMPARE(readFile(path), saved);
-    QVERIFY(!m_form->Docs[0].Modified);
+    QVERIFY(!m_window->documents().slot(0).modified);
     QVERIFY(!editor(0)->isModified());
-    QVERIFY(!m_form->TBXItem16->isEnabled());
-    QCOMPARE(m_form->StatusPanels[2]->text(), QStringLiteral(" Default"));
+    QVERIFY(!m_window->commands().toolButton(Command::Save)->isEnabled());
+    QCOMPARE(m_window->documentStatusBar()->panel(2)->text(), QStringLiteral(" Default"));
 
     // Save works without changes too.
     QFile::remove(path);
-    m_form->ToolButton3Click();
+    m_window->documents().saveCurrent();
     QCOMPARE(readFile(path), saved);
 }
 
@@ -190,21 +191,21 @@ void TestDocuments::saveUntitledAsksForName()
     start();
     type(0, "hello");
     m_prompts->saveAnswers = {QString()};
-    m_form->ToolButton3Click();
+    m_window->documents().saveCurrent();
     QCOMPARE(m_prompts->dialogs.size(), 1);
     QCOMPARE(m_prompts->dialogs[0].kind, QStringLiteral("save"));
-    QCOMPARE(m_form->Docs[0].FileName, QStringLiteral("Безымянный"));
-    QVERIFY(m_form->Docs[0].Modified);
+    QCOMPARE(m_window->documents().slot(0).fileName, QStringLiteral("Безымянный"));
+    QVERIFY(m_window->documents().slot(0).modified);
 
     const QString target = m_dir->filePath("new.txt");
     m_prompts->saveAnswers = {target};
-    m_form->ToolButton3Click();
+    m_window->documents().saveCurrent();
     QCOMPARE(readFile(target), QByteArray("hello"));
-    QCOMPARE(m_form->Docs[0].FileName, target);
-    QCOMPARE(m_form->Tab->tabText(0), QStringLiteral(" new"));
-    QVERIFY(!m_form->Docs[0].Modified);
+    QCOMPARE(m_window->documents().slot(0).fileName, target);
+    QCOMPARE(m_window->documents().tabBar()->tabText(0), QStringLiteral(" new"));
+    QVERIFY(!m_window->documents().slot(0).modified);
     // Save As changes neither the scheme nor the history.
-    QVERIFY(m_form->historyPaths().isEmpty());
+    QVERIFY(m_window->documents().recentFiles().isEmpty());
 }
 
 void TestDocuments::saveAsOverwriteQuestion()
@@ -215,7 +216,7 @@ void TestDocuments::saveAsOverwriteQuestion()
     type(0, "new");
     m_prompts->saveAnswers = {existing, other};
     m_prompts->answers = {QMessageBox::No};
-    m_form->FileSaveAs1->trigger();
+    m_window->commands().action(Command::SaveAs)->trigger();
 
     QCOMPARE(m_prompts->asked.size(), 1);
     QCOMPARE(m_prompts->asked[0].caption, QStringLiteral("Сохранить как"));
@@ -224,15 +225,15 @@ void TestDocuments::saveAsOverwriteQuestion()
     QCOMPARE(m_prompts->asked[0].buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(readFile(existing), QByteArray("old"));
     QCOMPARE(readFile(other), QByteArray("new"));
-    QCOMPARE(m_form->Docs[0].FileName, other);
+    QCOMPARE(m_window->documents().slot(0).fileName, other);
 
     type(0, "2");
     m_prompts->saveAnswers = {existing};
     m_prompts->answers = {QMessageBox::Yes};
-    m_form->FileSaveAs1->trigger();
+    m_window->commands().action(Command::SaveAs)->trigger();
     QCOMPARE(readFile(existing), QByteArray("new2"));
-    QCOMPARE(m_form->Tab->tabText(0), QStringLiteral(" old"));
-    QVERIFY(!m_form->Docs[0].Modified);
+    QCOMPARE(m_window->documents().tabBar()->tabText(0), QStringLiteral(" old"));
+    QVERIFY(!m_window->documents().slot(0).modified);
     QCOMPARE(m_prompts->dialogs.last().initialName, other);
 }
 
@@ -257,7 +258,7 @@ void TestDocuments::saveAsDialogStaysUnderItsQuestion()
     start();
     auto prompts = std::make_unique<RealSaveDialog>();
     RealSaveDialog *real = prompts.get();
-    m_form->setPrompts(std::move(prompts));
+    m_window->setPrompts(std::move(prompts));
     type(0, "new");
     const QString existing = writeFile("old.txt", "old");
     real->answers = {QMessageBox::No, QMessageBox::Yes};
@@ -271,11 +272,11 @@ void TestDocuments::saveAsDialogStaysUnderItsQuestion()
         openAfterNo = dialog->isVisible();
         asDialog->accept();
     });
-    m_form->FileSaveAs1->trigger();
+    m_window->commands().action(Command::SaveAs)->trigger();
     QCOMPARE(real->ownerShown, (QList<bool>{true, true}));
     QVERIFY(openAfterNo);
     QCOMPARE(readFile(existing), QByteArray("new"));
-    QCOMPARE(m_form->Docs[0].FileName, existing);
+    QCOMPARE(m_window->documents().slot(0).fileName, existing);
 }
 
 void TestDocuments::failedSaveKeepsState()
@@ -285,14 +286,14 @@ void TestDocuments::failedSaveKeepsState()
     type(0, "Z");
     // Pointing the document at a folder that does not exist makes the write fail.
     const QString bad = m_dir->filePath("no/such/folder/x.txt");
-    m_form->Docs[0].FileName = bad;
-    m_form->ToolButton3Click();
+    m_window->documents().slot(0).fileName = bad;
+    m_window->documents().saveCurrent();
     QCOMPARE(m_prompts->asked.size(), 1);
     QVERIFY2(m_prompts->asked[0].text.startsWith("Cannot create file \"" + bad + "\"."), qPrintable(m_prompts->asked[0].text));
     QCOMPARE(m_prompts->asked[0].icon, QMessageBox::Critical);
-    QVERIFY(m_form->Docs[0].Modified);
+    QVERIFY(m_window->documents().slot(0).modified);
     QVERIFY(editor(0)->isModified());
-    QVERIFY(m_form->TBXItem16->isEnabled());
+    QVERIFY(m_window->commands().toolButton(Command::Save)->isEnabled());
     QCOMPARE(readFile(path), QByteArray("disk"));
 }
 
@@ -302,18 +303,18 @@ void TestDocuments::closingModifiedUntitledTabCancelled()
     type(0, "text");
     m_prompts->answers = {QMessageBox::Yes};
     m_prompts->saveAnswers = {QString()};
-    QTest::mouseClick(m_form->Tab, Qt::LeftButton, {}, m_form->Tab->closeButtonRect().center());
+    QTest::mouseClick(m_window->documents().tabBar(), Qt::LeftButton, {}, m_window->documents().tabBar()->closeButtonRect().center());
     QCOMPARE(m_prompts->asked.size(), 1);
     QCOMPARE(m_prompts->asked[0].caption, QStringLiteral("Tavrilex"));
     QCOMPARE(m_prompts->asked[0].text, QStringLiteral("Сохранить изменения в \"Безымянный\""));
     QCOMPARE(m_prompts->asked[0].icon, QMessageBox::Question);
     QCOMPARE(m_prompts->asked[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    QCOMPARE(m_form->Tab->count(), 1);
+    QCOMPARE(m_window->documents().tabBar()->count(), 1);
 
     // No drops the changes and the tab closes.
     m_prompts->answers = {QMessageBox::No};
-    QTest::mouseClick(m_form->Tab, Qt::LeftButton, {}, m_form->Tab->closeButtonRect().center());
-    QCOMPARE(m_form->Tab->count(), 0);
+    QTest::mouseClick(m_window->documents().tabBar(), Qt::LeftButton, {}, m_window->documents().tabBar()->closeButtonRect().center());
+    QCOMPARE(m_window->documents().tabBar()->count(), 0);
 }
 
 void TestDocuments::exitAsksInTabOrderAndStopsAtCancel()
@@ -323,20 +324,20 @@ void TestDocuments::exitAsksInTabOrderAndStopsAtCancel()
     for (int i = 0; i < 3; ++i)
         type(i, "+");
     m_prompts->answers = {QMessageBox::Yes, QMessageBox::Cancel};
-    QVERIFY(!m_form->close());
+    QVERIFY(!m_window->close());
     QCOMPARE(m_prompts->asked.size(), 2);
     QCOMPARE(m_prompts->asked[0].text, "Сохранить изменения в \"" + a + '"');
     QCOMPARE(m_prompts->asked[1].text, "Сохранить изменения в \"" + b + '"');
     QCOMPARE(readFile(a), QByteArray("+a"));
     QCOMPARE(readFile(b), QByteArray("b"));
-    QVERIFY(m_form->isVisible());
-    QVERIFY(!m_form->Docs[0].Modified);
+    QVERIFY(m_window->isVisible());
+    QVERIFY(!m_window->documents().slot(0).modified);
     // A saved text is not shown as changed, whichever way it was saved.
     QVERIFY(!editor(0)->isModified());
 
     m_prompts->asked.clear();
     m_prompts->answers = {QMessageBox::No, QMessageBox::No};
-    QVERIFY(m_form->close());
+    QVERIFY(m_window->close());
     QCOMPARE(m_prompts->asked.size(), 2);
 }
 
@@ -344,24 +345,24 @@ void TestDocuments::exitSavesUntitledDocumentUnderItsOwnName()
 {
     const QString a = writeFile("a.txt", "a");
     start({a});
-    QVERIFY(m_form->N7Click());
+    QVERIFY(m_window->documents().newDocument());
     type(1, "untitled text");
-    m_form->Tab->setCurrentIndex(0);
+    m_window->documents().tabBar()->setCurrentIndex(0);
     const QString target = m_dir->filePath("saved.txt");
     m_prompts->answers = {QMessageBox::Yes};
     m_prompts->saveAnswers = {target};
-    QVERIFY(m_form->close());
+    QVERIFY(m_window->close());
     QCOMPARE(readFile(target), QByteArray("untitled text"));
-    QCOMPARE(m_form->Docs[1].FileName, target);
-    QCOMPARE(m_form->Tab->tabText(1), QStringLiteral(" saved"));
-    QCOMPARE(m_form->Docs[0].FileName, a);
+    QCOMPARE(m_window->documents().slot(1).fileName, target);
+    QCOMPARE(m_window->documents().tabBar()->tabText(1), QStringLiteral(" saved"));
+    QCOMPARE(m_window->documents().slot(0).fileName, a);
 }
 
 void TestDocuments::exitWithoutChangesAsksNothing()
 {
     start({writeFile("a.txt")});
-    QVERIFY(m_form->N7Click());
-    QVERIFY(m_form->close());
+    QVERIFY(m_window->documents().newDocument());
+    QVERIFY(m_window->close());
     QVERIFY(m_prompts->asked.isEmpty());
 }
 
@@ -371,12 +372,12 @@ void TestDocuments::historyKeepsFiveNewestFirst()
     QStringList paths;
     for (int i = 1; i <= 6; ++i) {
         paths.prepend(writeFile(QStringLiteral("f%1.txt").arg(i)));
-        m_form->FileOpen1Accept(paths.first());
+        m_window->documents().openFile(paths.first());
     }
-    QCOMPARE(m_form->historyPaths(), paths.mid(0, 5));
+    QCOMPARE(m_window->documents().recentFiles(), paths.mid(0, 5));
 
-    m_form->FileOpen1Accept(paths.first());
-    QCOMPARE(m_form->historyPaths().mid(0, 2), (QStringList{paths.first(), paths.first()}));
+    m_window->documents().openFile(paths.first());
+    QCOMPARE(m_window->documents().recentFiles().mid(0, 2), (QStringList{paths.first(), paths.first()}));
 }
 
 void TestDocuments::historyReopensAndIgnoresMissingFiles()
@@ -384,40 +385,40 @@ void TestDocuments::historyReopensAndIgnoresMissingFiles()
     start();
     const QString a = writeFile("a&b.txt", "amp");
     const QString gone = writeFile("gone.txt");
-    m_form->FileOpen1Accept(a);
-    m_form->FileOpen1Accept(gone);
+    m_window->documents().openFile(a);
+    m_window->documents().openFile(gone);
     QFile::remove(gone);
-    const int tabs = m_form->Tab->count();
+    const int tabs = m_window->documents().tabBar()->count();
 
-    QList<QAction *> items = m_form->N41->actions();
+    QList<QAction *> items = m_window->commands().menu(Command::HistoryMenu)->actions();
     items[0]->trigger(); // gone.txt
-    QCOMPARE(m_form->Tab->count(), tabs);
-    QCOMPARE(m_form->historyPaths(), (QStringList{gone, a}));
+    QCOMPARE(m_window->documents().tabBar()->count(), tabs);
+    QCOMPARE(m_window->documents().recentFiles(), (QStringList{gone, a}));
 
     items[1]->trigger(); // a&b.txt: a path with "&" opens as itself
-    QCOMPARE(m_form->Tab->count(), tabs + 1);
-    QCOMPARE(m_form->Docs[tabs].FileName, a);
+    QCOMPARE(m_window->documents().tabBar()->count(), tabs + 1);
+    QCOMPARE(m_window->documents().slot(tabs).fileName, a);
     QCOMPARE(editor(tabs)->textBytes(), QByteArray("amp"));
-    QCOMPARE(m_form->historyPaths(), (QStringList{a, gone, a}));
+    QCOMPARE(m_window->documents().recentFiles(), (QStringList{a, gone, a}));
 
     // A folder in the list does nothing either.
-    m_form->AddMenu(m_dir->path(), true);
-    m_form->N41->actions().first()->trigger();
-    QCOMPARE(m_form->Tab->count(), tabs + 1);
+    m_window->documents().addRecentFile(m_dir->path(), true);
+    m_window->commands().menu(Command::HistoryMenu)->actions().first()->trigger();
+    QCOMPARE(m_window->documents().tabBar()->count(), tabs + 1);
 }
 
 void TestDocuments::historySwitchHidesButKeepsGrowing()
 {
     start();
-    m_form->commandItem("N49")->trigger();
-    QVERIFY(!m_form->N49->isChecked());
-    QVERIFY(!m_form->N41->menuAction()->isVisible());
+    m_window->commands().action(Command::RememberFiles)->trigger();
+    QVERIFY(!m_window->commands().action(Command::RememberFiles)->isChecked());
+    QVERIFY(!m_window->commands().menu(Command::HistoryMenu)->menuAction()->isVisible());
     const QString a = writeFile("a.txt");
-    m_form->FileOpen1Accept(a);
-    QCOMPARE(m_form->historyPaths(), QStringList{a});
-    m_form->N49Click();
-    QVERIFY(m_form->N49->isChecked());
-    QVERIFY(m_form->N41->menuAction()->isVisible());
+    m_window->documents().openFile(a);
+    QCOMPARE(m_window->documents().recentFiles(), QStringList{a});
+    m_window->commands().action(Command::RememberFiles)->trigger();
+    QVERIFY(m_window->commands().action(Command::RememberFiles)->isChecked());
+    QVERIFY(m_window->commands().menu(Command::HistoryMenu)->menuAction()->isVisible());
 }
 
 void TestDocuments::historyStoredAndRestored()
@@ -426,16 +427,16 @@ void TestDocuments::historyStoredAndRestored()
     const QString longPath = m_dir->filePath(QString(130 - m_dir->path().size() - 1, u'x'));
     start();
     for (const QString &path : {a, b, c})
-        m_form->AddMenu(path, true);
-    m_form->AddMenu(longPath, false);
-    m_form->N49Click();
+        m_window->documents().addRecentFile(path, true);
+    m_window->documents().addRecentFile(longPath, false);
+    m_window->commands().action(Command::RememberFiles)->trigger();
     cleanup(); // exit writes the window block
 
     const QString d = writeFile("d.txt");
     start({d});
-    QCOMPARE(m_form->historyPaths(), (QStringList{d, c, b, a, longPath.left(100)}));
-    QVERIFY(!m_form->N49->isChecked());
-    QVERIFY(!m_form->N41->menuAction()->isVisible());
+    QCOMPARE(m_window->documents().recentFiles(), (QStringList{d, c, b, a, longPath.left(100)}));
+    QVERIFY(!m_window->commands().action(Command::RememberFiles)->isChecked());
+    QVERIFY(!m_window->commands().menu(Command::HistoryMenu)->menuAction()->isVisible());
 }
 
 // A file named relative to the start folder stays the same file after the folder
@@ -448,9 +449,9 @@ void TestDocuments::relativeCommandLinePathMadeAbsolute()
     QDir::setCurrent(m_dir->path());
     start({"notes.txt", "./elsewhere/../notes.txt"});
     QDir::setCurrent(m_dir->filePath("elsewhere"));
-    QCOMPARE(m_form->Docs[0].FileName, path);
-    QCOMPARE(m_form->Docs[1].FileName, path);
-    QCOMPARE(m_form->historyPaths().value(0), path);
+    QCOMPARE(m_window->documents().slot(0).fileName, path);
+    QCOMPARE(m_window->documents().slot(1).fileName, path);
+    QCOMPARE(m_window->documents().recentFiles().value(0), path);
     QDir::setCurrent(startFolder);
 }
 
@@ -477,32 +478,32 @@ void TestDocuments::schemeChosenByExtension()
     QDir(m_dir->path()).mkpath("my.dir");
     const QString path = name == "missing.pas" ? m_dir->filePath(name) : writeFile(name, "begin end.");
     start();
-    const TData &data = m_app->schemes();
-    m_form->FileOpen1Accept(path);
-    QCOMPARE(int(m_form->Docs[1].SchemeIndex), scheme);
+    const SchemeRegistry &data = m_app->schemes();
+    m_window->documents().openFile(path);
+    QCOMPARE(int(m_window->documents().slot(1).schemeIndex), scheme);
     QCOMPARE(attachedScheme(editor(1)), scheme ? data.scheme(scheme) : nullptr);
 }
 
 void TestDocuments::newDocumentWithScheme()
 {
     start();
-    const TData &data = m_app->schemes();
-    m_form->commandItem("N7.3")->trigger();
-    QCOMPARE(m_form->Tab->count(), 2);
-    QCOMPARE(int(m_form->Docs[1].SchemeIndex), 3);
+    const SchemeRegistry &data = m_app->schemes();
+    trigger(Trigger{Command::NewHtml});
+    QCOMPARE(m_window->documents().tabBar()->count(), 2);
+    QCOMPARE(int(m_window->documents().slot(1).schemeIndex), 3);
     QCOMPARE(attachedScheme(editor(1)), data.scheme(3));
-    QCOMPARE(m_form->Tab->tabText(1), QStringLiteral(" Безымянный"));
+    QCOMPARE(m_window->documents().tabBar()->tabText(1), QStringLiteral(" Безымянный"));
 }
 
 void TestDocuments::syntaxCommandNeedsADocument()
 {
     start();
-    const TForm2 &form2 = m_app->schemeDialog();
+    const SchemeChoiceDialog &form2 = m_app->schemeDialog();
     m_prompts->answers = {QMessageBox::No};
-    QTest::mouseClick(m_form->Tab, Qt::LeftButton, {}, m_form->Tab->closeButtonRect().center());
-    QCOMPARE(m_form->Tab->count(), 0);
-    m_form->commandItem("N34")->trigger();
-    m_form->commandItem("TBXItem5")->trigger();
+    QTest::mouseClick(m_window->documents().tabBar(), Qt::LeftButton, {}, m_window->documents().tabBar()->closeButtonRect().center());
+    QCOMPARE(m_window->documents().tabBar()->count(), 0);
+    m_window->commands().action(Command::Syntax)->trigger();
+    m_window->commands().toolButton(Command::Syntax)->trigger();
     QVERIFY(!form2.isVisible());
 }
 
@@ -510,24 +511,24 @@ void TestDocuments::statusTexts()
 {
     start();
     type(0, "abc");
-    QCOMPARE(m_form->StatusPanels[0]->text(), QStringLiteral(" Строк  1 : 1  Позиция  4  Выделено  0"));
-    QCOMPARE(m_form->StatusPanels[1]->text(), QStringLiteral(" 3 байт"));
-    QCOMPARE(m_form->StatusPanels[2]->text(), QStringLiteral(" Изменен"));
-    QVERIFY(m_form->TBXItem16->isEnabled());
+    QCOMPARE(m_window->documentStatusBar()->panel(0)->text(), QStringLiteral(" Строк  1 : 1  Позиция  4  Выделено  0"));
+    QCOMPARE(m_window->documentStatusBar()->panel(1)->text(), QStringLiteral(" 3 байт"));
+    QCOMPARE(m_window->documentStatusBar()->panel(2)->text(), QStringLiteral(" Изменен"));
+    QVERIFY(m_window->commands().toolButton(Command::Save)->isEnabled());
 
     editor(0)->setTextBytes("ab\r\nc");
     editor(0)->setSelection(0, 2, 1, 0);
-    QTRY_COMPARE(m_form->StatusPanels[0]->text(), QStringLiteral(" Строк  2 : 2  Позиция  1  Выделено  2"));
+    QTRY_COMPARE(m_window->documentStatusBar()->panel(0)->text(), QStringLiteral(" Строк  2 : 2  Позиция  1  Выделено  2"));
     type(0, "d");
-    QCOMPARE(m_form->StatusPanels[1]->text(), QStringLiteral(" 4 байт"));
+    QCOMPARE(m_window->documentStatusBar()->panel(1)->text(), QStringLiteral(" 4 байт"));
 
     // Switching tabs shows the other document's own values at once.
-    QVERIFY(m_form->N7Click());
-    QCOMPARE(m_form->StatusPanels[1]->text(), QStringLiteral(" 0 байт"));
-    QCOMPARE(m_form->StatusPanels[2]->text(), QStringLiteral(" Default"));
-    m_form->Tab->setCurrentIndex(0);
-    QCOMPARE(m_form->StatusPanels[1]->text(), QStringLiteral(" 4 байт"));
-    QCOMPARE(m_form->StatusPanels[2]->text(), QStringLiteral(" Изменен"));
+    QVERIFY(m_window->documents().newDocument());
+    QCOMPARE(m_window->documentStatusBar()->panel(1)->text(), QStringLiteral(" 0 байт"));
+    QCOMPARE(m_window->documentStatusBar()->panel(2)->text(), QStringLiteral(" Default"));
+    m_window->documents().tabBar()->setCurrentIndex(0);
+    QCOMPARE(m_window->documentStatusBar()->panel(1)->text(), QStringLiteral(" 4 байт"));
+    QCOMPARE(m_window->documentStatusBar()->panel(2)->text(), QStringLiteral(" Изменен"));
 }
 
 void TestDocuments::undoToSavedStateClearsModified()
@@ -535,17 +536,17 @@ void TestDocuments::undoToSavedStateClearsModified()
     const QString path = writeFile("u.txt", "base");
     start({path});
     type(0, "12");
-    QVERIFY(m_form->TBXItem16->isEnabled());
-    m_form->EditUndo->trigger();
-    QVERIFY(m_form->EditRedo->isEnabled());
-    m_form->EditUndo->trigger();
-    QCOMPARE(m_form->StatusPanels[2]->text(), QStringLiteral(" Default"));
-    QVERIFY(!m_form->TBXItem16->isEnabled());
-    QVERIFY(!m_form->Docs[0].Modified);
-    m_form->EditRedo->trigger();
-    m_form->EditRedo->trigger();
-    QVERIFY(!m_form->EditRedo->isEnabled());
-    QCOMPARE(m_form->StatusPanels[2]->text(), QStringLiteral(" Изменен"));
+    QVERIFY(m_window->commands().toolButton(Command::Save)->isEnabled());
+    m_window->commands().action(Command::Undo)->trigger();
+    QVERIFY(m_window->commands().action(Command::Redo)->isEnabled());
+    m_window->commands().action(Command::Undo)->trigger();
+    QCOMPARE(m_window->documentStatusBar()->panel(2)->text(), QStringLiteral(" Default"));
+    QVERIFY(!m_window->commands().toolButton(Command::Save)->isEnabled());
+    QVERIFY(!m_window->documents().slot(0).modified);
+    m_window->commands().action(Command::Redo)->trigger();
+    m_window->commands().action(Command::Redo)->trigger();
+    QVERIFY(!m_window->commands().action(Command::Redo)->isEnabled());
+    QCOMPARE(m_window->documentStatusBar()->panel(2)->text(), QStringLiteral(" Изменен"));
 }
 
 QTEST_MAIN(TestDocuments)

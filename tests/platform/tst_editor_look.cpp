@@ -62,7 +62,7 @@ void TestEditorLook::resolvesColorValues()
 {
     QFETCH(int, value);
     QFETCH(QColor, color);
-    QCOMPARE(resolveColor(TColor(value)), color);
+    QCOMPARE(resolveColor(StoredColor(value)), color);
 }
 
 void TestEditorLook::defaultFont()
@@ -96,7 +96,7 @@ void TestEditorLook::activeLine()
     QFETCH(int, value);
     QFETCH(bool, visible);
     m_editor->setTextBytes("one\r\ntwo");
-    m_editor->setActiveLineColor(TColor(value));
+    m_editor->setActiveLineColor(StoredColor(value));
     QCOMPARE(sci(QsciScintillaBase::SCI_GETCARETLINEVISIBLE) != 0, visible);
     const QImage image = shot();
     const QColor behindLine1 = image.pixelColor(image.width() - 40, 5);

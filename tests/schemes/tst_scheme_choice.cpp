@@ -1,14 +1,15 @@
 // Choosing a scheme in the main window: new documents from "Создать" and the scheme
 // choice dialog.
-#include "app/note_form.h"
-#include "documents/doc_tab_bar.h"
+#include "app/commands.h"
+#include "app/main_window.h"
+#include "documents/document_tab_bar.h"
 #include "platform/editor.h"
 #include "platform/program_dir.h"
-#include "schemes/data_module.h"
-#include "schemes/form2.h"
+#include "schemes/scheme_registry.h"
+#include "schemes/scheme_choice_dialog.h"
 #include "schemes/lexer_adapter.h"
-#include "schemes/new_page.h"
-#include "settings/form3.h"
+#include "schemes/new_document.h"
+#include "settings/options_dialog.h"
 #include "../common/form_fixture.h"
 
 #include <QCheckBox>
@@ -43,9 +44,9 @@ private:
     bool runDialog(const std::function<void()> &whileShown,
                    const std::function<void()> &trigger = {});
     void choose(int item);
-    TDocSlot &current() { return *m_form->currentDoc(); }
+    DocumentSlot &current() { return *m_window->documents().currentDocument(); }
 
-    TForm2 *m_dialog = nullptr;
+    SchemeChoiceDialog *m_dialog = nullptr;
 };
 
 void TestSchemeChoice::init()
@@ -53,7 +54,7 @@ void TestSchemeChoice::init()
     initFixture();
     start();
     m_dialog = &m_app->schemeDialog();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
 void TestSchemeChoice::cleanup()
@@ -77,37 +78,39 @@ bool TestSchemeChoice::runDialog(const std::function<void()> &whileShown, const 
     if (trigger)
         trigger();
     else
-        m_form->commandItem("N34")->trigger();
+        m_window->commands().action(Command::Syntax)->trigger();
     QCoreApplication::processEvents();
     return shown;
 }
 
 void TestSchemeChoice::everyTriggerOpensDialog_data()
 {
-    QTest::addColumn<QString>("item");
-    QTest::newRow("Вид menu item") << "N34";
-    QTest::newRow("tool bar button") << "TBXItem5";
-    QTest::newRow("F12") << QString();
+    QTest::addColumn<Trigger>("item");
+    QTest::addColumn<bool>("key");
+    QTest::newRow("Вид menu item") << Trigger{Command::Syntax} << false;
+    QTest::newRow("tool bar button") << Trigger{Command::Syntax, true} << false;
+    QTest::newRow("F12") << Trigger{Command::Syntax} << true;
 }
 
 // "Синтаксис" shows the dialog from the menu, the tool bar and its key alike.
 void TestSchemeChoice::everyTriggerOpensDialog()
 {
-    QFETCH(QString, item);
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QFETCH(Trigger, item);
+    QFETCH(bool, key);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
     const auto trigger = [&] {
-        if (item.isEmpty())
-            QTest::keyClick(m_form, Qt::Key_F12);
+        if (key)
+            QTest::keyClick(m_window, Qt::Key_F12);
         else
-            m_form->commandItem(item)->trigger();
+            actionOf(item)->trigger();
     };
     QVERIFY(runDialog([] {}, trigger));
 }
 
 void TestSchemeChoice::choose(int item)
 {
-    QTreeWidget *tree = m_dialog->TreeView1;
+    QTreeWidget *tree = m_dialog->schemeTree;
     tree->scrollToItem(tree->topLevelItem(item));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(item)).center());
 }
@@ -122,14 +125,14 @@ void TestSchemeChoice::newPage_data()
 void TestSchemeChoice::newPage()
 {
     QFETCH(int, k);
-    const int before = m_form->Tab->count();
-    QVERIFY(newSchemeDocument(*m_form, k));
-    QCOMPARE(m_form->Tab->count(), before + 1);
-    QCOMPARE(m_form->Tab->currentIndex(), before);
-    QCOMPARE(m_form->Tab->tabText(before), " Безымянный");
-    QCOMPARE(current().SchemeIndex, k);
-    QCOMPARE(attachedScheme(current().Editor), Data->scheme(k));
-    QVERIFY(!current().Modified);
+    const int before = m_window->documents().tabBar()->count();
+    QVERIFY(newSchemeDocument(m_window->documents(), m_app->schemes(), k));
+    QCOMPARE(m_window->documents().tabBar()->count(), before + 1);
+    QCOMPARE(m_window->documents().tabBar()->currentIndex(), before);
+    QCOMPARE(m_window->documents().tabBar()->tabText(before), " Безымянный");
+    QCOMPARE(current().schemeIndex, k);
+    QCOMPARE(attachedScheme(current().editor), m_app->schemes().scheme(k));
+    QVERIFY(!current().modified);
 }
 
 void TestSchemeChoice::menuFollowsSchemeList()
@@ -137,7 +140,7 @@ void TestSchemeChoice::menuFollowsSchemeList()
     // The submenu "Создать" numbers its items as the scheme list does.
     const auto &items = newDocumentItems();
     for (int k = 0; k <= kSchemeCount; ++k) {
-        const QAction *action = m_form->commandItem(QStringLiteral("N7.%1").arg(k));
+        const QAction *action = actionOf(Trigger{Command(int(Command::NewText) + k)});
         QVERIFY(action);
         QCOMPARE(action->property("designedCaption").toString(), QString::fromUtf8(items[k].caption));
     }
@@ -149,17 +152,17 @@ void TestSchemeChoice::dialogLayout()
 {
     QCOMPARE(m_dialog->windowTitle(), "Выбор схемы");
     QCOMPARE(m_dialog->size(), QSize(233, 175));
-    QVERIFY(m_dialog->CheckBox1->isChecked());
-    QVERIFY(!m_dialog->CheckBox1->isEnabled());
-    QCOMPARE(m_dialog->CheckBox1->text(), "Выбор по расширению файла");
-    QCOMPARE(m_dialog->Button1->text(), "OK");
-    QCOMPARE(m_dialog->Button2->text(), "Отмена");
+    QVERIFY(m_dialog->byExtensionBox->isChecked());
+    QVERIFY(!m_dialog->byExtensionBox->isEnabled());
+    QCOMPARE(m_dialog->byExtensionBox->text(), "Выбор по расширению файла");
+    QCOMPARE(m_dialog->okButton->text(), "OK");
+    QCOMPARE(m_dialog->cancelButton->text(), "Отмена");
     const QStringList captions = {"Default Text", "Pascal Source Code", "C++ Source Code", "HTML Source Code",
                                   "CSS Style", "Configuration Files", "JavaScript", "VBScript", "XML Document",
                                   "PHP Script", "Perl/CGI Script"};
-    QCOMPARE(m_dialog->TreeView1->topLevelItemCount(), captions.size());
+    QCOMPARE(m_dialog->schemeTree->topLevelItemCount(), captions.size());
     for (int i = 0; i < captions.size(); ++i) {
-        const QTreeWidgetItem *item = m_dialog->TreeView1->topLevelItem(i);
+        const QTreeWidgetItem *item = m_dialog->schemeTree->topLevelItem(i);
         QCOMPARE(item->text(0), captions[i]);
         QCOMPARE(item->childCount(), 0);
         QVERIFY(!item->icon(0).isNull());
@@ -168,80 +171,80 @@ void TestSchemeChoice::dialogLayout()
 
 void TestSchemeChoice::noTabShowsNothing()
 {
-    while (m_form->Tab->count() > 0)
-        QTest::mouseClick(m_form->Tab, Qt::LeftButton, {}, m_form->Tab->closeButtonRect().center());
-    QVERIFY(!m_form->currentDoc());
+    while (m_window->documents().tabBar()->count() > 0)
+        QTest::mouseClick(m_window->documents().tabBar(), Qt::LeftButton, {}, m_window->documents().tabBar()->closeButtonRect().center());
+    QVERIFY(!m_window->documents().currentDocument());
     QVERIFY(!runDialog([this] {}));
 }
 
 void TestSchemeChoice::plainDocumentGetsPascal()
 {
-    QCOMPARE(current().SchemeIndex, 0);
+    QCOMPARE(current().schemeIndex, 0);
     const QByteArray text = "begin end;";
-    current().Editor->setTextBytes(text);
+    current().editor->setTextBytes(text);
     int selected = -1;
     bool focused = false;
     QVERIFY(runDialog([&] {
-        selected = m_dialog->TreeView1->indexOfTopLevelItem(m_dialog->TreeView1->currentItem());
-        focused = m_dialog->focusWidget() == m_dialog->TreeView1;
+        selected = m_dialog->schemeTree->indexOfTopLevelItem(m_dialog->schemeTree->currentItem());
+        focused = m_dialog->focusWidget() == m_dialog->schemeTree;
         choose(1);
-        QTest::mouseClick(m_dialog->Button1, Qt::LeftButton);
+        QTest::mouseClick(m_dialog->okButton, Qt::LeftButton);
     }));
     QCOMPARE(selected, 0);
     QVERIFY(focused);
-    QCOMPARE(current().SchemeIndex, 1);
-    QCOMPARE(attachedScheme(current().Editor), Data->scheme(1));
-    QCOMPARE(current().Editor->textBytes(), text);
-    QVERIFY(!current().Modified);
-    QVERIFY(!current().Editor->isModified());
+    QCOMPARE(current().schemeIndex, 1);
+    QCOMPARE(attachedScheme(current().editor), m_app->schemes().scheme(1));
+    QCOMPARE(current().editor->textBytes(), text);
+    QVERIFY(!current().modified);
+    QVERIFY(!current().editor->isModified());
 }
 
 void TestSchemeChoice::defaultTextRemovesScheme()
 {
-    applyScheme(current(), 2);
+    m_app->schemes().apply(current(), 2);
     int selected = -1;
     QVERIFY(runDialog([&] {
-        selected = m_dialog->TreeView1->indexOfTopLevelItem(m_dialog->TreeView1->currentItem());
+        selected = m_dialog->schemeTree->indexOfTopLevelItem(m_dialog->schemeTree->currentItem());
         choose(0);
-        m_dialog->Button1->click();
+        m_dialog->okButton->click();
     }));
     QCOMPARE(selected, 2);
-    QCOMPARE(current().SchemeIndex, 0);
-    QVERIFY(!current().Editor->lexer());
+    QCOMPARE(current().schemeIndex, 0);
+    QVERIFY(!current().editor->lexer());
 }
 
 void TestSchemeChoice::okWithoutChangeKeepsDocument()
 {
-    applyScheme(current(), 8);
-    const QsciLexer *adapter = current().Editor->lexer();
-    QVERIFY(runDialog([this] { m_dialog->Button1->click(); }));
-    QCOMPARE(current().SchemeIndex, 8);
-    QCOMPARE(current().Editor->lexer(), adapter);
+    m_app->schemes().apply(current(), 8);
+    const QsciLexer *adapter = current().editor->lexer();
+    QVERIFY(runDialog([this] { m_dialog->okButton->click(); }));
+    QCOMPARE(current().schemeIndex, 8);
+    QCOMPARE(current().editor->lexer(), adapter);
 }
 
 void TestSchemeChoice::cancelChangesNothing()
 {
-    applyScheme(current(), 4);
+    m_app->schemes().apply(current(), 4);
     QVERIFY(runDialog([&] {
         choose(9);
-        QTest::mouseClick(m_dialog->Button2, Qt::LeftButton);
+        QTest::mouseClick(m_dialog->cancelButton, Qt::LeftButton);
     }));
-    QCOMPARE(current().SchemeIndex, 4);
-    QCOMPARE(attachedScheme(current().Editor), Data->scheme(4));
+    QCOMPARE(current().schemeIndex, 4);
+    QCOMPARE(attachedScheme(current().editor), m_app->schemes().scheme(4));
     int selected = -1;
-    QVERIFY(runDialog([&] { selected = m_dialog->TreeView1->indexOfTopLevelItem(m_dialog->TreeView1->currentItem()); }));
+    QVERIFY(runDialog([&] { selected = m_dialog->schemeTree->indexOfTopLevelItem(m_dialog->schemeTree->currentItem()); }));
     QCOMPARE(selected, 4);
 }
 
 void TestSchemeChoice::eachTabShowsItsOwnScheme()
 {
-    applyScheme(current(), 5);
-    QVERIFY(newSchemeDocument(*m_form, 7));
+    m_app->schemes().apply(current(), 5);
+    QVERIFY(newSchemeDocument(m_window->documents(), m_app->schemes(), 7));
     int selected = -1;
-    const auto readSelection = [&] { selected = m_dialog->TreeView1->indexOfTopLevelItem(m_dialog->TreeView1->currentItem()); };
+    const auto readSelection = [&] { selected = m_dialog->schemeTree->indexOfTopLevelItem(m_dialog->schemeTree->currentItem()); };
     QVERIFY(runDialog(readSelection));
     QCOMPARE(selected, 7);
-    m_form->Tab->setCurrentIndex(0);
+    m_window->documents().tabBar()->setCurrentIndex(0);
     QVERIFY(runDialog(readSelection));
     QCOMPARE(selected, 5);
 }
@@ -251,7 +254,7 @@ void TestSchemeChoice::enterEscAndDoubleClickDoNothing()
     bool stillShown = false;
     QVERIFY(runDialog([&] {
         choose(3);
-        QTreeWidget *tree = m_dialog->TreeView1;
+        QTreeWidget *tree = m_dialog->schemeTree;
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(3)).center());
         QTest::keyClick(tree, Qt::Key_Return);
         QTest::keyClick(m_dialog, Qt::Key_Enter);
@@ -260,8 +263,8 @@ void TestSchemeChoice::enterEscAndDoubleClickDoNothing()
         stillShown = m_dialog->isVisible();
     }));
     QVERIFY(stillShown);
-    QCOMPARE(current().SchemeIndex, 0);
-    QVERIFY(!current().Editor->lexer());
+    QCOMPARE(current().schemeIndex, 0);
+    QVERIFY(!current().editor->lexer());
 }
 
 QTEST_MAIN(TestSchemeChoice)

@@ -1,6 +1,6 @@
 // Scheme files: LoadSyntax and SaveSyntax of the scheme list, byte for byte, and the
 // default Highlighters folder the build writes.
-#include "schemes/data_module.h"
+#include "schemes/scheme_registry.h"
 #include "schemes/scheme.h"
 #include "schemes/scheme_files.h"
 
@@ -36,19 +36,19 @@ private:
 namespace {
 
 struct Values {
-    TColor foreground;
-    TColor background;
+    StoredColor foreground;
+    StoredColor background;
     int style;
 };
 
-Values valuesOf(const TScheme &scheme, const QString &name)
+Values valuesOf(const Scheme &scheme, const QString &name)
 {
     const SchemeAttribute *a = scheme.attribute(scheme.attributeIndex(name));
     return a ? Values{a->Foreground, a->Background, a->Style} : Values{0, 0, -1};
 }
 
 // Every attribute of scheme but the one named holds the built-in values.
-bool othersKeepDefaults(const TScheme &scheme, const TScheme &defaults, const QString &except)
+bool othersKeepDefaults(const Scheme &scheme, const Scheme &defaults, const QString &except)
 {
     for (int i = 0; i < scheme.attributeCount(); ++i) {
         const SchemeAttribute &a = *scheme.attribute(i);
@@ -89,7 +89,7 @@ QByteArray TestSchemeFiles::fixture(const QString &name)
 
 void TestSchemeFiles::noFolderKeepsDefaultsAndSaveFails()
 {
-    const TData data(folder());
+    const SchemeRegistry data(folder());
     const Values comment = valuesOf(*data.scheme(1), "Comment");
     QCOMPARE(comment.foreground, 32768);
     QCOMPARE(comment.background, clNone);
@@ -158,20 +158,20 @@ void TestSchemeFiles::loading()
     QFETCH(int, background);
     QFETCH(int, style);
     put("Pas.ini", pasIni);
-    const TData data(folder());
+    const SchemeRegistry data(folder());
     const Values v = valuesOf(*data.scheme(1), attribute);
     QCOMPARE(v.foreground, foreground);
     QCOMPARE(v.background, background);
     QCOMPARE(v.style, style);
-    const TData defaults(m_dir->path() + "/none/");
+    const SchemeRegistry defaults(m_dir->path() + "/none/");
     QVERIFY(othersKeepDefaults(*data.scheme(1), *defaults.scheme(1), attribute));
 }
 
 void TestSchemeFiles::loadSyntaxRestoresWhatFilesHold()
 {
     put("Pas.ini", "[Reserved Word]\r\nStyle=1\r\n");
-    TData data(folder());
-    TScheme &pas = *data.scheme(1);
+    SchemeRegistry data(folder());
+    Scheme &pas = *data.scheme(1);
     const int reserved = pas.attributeIndex("Reserved Word");
     const int symbol = pas.attributeIndex("Symbol");
     pas.setStyle(reserved, 0);
@@ -185,7 +185,7 @@ void TestSchemeFiles::loadSyntaxRestoresWhatFilesHold()
 void TestSchemeFiles::newFileHasEverySectionInOrder()
 {
     QVERIFY(QDir().mkpath(folder()));
-    const TData data(folder());
+    const SchemeRegistry data(folder());
     QString error;
     QVERIFY2(data.SaveSyntax(&error), qPrintable(error));
     QCOMPARE(bytesOf(folder() + "Pas.ini"), fixture("Pas.ini"));
@@ -193,7 +193,7 @@ void TestSchemeFiles::newFileHasEverySectionInOrder()
                 .contains("[Comment]\r\nBackground=12632256\r\nForeground=8421504\r\nStyle=3\r\n[DOCTYPE Section]\r\n"));
     QVERIFY(bytesOf(folder() + "Cpp.ini").contains("[Space]\r\nBackground=536870911\r\nForeground=-16777211\r\n"));
     // What was written reads back unchanged.
-    const TData again(folder());
+    const SchemeRegistry again(folder());
     for (int i = 0; i < kSchemeCount; ++i) {
         for (int a = 0; a < data.component(i)->attributeCount(); ++a) {
             QCOMPARE(again.component(i)->attribute(a)->Foreground, data.component(i)->attribute(a)->Foreground);
@@ -206,7 +206,7 @@ void TestSchemeFiles::savingKeepsCommentsAndForeignSections()
 {
     const QByteArray mine = "; my colours\r\n[Extra]\r\nx=1\r\n[comment]\r\nforeground=255\r\nStyle=2\r\n";
     put("Pas.ini", mine);
-    const TData data(folder());
+    const SchemeRegistry data(folder());
     QVERIFY(data.SaveSyntax());
     const QByteArray defaultComment = "[Comment]\r\nBackground=536870911\r\nForeground=32768\r\nStyle=2\r\n";
     QByteArray rest = fixture("Pas.ini");
@@ -223,7 +223,7 @@ void TestSchemeFiles::savingRewritesAllTenFiles()
     const auto &rows = schemeDefinitions();
     for (const SchemeDefinition &row : rows)
         put(QString::fromLatin1(row.componentName) + ".ini", "");
-    TData data(folder());
+    SchemeRegistry data(folder());
     data.scheme(4)->setForeground(0, 255);
     QVERIFY(data.SaveSyntax());
     for (const SchemeDefinition &row : rows) {
@@ -237,7 +237,7 @@ void TestSchemeFiles::savingRewritesAllTenFiles()
 void TestSchemeFiles::savingStopsAtFirstFailure()
 {
     QVERIFY(QDir().mkpath(folder() + "Css.ini"));
-    const TData data(folder());
+    const SchemeRegistry data(folder());
     QString error;
     QVERIFY(!data.SaveSyntax(&error));
     QCOMPARE(error, "Unable to write to " + folder() + "Css.ini");

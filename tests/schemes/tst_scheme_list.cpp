@@ -1,8 +1,8 @@
 // The scheme list: its fixed order, filters, attributes and defaults, the extension
 // lookup, the shared scheme objects, and how an editor shows a scheme.
-#include "documents/doc_slot.h"
+#include "documents/document_slot.h"
 #include "platform/editor.h"
-#include "schemes/data_module.h"
+#include "schemes/scheme_registry.h"
 #include "schemes/lexer_adapter.h"
 #include "schemes/scheme.h"
 
@@ -34,25 +34,23 @@ private slots:
 private:
     TextEditor *newEditor(const QByteArray &text);
     static int styleAt(TextEditor *editor, int position);
-    static int styleOf(int scheme, const QString &attribute);
+    int styleOf(int scheme, const QString &attribute) const;
     static void styleAll(TextEditor *editor);
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TData> m_data;
+    std::unique_ptr<SchemeRegistry> m_data;
     std::vector<std::unique_ptr<TextEditor>> m_editors;
 };
 
 void TestSchemeList::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_data = std::make_unique<TData>(m_dir->path() + "/Highlighters/");
-    Data = m_data.get();
+    m_data = std::make_unique<SchemeRegistry>(m_dir->path() + "/Highlighters/");
 }
 
 void TestSchemeList::cleanup()
 {
     m_editors.clear();
-    Data = nullptr;
     m_data.reset();
 }
 
@@ -70,9 +68,9 @@ int TestSchemeList::styleAt(TextEditor *editor, int position)
     return int(editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, position));
 }
 
-int TestSchemeList::styleOf(int scheme, const QString &attribute)
+int TestSchemeList::styleOf(int scheme, const QString &attribute) const
 {
-    return Data->scheme(scheme)->attributeIndex(attribute) + 1;
+    return m_data->scheme(scheme)->attributeIndex(attribute) + 1;
 }
 
 void TestSchemeList::styleAll(TextEditor *editor)
@@ -125,10 +123,10 @@ void TestSchemeList::schemes()
     QFETCH(QString, component);
     QFETCH(QString, filter);
     QFETCH(QStringList, attributes);
-    QCOMPARE(Data->componentCount(), 10);
-    const TScheme *scheme = Data->scheme(k);
+    QCOMPARE(m_data->componentCount(), 10);
+    const Scheme *scheme = m_data->scheme(k);
     QVERIFY(scheme);
-    QCOMPARE(scheme, Data->component(k - 1));
+    QCOMPARE(scheme, m_data->component(k - 1));
     QCOMPARE(scheme->componentName(), component);
     QCOMPARE(scheme->filter(), filter);
     QStringList names;
@@ -174,7 +172,7 @@ void TestSchemeList::defaults()
     QFETCH(int, foreground);
     QFETCH(int, background);
     QFETCH(int, style);
-    const TScheme *scheme = Data->scheme(k);
+    const Scheme *scheme = m_data->scheme(k);
     const SchemeAttribute *a = scheme->attribute(scheme->attributeIndex(attribute));
     QVERIFY(a);
     QCOMPARE(a->Foreground, foreground);
@@ -216,8 +214,8 @@ void TestSchemeList::lookupByExtension()
 
 void TestSchemeList::changesNotifyOnlyWhenValuesDiffer()
 {
-    TScheme &pas = *Data->scheme(1);
-    QSignalSpy spy(&pas, &TScheme::attributeChanged);
+    Scheme &pas = *m_data->scheme(1);
+    QSignalSpy spy(&pas, &Scheme::attributeChanged);
     const int comment = pas.attributeIndex("Comment");
     pas.setForeground(comment, 32768);
     pas.setStyle(comment, fsItalic);
@@ -238,10 +236,10 @@ void TestSchemeList::oneChangeRepaintsEveryEditor()
 {
     TextEditor *first = newEditor("{ a comment }");
     TextEditor *second = newEditor("{ another comment }");
-    attachScheme(first, 1);
-    attachScheme(second, 1);
-    QCOMPARE(attachedScheme(first), Data->scheme(1));
-    QCOMPARE(attachedScheme(second), Data->scheme(1));
+    m_data->attach(first, 1);
+    m_data->attach(second, 1);
+    QCOMPARE(attachedScheme(first), m_data->scheme(1));
+    QCOMPARE(attachedScheme(second), m_data->scheme(1));
     QVERIFY(first->lexer() != second->lexer());
     for (TextEditor *editor : {first, second}) {
         editor->show();
@@ -260,7 +258,7 @@ void TestSchemeList::oneChangeRepaintsEveryEditor()
         return count;
     };
     QCOMPARE(redPixels(first), 0);
-    Data->scheme(1)->setForeground(Data->scheme(1)->attributeIndex("Comment"), 255);
+    m_data->scheme(1)->setForeground(m_data->scheme(1)->attributeIndex("Comment"), 255);
     QVERIFY(redPixels(first) > 20);
     QVERIFY(redPixels(second) > 20);
 }
@@ -268,8 +266,8 @@ void TestSchemeList::oneChangeRepaintsEveryEditor()
 void TestSchemeList::stylesFollowAttributes()
 {
     TextEditor *editor = newEditor("begin end;");
-    attachScheme(editor, 1);
-    TScheme &pas = *Data->scheme(1);
+    m_data->attach(editor, 1);
+    Scheme &pas = *m_data->scheme(1);
     const int reserved = pas.attributeIndex("Reserved Word");
     const unsigned long style = reserved + 1;
     const auto weight = [&] { return std::abs(int(editor->SendScintilla(QsciScintillaBase::SCI_STYLEGETWEIGHT, style))); };
@@ -292,7 +290,7 @@ void TestSchemeList::noColourMeansEditorsOwn()
 {
     TextEditor *editor = newEditor("x");
     editor->setEditorColor(rgbColor(10, 20, 30));
-    attachScheme(editor, 1);
+    m_data->attach(editor, 1);
     const unsigned long identifier = styleOf(1, "Identifier");
     QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, identifier), long(rgbColor(10, 20, 30)));
     QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, identifier), long(rgbColor(0, 0, 0)));
@@ -306,7 +304,7 @@ void TestSchemeList::tokensAfterCyrillicText()
     // Windows-1251 letters are two bytes each inside the engine.
     const QByteArray text = "s := '\xcf\xf0\xe8\xe2\xe5\xf2'; { \xea\xee\xec } begin";
     TextEditor *editor = newEditor(text);
-    attachScheme(editor, 1);
+    m_data->attach(editor, 1);
     styleAll(editor);
     const QByteArray utf8 = editor->text().toUtf8();
     QCOMPARE(styleAt(editor, utf8.indexOf("'")), styleOf(1, "String"));
@@ -320,7 +318,7 @@ void TestSchemeList::tokensAfterCyrillicText()
 void TestSchemeList::stateCarriesAcrossLinesAndEdits()
 {
     TextEditor *editor = newEditor("{ open\r\nstill inside }\r\nbegin");
-    attachScheme(editor, 1);
+    m_data->attach(editor, 1);
     styleAll(editor);
     const auto lineStart = [&](int line) {
         return int(editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
@@ -337,9 +335,9 @@ void TestSchemeList::stateCarriesAcrossLinesAndEdits()
 void TestSchemeList::strikeOutIsDrawn()
 {
     TextEditor *editor = newEditor("x { c } y");
-    attachScheme(editor, 1);
+    m_data->attach(editor, 1);
     styleAll(editor);
-    TScheme &pas = *Data->scheme(1);
+    Scheme &pas = *m_data->scheme(1);
     const int comment = pas.attributeIndex("Comment");
     const unsigned long indicator = SchemeLexer::kFirstStrikeIndicator + comment;
     const auto struckAt = [&](int position) {
@@ -363,28 +361,28 @@ void TestSchemeList::detachingRestoresPlainText()
 {
     TextEditor *editor = newEditor("{ c } begin");
     editor->setEditorColor(rgbColor(10, 20, 30));
-    Data->scheme(1)->setStyle(Data->scheme(1)->attributeIndex("Comment"), fsStrikeOut);
-    TDocSlot doc{editor, kUntitled, false, 0};
-    applyScheme(doc, 1);
-    QCOMPARE(doc.SchemeIndex, 1);
+    m_data->scheme(1)->setStyle(m_data->scheme(1)->attributeIndex("Comment"), fsStrikeOut);
+    DocumentSlot doc{editor, kUntitled, false, 0};
+    m_data->apply(doc, 1);
+    QCOMPARE(doc.schemeIndex, 1);
     styleAll(editor);
     editor->setEditorColor(rgbColor(40, 50, 60));
     refreshSchemeStyles(editor);
-    applyScheme(doc, 0);
-    QCOMPARE(doc.SchemeIndex, 0);
+    m_data->apply(doc, 0);
+    QCOMPARE(doc.schemeIndex, 0);
     QVERIFY(!editor->lexer());
     QVERIFY(!attachedScheme(editor));
     // Every character is plain again, on the editor's current background.
     QCOMPARE(styleAt(editor, 2), 0);
     QCOMPARE(styleAt(editor, 8), 0);
     QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, 0), long(rgbColor(40, 50, 60)));
-    const unsigned long indicator = SchemeLexer::kFirstStrikeIndicator + Data->scheme(1)->attributeIndex("Comment");
+    const unsigned long indicator = SchemeLexer::kFirstStrikeIndicator + m_data->scheme(1)->attributeIndex("Comment");
     QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, 2), 0);
     // Changes of the scheme no longer reach the editor.
-    Data->scheme(1)->setForeground(0, 255);
+    m_data->scheme(1)->setForeground(0, 255);
     QCOMPARE(editor->textBytes(), QByteArray("{ c } begin"));
-    applyScheme(doc, 11);
-    QCOMPARE(doc.SchemeIndex, 0);
+    m_data->apply(doc, 11);
+    QCOMPARE(doc.schemeIndex, 0);
     QVERIFY(!editor->lexer());
 }
 
@@ -397,7 +395,7 @@ void TestSchemeList::longTextIsStyledOnlyWhereSeen()
     TextEditor *editor = newEditor(text);
     editor->show();
     QVERIFY(QTest::qWaitForWindowExposed(editor));
-    attachScheme(editor, 2);
+    m_data->attach(editor, 2);
     QCoreApplication::processEvents();
     editor->repaint();
     const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);

@@ -2,7 +2,7 @@
 // the edits when the dialog closes, and the sample text in Test.txt.
 #include "../common/form_fixture.h"
 #include "platform/editor.h"
-#include "schemes/data_module.h"
+#include "schemes/scheme_registry.h"
 #include "schemes/lexer_adapter.h"
 #include "schemes/scheme.h"
 #include "schemes/scheme_files.h"
@@ -49,7 +49,7 @@ private:
     // Starts the program; the Highlighters folder exists when withFolder.
     void startWith(bool withFolder);
     QString highlighters() const { return m_dir->filePath("Highlighters"); }
-    SyntaxPage &page() { return *m_form3->Panel1; }
+    SyntaxPage &page() { return *static_cast<SyntaxPage *>(m_options->syntaxPage()); }
     void pick(int item);
     void selectAttribute(const QString &name);
     // Types at the start of the sample.
@@ -114,7 +114,7 @@ void TestSyntaxPage::firstShowing()
     startWith(true);
     if (!testTxt.isEmpty())
         writeFile("Highlighters/Test.txt", testTxt);
-    m_form3->show();
+    m_options->show();
 
     QComboBox *picker = page().ComboBox1;
     QCOMPARE(picker->count(), 11);
@@ -137,19 +137,19 @@ void TestSyntaxPage::sampleReadOnlyAtFirstShowing()
 {
     startWith(true);
     const QString path = writeFile("Highlighters/Test.txt", "first");
-    m_form3->show();
-    m_form3->reject();
+    m_options->show();
+    m_options->reject();
     writeFile("Highlighters/Test.txt", "second");
-    m_form3->show();
+    m_options->show();
     QCOMPARE(page().SETest->textBytes(), QByteArray("first"));
-    m_form3->reject();
+    m_options->reject();
     QCOMPARE(readFile(path), QByteArray("second"));
 }
 
 void TestSyntaxPage::pickPascalWithoutPasIni()
 {
     startWith(true);
-    m_form3->show();
+    m_options->show();
     pick(1);
     QVERIFY(page().SchemesTouched);
     QListWidget *list = page().LBAttr;
@@ -157,7 +157,7 @@ void TestSyntaxPage::pickPascalWithoutPasIni()
     QCOMPARE(list->item(0)->text(), QStringLiteral("Assembler"));
     QCOMPARE(list->item(11)->text(), QStringLiteral("Symbol"));
     QCOMPARE(list->currentRow(), 0);
-    QCOMPARE(page().EditedScheme, Data->scheme(1));
+    QCOMPARE(page().EditedScheme, m_app->schemes().scheme(1));
     QCOMPARE(page().ColorBox1->color(), 33023);
     QCOMPARE(page().ColorBox1->currentIndex(), 0);
     QCOMPARE(page().ColorBox2->color(), clNone);
@@ -166,7 +166,7 @@ void TestSyntaxPage::pickPascalWithoutPasIni()
         QVERIFY(!box->isChecked());
     }
     QVERIFY(page().ColorBox1->isEnabled());
-    QCOMPARE(attachedScheme(page().SETest), Data->scheme(1));
+    QCOMPARE(attachedScheme(page().SETest), m_app->schemes().scheme(1));
 
     // Another row shows that attribute's values.
     selectAttribute("Comment");
@@ -178,14 +178,14 @@ void TestSyntaxPage::pickPascalWithoutPasIni()
 void TestSyntaxPage::uncheckBoldRepaintsEveryPascalDocument()
 {
     startWith(true);
-    TScheme &pas = *Data->scheme(1);
+    Scheme &pas = *m_app->schemes().scheme(1);
     const int reserved = pas.attributeIndex("Reserved Word");
     pas.setStyle(reserved, fsBold | fsUnderline);
-    m_form->NewPage(1);
-    TextEditor *first = m_form->currentDoc()->Editor;
-    m_form->NewPage(1);
-    TextEditor *second = m_form->currentDoc()->Editor;
-    m_form3->show();
+    newSchemeDocument(m_window->documents(), m_app->schemes(), 1);
+    TextEditor *first = m_window->documents().currentDocument()->editor;
+    newSchemeDocument(m_window->documents(), m_app->schemes(), 1);
+    TextEditor *second = m_window->documents().currentDocument()->editor;
+    m_options->show();
     pick(1);
     selectAttribute("Reserved Word");
     QVERIFY(page().CheckBox1->isChecked());
@@ -204,11 +204,11 @@ void TestSyntaxPage::uncheckBoldRepaintsEveryPascalDocument()
 void TestSyntaxPage::colourBoxesSetAttributeColours()
 {
     startWith(true);
-    m_form->NewPage(1);
-    TextEditor *doc = m_form->currentDoc()->Editor;
-    TScheme &pas = *Data->scheme(1);
+    newSchemeDocument(m_window->documents(), m_app->schemes(), 1);
+    TextEditor *doc = m_window->documents().currentDocument()->editor;
+    Scheme &pas = *m_app->schemes().scheme(1);
     const int comment = pas.attributeIndex("Comment");
-    m_form3->show();
+    m_options->show();
     pick(1);
     selectAttribute("Comment");
 
@@ -240,21 +240,21 @@ void TestSyntaxPage::cancelReloadsSchemeFiles()
     QVERIFY(QFile::copy(TAVRILEX_FIXTURES "/Pas.ini", highlighters() + "/Pas.ini"));
     const QByteArray pasIni = readFile(highlighters() + "/Pas.ini");
     startWith(false);
-    m_form->NewPage(1);
-    TextEditor *doc = m_form->currentDoc()->Editor;
-    const int reserved = Data->scheme(1)->attributeIndex("Reserved Word");
-    m_form3->show();
+    newSchemeDocument(m_window->documents(), m_app->schemes(), 1);
+    TextEditor *doc = m_window->documents().currentDocument()->editor;
+    const int reserved = m_app->schemes().scheme(1)->attributeIndex("Reserved Word");
+    m_options->show();
     pick(1);
     selectAttribute("Reserved Word");
     page().CheckBox1->click();
     QCOMPARE(weight(doc, reserved), int(QFont::Normal));
 
     if (closeBox)
-        m_form3->close();
+        m_options->close();
     else
         page().cancelButton()->click();
-    QVERIFY(!m_form3->isVisible());
-    QCOMPARE(Data->scheme(1)->attribute(reserved)->Style, int(fsBold));
+    QVERIFY(!m_options->isVisible());
+    QCOMPARE(m_app->schemes().scheme(1)->attribute(reserved)->Style, int(fsBold));
     QCOMPARE(weight(doc, reserved), int(QFont::Bold));
     QVERIFY(page().CheckBox1->isChecked());
     QVERIFY(!page().SchemesTouched);
@@ -273,17 +273,17 @@ void TestSyntaxPage::okAfterPickWritesAllSchemeFiles()
 {
     QFETCH(int, okPage);
     startWith(true);
-    m_form3->show();
+    m_options->show();
     pick(2);
-    qobject_cast<OptionsPage *>(m_form3->Pages->widget(okPage))->okButton()->click();
+    qobject_cast<OptionsPage *>(m_options->pages()->widget(okPage))->okButton()->click();
     QCOMPARE(QFile::exists(m_dir->filePath("settings.cfg")), okPage == 0);
-    QVERIFY(!m_form3->isVisible());
+    QVERIFY(!m_options->isVisible());
     QVERIFY(!page().SchemesTouched);
-    for (int i = 0; i < Data->componentCount(); ++i)
-        QVERIFY2(QFile::exists(Data->schemeFilePath(i)), qPrintable(Data->schemeFilePath(i)));
+    for (int i = 0; i < m_app->schemes().componentCount(); ++i)
+        QVERIFY2(QFile::exists(m_app->schemes().schemeFilePath(i)), qPrintable(m_app->schemes().schemeFilePath(i)));
     // Unchanged values are written as they are.
-    TData reread(highlighters() + "/");
-    const TScheme &pas = *reread.scheme(1);
+    SchemeRegistry reread(highlighters() + "/");
+    const Scheme &pas = *reread.scheme(1);
     QCOMPARE(pas.attribute(pas.attributeIndex("Reserved Word"))->Style, int(fsBold));
     QCOMPARE(pas.attribute(pas.attributeIndex("Assembler"))->Foreground, 33023);
 }
@@ -291,9 +291,9 @@ void TestSyntaxPage::okAfterPickWritesAllSchemeFiles()
 void TestSyntaxPage::closingWithoutPickWritesNoSchemeFile()
 {
     startWith(true);
-    m_form3->show();
-    m_form3->Panel2->okButton()->click();
-    m_form3->show();
+    m_options->show();
+    m_options->programPage()->okButton()->click();
+    m_options->show();
     page().okButton()->click();
     QVERIFY(QFile::exists(m_dir->filePath("settings.cfg")));
     QCOMPARE(QDir(highlighters()).entryList(QDir::Files), QStringList());
@@ -313,10 +313,10 @@ void TestSyntaxPage::editWithoutPickSavedByOk()
 {
     QFETCH(int, control);
     startWith(true);
-    m_form3->show();
+    m_options->show();
     pick(1);
     page().cancelButton()->click();
-    m_form3->show();
+    m_options->show();
     selectAttribute("Reserved Word");
     const int red = page().ColorBox1->findText("clRed");
     switch (control) {
@@ -331,9 +331,9 @@ void TestSyntaxPage::editWithoutPickSavedByOk()
         break;
     }
     page().okButton()->click();
-    QVERIFY(!m_form3->isVisible());
+    QVERIFY(!m_options->isVisible());
 
-    TData reread(highlighters() + "/");
+    SchemeRegistry reread(highlighters() + "/");
     const SchemeAttribute &word = *reread.scheme(1)->attribute(reread.scheme(1)->attributeIndex("Reserved Word"));
     QCOMPARE(word.Style, control == 0 ? 0 : int(fsBold));
     QCOMPARE(word.Foreground == 255, control == 1);
@@ -352,36 +352,36 @@ void TestSyntaxPage::failedSchemeSaveKeepsDialogOpen()
 {
     QFETCH(int, okPage);
     startWith(false);
-    const int reserved = Data->scheme(1)->attributeIndex("Reserved Word");
-    m_form3->show();
+    const int reserved = m_app->schemes().scheme(1)->attributeIndex("Reserved Word");
+    m_options->show();
     pick(1);
     selectAttribute("Reserved Word");
     page().CheckBox1->click();
-    auto *ok = qobject_cast<OptionsPage *>(m_form3->Pages->widget(okPage))->okButton();
+    auto *ok = qobject_cast<OptionsPage *>(m_options->pages()->widget(okPage))->okButton();
     ok->click();
 
-    QVERIFY(m_form3->isVisible());
+    QVERIFY(m_options->isVisible());
     QCOMPARE(prompts()->asked.size(), 1);
     const ScriptedPrompts::Asked &asked = prompts()->asked.first();
     QCOMPARE(asked.caption, QStringLiteral("Tavrilex"));
     QCOMPARE(asked.text, QStringLiteral("Unable to write to ") + highlighters() + "/Pas.ini");
     QCOMPARE(asked.icon, QMessageBox::Critical);
     QVERIFY(page().SchemesTouched);
-    QCOMPARE(Data->scheme(1)->attribute(reserved)->Style, 0);
+    QCOMPARE(m_app->schemes().scheme(1)->attribute(reserved)->Style, 0);
     // The settings file is written before the schemes.
     QCOMPARE(QFile::exists(m_dir->filePath("settings.cfg")), okPage != 1);
 
     // Nothing to reload from: the edit stays for the rest of the run.
     page().cancelButton()->click();
-    QVERIFY(!m_form3->isVisible());
-    QCOMPARE(Data->scheme(1)->attribute(reserved)->Style, 0);
+    QVERIFY(!m_options->isVisible());
+    QCOMPARE(m_app->schemes().scheme(1)->attribute(reserved)->Style, 0);
     QCOMPARE(prompts()->asked.size(), 1);
 }
 
 void TestSyntaxPage::noneKeepsAttribute()
 {
     startWith(true);
-    m_form3->show();
+    m_options->show();
     pick(1);
     selectAttribute("Reserved Word");
     QVERIFY(page().CheckBox1->isChecked());
@@ -396,7 +396,7 @@ void TestSyntaxPage::noneKeepsAttribute()
     }
     QCOMPARE(page().LBAttr->count(), 0);
     QCOMPARE(attachedScheme(page().SETest), nullptr);
-    const TScheme &pas = *Data->scheme(1);
+    const Scheme &pas = *m_app->schemes().scheme(1);
     QCOMPARE(pas.attribute(pas.attributeIndex("Reserved Word"))->Style, int(fsBold));
 }
 
@@ -419,7 +419,7 @@ void TestSyntaxPage::editedSampleWrittenAtCancel()
     startWith(true);
     if (!testTxt.isEmpty())
         writeFile("Highlighters/Test.txt", testTxt);
-    m_form3->show();
+    m_options->show();
     editSample("X");
     QVERIFY(page().SampleEdited);
     page().cancelButton()->click();
@@ -429,17 +429,17 @@ void TestSyntaxPage::editedSampleWrittenAtCancel()
     // The next run shows the edited sample.
     cleanupFixture();
     start();
-    m_form3->show();
+    m_options->show();
     QCOMPARE(page().SETest->textBytes(), reread);
 }
 
 void TestSyntaxPage::sampleNotEditedNotWritten()
 {
     startWith(true);
-    m_form3->show();
+    m_options->show();
     pick(1);
     page().cancelButton()->click();
-    m_form3->show();
+    m_options->show();
     page().okButton()->click();
     QVERIFY(!QFile::exists(highlighters() + "/Test.txt"));
 }
@@ -447,10 +447,10 @@ void TestSyntaxPage::sampleNotEditedNotWritten()
 void TestSyntaxPage::sampleWriteFailureStillCloses()
 {
     startWith(false);
-    m_form3->show();
+    m_options->show();
     editSample("X");
     page().cancelButton()->click();
-    QVERIFY(!m_form3->isVisible());
+    QVERIFY(!m_options->isVisible());
     QCOMPARE(prompts()->asked.size(), 1);
     const QString text = prompts()->asked.first().text;
     QVERIFY2(text.startsWith("Cannot create file \"" + highlighters() + "/Test.txt\". "), qPrintable(text));
@@ -459,8 +459,8 @@ void TestSyntaxPage::sampleWriteFailureStillCloses()
     // The edit is kept and written at the next closing once that can succeed.
     QVERIFY(page().SampleEdited);
     QVERIFY(QDir(m_dir->path()).mkdir("Highlighters"));
-    m_form3->show();
-    m_form3->reject();
+    m_options->show();
+    m_options->reject();
     QCOMPARE(readFile(highlighters() + "/Test.txt"), QByteArray("X") + builtInSampleText());
 }
 

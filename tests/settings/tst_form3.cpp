@@ -1,8 +1,8 @@
 // The options dialog object reads settings.cfg at start and writes the window block at exit.
 #include "app/application.h"
-#include "app/note_form.h"
+#include "app/main_window.h"
 #include "platform/program_dir.h"
-#include "settings/form3.h"
+#include "settings/options_dialog.h"
 
 #include <QRandomGenerator>
 #include <QScreen>
@@ -65,11 +65,11 @@ void TestForm3::noFileGivesDesignedValuesAndWritesWindowBlock()
 {
     {
         Application app({});
-        TNoteForm &form = app.mainWindow();
-        const TForm3 &form3 = app.optionsDialog();
-        QCOMPARE(form3.Settings.MaxUndo, 1024);
-        QCOMPARE(form3.Settings.EditorColor, clWhite);
-        QCOMPARE(form3.Settings.EscAction, 2);
+        MainWindow &form = app.mainWindow();
+        const OptionsDialog &form3 = app.optionsDialog();
+        QCOMPARE(form3.settings.MaxUndo, 1024);
+        QCOMPARE(form3.settings.EditorColor, clWhite);
+        QCOMPARE(form3.settings.EscAction, 2);
         QVERIFY(!QFile::exists(path()));
         QCOMPARE(form.outerBounds(), QRect(226, 162, 573, 455));
     }
@@ -98,12 +98,12 @@ void TestForm3::windowBlockAppliedAndStoredBack()
     writeSettings(bytes);
     {
         Application app({});
-        TNoteForm &form = app.mainWindow();
-        const TForm3 &form3 = app.optionsDialog();
+        MainWindow &form = app.mainWindow();
+        const OptionsDialog &form3 = app.optionsDialog();
         QCOMPARE(form.outerBounds(), QRect(100, 120, 700, 500));
-        QCOMPARE(form3.Settings.MaxUndo, 77);
-        QCOMPARE(form3.Settings.TabColor, rgbColor(255, 0, 0));
-        QCOMPARE(form3.Settings.ShowExtension, 1);
+        QCOMPARE(form3.settings.MaxUndo, 77);
+        QCOMPARE(form3.settings.TabColor, rgbColor(255, 0, 0));
+        QCOMPARE(form3.settings.ShowExtension, 1);
         form.setOuterBounds(QRect(50, 60, 800, 600));
     }
     const QByteArray after = fileBytes();
@@ -125,12 +125,12 @@ void TestForm3::shortFileKeepsDesignedEditorBlock()
     putInt(bytes, 12, 600);
     writeSettings(bytes);
     Application app({});
-    TNoteForm &form = app.mainWindow();
-    const TForm3 &form3 = app.optionsDialog();
+    MainWindow &form = app.mainWindow();
+    const OptionsDialog &form3 = app.optionsDialog();
     QCOMPARE(form.outerBounds(), QRect(10, 20, 700, 600));
-    QCOMPARE(form3.Settings.MaxUndo, 1024);
-    QCOMPARE(form3.Settings.RightEdge, 80);
-    QCOMPARE(form3.Settings.SelectionBackground, clHighlight);
+    QCOMPARE(form3.settings.MaxUndo, 1024);
+    QCOMPARE(form3.settings.RightEdge, 80);
+    QCOMPARE(form3.settings.SelectionBackground, clHighlight);
 }
 
 void TestForm3::randomFileKeepsWindowOnDesktop_data()
@@ -150,7 +150,7 @@ void TestForm3::randomFileKeepsWindowOnDesktop()
         b = char(random.bounded(256));
     writeSettings(bytes);
     Application app({});
-    const TNoteForm &form = app.mainWindow();
+    const MainWindow &form = app.mainWindow();
     const QRect bounds = form.outerBounds();
     const QRect desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry();
     QVERIFY2(bounds.width() >= 100 && bounds.height() >= 100, qPrintable(QString::number(bounds.width())));

@@ -1,7 +1,7 @@
 // The options dialog: filling its controls from the settings record, storing them at OK,
 // the tab preview and opening it from the main window.
 #include "../common/form_fixture.h"
-#include "documents/doc_tab_bar.h"
+#include "documents/document_tab_bar.h"
 #include "platform/editor.h"
 #include "schemes/syntax_page.h"
 #include "settings/program_page.h"
@@ -36,9 +36,9 @@ private slots:
 
 private:
     QString settingsPath() const { return m_dir->filePath("settings.cfg"); }
-    TForm3 &dialog() { return *m_form3; }
-    ProgramPage &program() { return *m_form3->Panel2; }
-    TabPage &tabs() { return *m_form3->Panel4; }
+    OptionsDialog &dialog() { return *m_options; }
+    ProgramPage &program() { return *m_options->programPage(); }
+    TabPage &tabs() { return *m_options->tabPage(); }
 };
 
 namespace {
@@ -94,7 +94,7 @@ constexpr EditorValues kUnlisted = {
     0, 0, 1,
 };
 
-void pick(ColorBox *box, TColor color)
+void pick(ColorBox *box, StoredColor color)
 {
     const int index = box->findData(QVariant::fromValue<int>(color));
     QVERIFY2(index >= 0, qPrintable(QString::number(color)));
@@ -121,9 +121,9 @@ void TestOptionsDialog::layout()
     QCOMPARE(dialog().size(), QSize(522, 399));
     QCOMPARE(dialog().minimumSize(), dialog().maximumSize());
     // The pages are built when the dialog is first shown.
-    QVERIFY(!dialog().TreeView1 && !dialog().Pages);
+    QVERIFY(!dialog().pageTree() && !dialog().pages());
     dialog().show();
-    QTreeWidget *tree = dialog().TreeView1;
+    QTreeWidget *tree = dialog().pageTree();
     QVERIFY(tree->isVisible());
     QCOMPARE(tree->topLevelItemCount(), 3);
     const QStringList nodes = {"Настройки", "Синтаксис", "Вкладки"};
@@ -132,16 +132,16 @@ void TestOptionsDialog::layout()
         QCOMPARE(tree->topLevelItem(i)->childCount(), 0);
         QVERIFY(!tree->topLevelItem(i)->icon(0).isNull());
     }
-    const QList<OptionsPage *> pages = {dialog().Panel2, dialog().Panel1, dialog().Panel4};
+    const QList<OptionsPage *> pages = {dialog().programPage(), static_cast<SyntaxPage *>(dialog().syntaxPage()), dialog().tabPage()};
     const QStringList titles = {"Настройки программы", "Настроки синтаксиса", "Настройки вкладок"};
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(dialog().Pages->widget(i), pages[i]);
+        QCOMPARE(dialog().pages()->widget(i), pages[i]);
         QCOMPARE(pages[i]->title(), titles[i]);
         QCOMPARE(pages[i]->okButton()->geometry(), QRect(214, 352, 75, 25));
         QCOMPARE(pages[i]->cancelButton()->text(), QStringLiteral("Отмена"));
     }
-    QCOMPARE(dialog().Pages->geometry(), QRect(144, 8, 377, 385));
-    QVERIFY(program().CheckBox5->isHidden());
+    QCOMPARE(dialog().pages()->geometry(), QRect(144, 8, 377, 385));
+    QVERIFY(program().soundsBox->isHidden());
 }
 
 void TestOptionsDialog::roundTrip_data()
@@ -158,10 +158,10 @@ void TestOptionsDialog::roundTrip()
     QFETCH(bool, listed);
     QFETCH(bool, tabPageOk);
     const QByteArray image = fileImage(listed ? kListed : kUnlisted);
-    overlaySettings(dialog().Settings, image, kEditorBlockOffset);
+    overlaySettings(dialog().settings, image, kEditorBlockOffset);
     dialog().show();
     // From here on only the controls hold the values.
-    overlaySettings(dialog().Settings, QByteArray(kEditorBlockSize, '\0'), kEditorBlockOffset);
+    overlaySettings(dialog().settings, QByteArray(kEditorBlockSize, '\0'), kEditorBlockOffset);
     QVERIFY(!QFile::exists(settingsPath()));
 
     OptionsPage &page = tabPageOk ? static_cast<OptionsPage &>(tabs()) : program();
@@ -169,7 +169,7 @@ void TestOptionsDialog::roundTrip()
 
     QVERIFY(!dialog().isVisible());
     QCOMPARE(dialog().result(), int(QDialog::Accepted));
-    QCOMPARE(encodeSettings(dialog().Settings).mid(kEditorBlockOffset), image);
+    QCOMPARE(encodeSettings(dialog().settings).mid(kEditorBlockOffset), image);
     const QByteArray file = readFile(settingsPath());
     QCOMPARE(file.size(), kSettingsFileSize);
     QCOMPARE(file.left(kWindowBlockSize), QByteArray(kWindowBlockSize, '\0'));
@@ -178,53 +178,52 @@ void TestOptionsDialog::roundTrip()
 
 void TestOptionsDialog::filledOnlyAtFirstShowing()
 {
-    QCOMPARE(dialog().Tag, 0);
-    dialog().Settings.EditorColor = clWhite;
+    QVERIFY(!dialog().programPage());
+    dialog().settings.EditorColor = clWhite;
     dialog().show();
-    QCOMPARE(dialog().Tag, 1);
-    QCOMPARE(program().ColorBox8->color(), clWhite);
+    QCOMPARE(program().editorColorBox->color(), clWhite);
     dialog().reject();
 
-    dialog().Settings.EditorColor = rgbColor(255, 0, 0);
-    dialog().Settings.ShowExtension = 1;
+    dialog().settings.EditorColor = rgbColor(255, 0, 0);
+    dialog().settings.ShowExtension = 1;
     dialog().show();
-    QCOMPARE(program().ColorBox8->color(), clWhite);
-    QVERIFY(!tabs().CheckBox6->isChecked());
+    QCOMPARE(program().editorColorBox->color(), clWhite);
+    QVERIFY(!tabs().extensionBox->isChecked());
 }
 
 void TestOptionsDialog::cancelKeepsEditedControls()
 {
     dialog().show();
-    const QColor before = m_form->currentDoc()->Editor->paper();
-    pick(program().ColorBox8, 0x0000FF);
+    const QColor before = m_window->documents().currentDocument()->editor->paper();
+    pick(program().editorColorBox, 0x0000FF);
     program().cancelButton()->click();
     QVERIFY(!dialog().isVisible());
-    QCOMPARE(dialog().Settings.EditorColor, clWhite);
+    QCOMPARE(dialog().settings.EditorColor, clWhite);
     QVERIFY(!QFile::exists(settingsPath()));
-    QVERIFY(m_form->N7Click());
-    QCOMPARE(m_form->currentDoc()->Editor->paper(), before);
+    QVERIFY(m_window->documents().newDocument());
+    QCOMPARE(m_window->documents().currentDocument()->editor->paper(), before);
 
     dialog().show();
-    QCOMPARE(program().ColorBox8->color(), 0x0000FF);
+    QCOMPARE(program().editorColorBox->color(), 0x0000FF);
     program().okButton()->click();
-    QCOMPARE(dialog().Settings.EditorColor, 0x0000FF);
+    QCOMPARE(dialog().settings.EditorColor, 0x0000FF);
     QCOMPARE(qFromLittleEndian<qint32>(readFile(settingsPath()).constData() + 568), 0x0000FF);
     // Open documents keep their look; the next one takes the new background.
-    QCOMPARE(m_form->currentDoc()->Editor->paper(), before);
-    QVERIFY(m_form->N7Click());
-    QCOMPARE(m_form->currentDoc()->Editor->paper(), QColor(255, 0, 0));
+    QCOMPARE(m_window->documents().currentDocument()->editor->paper(), before);
+    QVERIFY(m_window->documents().newDocument());
+    QCOMPARE(m_window->documents().currentDocument()->editor->paper(), QColor(255, 0, 0));
 }
 
 void TestOptionsDialog::rightMarginClampedWhenFocusLeaves()
 {
-    dialog().Settings.RightEdge = 3000;
+    dialog().settings.RightEdge = 3000;
     dialog().show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog()));
-    QCOMPARE(QApplication::focusWidget(), dialog().TreeView1);
-    QCOMPARE(program().SpinEdit1->text(), QStringLiteral("1024"));
+    QCOMPARE(QApplication::focusWidget(), dialog().pageTree());
+    QCOMPARE(program().rightEdgeField->text(), QStringLiteral("1024"));
 
-    SpinEdit *margin = program().SpinEdit1;
-    SpinEdit *undo = program().SpinEdit2;
+    SpinEdit *margin = program().rightEdgeField;
+    SpinEdit *undo = program().maxUndoField;
     margin->setFocus();
     margin->selectAll();
     QTest::keyClicks(margin, "2000");
@@ -233,21 +232,21 @@ void TestOptionsDialog::rightMarginClampedWhenFocusLeaves()
     QCOMPARE(margin->text(), QStringLiteral("1024"));
     undo->selectAll();
     QTest::keyClicks(undo, "5000");
-    dialog().TreeView1->setFocus();
+    dialog().pageTree()->setFocus();
     QCOMPARE(undo->text(), QStringLiteral("5000"));
 
     program().okButton()->click();
-    QCOMPARE(dialog().Settings.RightEdge, 1024);
-    QCOMPARE(dialog().Settings.MaxUndo, 5000);
+    QCOMPARE(dialog().settings.RightEdge, 1024);
+    QCOMPARE(dialog().settings.MaxUndo, 5000);
 }
 
 void TestOptionsDialog::previewFollowsExtensionBoxNotRecordColours()
 {
-    dialog().Settings.ShowExtension = 1;
-    dialog().Settings.TabColor = rgbColor(255, 0, 0);
-    dialog().Settings.TabColorTo = rgbColor(0, 0, 255);
+    dialog().settings.ShowExtension = 1;
+    dialog().settings.TabColor = rgbColor(255, 0, 0);
+    dialog().settings.TabColorTo = rgbColor(0, 0, 255);
     dialog().show();
-    TDocTabBar *preview = tabs().Tab;
+    DocumentTabBar *preview = tabs().preview;
     QCOMPARE(preview->count(), 2);
     QCOMPARE(preview->currentIndex(), 0);
     QCOMPARE(preview->selectedColor(), clWhite);
@@ -255,7 +254,7 @@ void TestOptionsDialog::previewFollowsExtensionBoxNotRecordColours()
     for (int i = 0; i < 2; ++i)
         QCOMPARE(preview->tabText(i), QStringLiteral(" Безымянный.txt"));
 
-    tabs().CheckBox6->click();
+    tabs().extensionBox->click();
     for (int i = 0; i < 2; ++i)
         QCOMPARE(preview->tabText(i), QStringLiteral(" Безымянный"));
 }
@@ -263,41 +262,41 @@ void TestOptionsDialog::previewFollowsExtensionBoxNotRecordColours()
 void TestOptionsDialog::previewColourBoxes()
 {
     dialog().show();
-    TDocTabBar *preview = tabs().Tab;
-    pick(tabs().ColorBox9, 0x0000FF);
-    pick(tabs().ColorBox11, 0xFF0000);
-    pick(tabs().ColorBox10, 0x00FF00);
-    pick(tabs().ColorBox12, 0xF0CAA6);
+    DocumentTabBar *preview = tabs().preview;
+    pick(tabs().tabColorBox, 0x0000FF);
+    pick(tabs().tabColorToBox, 0xFF0000);
+    pick(tabs().hoverColorBox, 0x00FF00);
+    pick(tabs().hoverColorToBox, 0xF0CAA6);
     QCOMPARE(preview->selectedColor(), 0x0000FF);
     QCOMPARE(preview->selectedColorTo(), 0xFF0000);
     QCOMPARE(preview->hoverColor(), 0x00FF00);
     QCOMPARE(preview->hoverColorTo(), 0xF0CAA6);
     // The main strip changes only at OK.
-    QCOMPARE(m_form->Tab->selectedColor(), clWhite);
+    QCOMPARE(m_window->documents().tabBar()->selectedColor(), clWhite);
     tabs().okButton()->click();
-    QCOMPARE(m_form->Tab->selectedColor(), 0x0000FF);
-    QCOMPARE(m_form->Tab->hoverColorTo(), 0xF0CAA6);
+    QCOMPARE(m_window->documents().tabBar()->selectedColor(), 0x0000FF);
+    QCOMPARE(m_window->documents().tabBar()->hoverColorTo(), 0xF0CAA6);
 }
 
 void TestOptionsDialog::showExtensionRecaptionsTabsAtOk()
 {
     for (const char *name : {"notes.txt", "unit.pas"}) {
-        QVERIFY(m_form->N7Click());
-        QVERIFY(m_form->LoadFiles(writeFile(name)));
+        QVERIFY(m_window->documents().newDocument());
+        QVERIFY(m_window->documents().loadIntoNewest(writeFile(name)));
     }
-    QCOMPARE(m_form->Tab->tabText(1), QStringLiteral(" notes"));
+    QCOMPARE(m_window->documents().tabBar()->tabText(1), QStringLiteral(" notes"));
     dialog().show();
-    tabs().CheckBox6->click();
-    QCOMPARE(m_form->Tab->tabText(1), QStringLiteral(" notes"));
+    tabs().extensionBox->click();
+    QCOMPARE(m_window->documents().tabBar()->tabText(1), QStringLiteral(" notes"));
     tabs().okButton()->click();
-    QCOMPARE(m_form->Tab->tabText(0), QStringLiteral(" Безымянный"));
-    QCOMPARE(m_form->Tab->tabText(1), QStringLiteral(" notes.txt"));
-    QCOMPARE(m_form->Tab->tabText(2), QStringLiteral(" unit.pas"));
+    QCOMPARE(m_window->documents().tabBar()->tabText(0), QStringLiteral(" Безымянный"));
+    QCOMPARE(m_window->documents().tabBar()->tabText(1), QStringLiteral(" notes.txt"));
+    QCOMPARE(m_window->documents().tabBar()->tabText(2), QStringLiteral(" unit.pas"));
 }
 
 void TestOptionsDialog::opensCentredFromMenu()
 {
-    m_form->setGeometry(100, 80, 800, 600);
+    m_window->setGeometry(100, 80, 800, 600);
     bool shown = false;
     QRect frame;
     QTimer::singleShot(0, this, [&] {
@@ -305,26 +304,26 @@ void TestOptionsDialog::opensCentredFromMenu()
         frame = dialog().frameGeometry();
         dialog().reject();
     });
-    m_form->N44->trigger();
+    m_window->commands().action(Command::Options)->trigger();
     QVERIFY(shown);
     // Centred up to the platform's frame margins.
-    QVERIFY2((frame.center() - m_form->frameGeometry().center()).manhattanLength() <= 4,
+    QVERIFY2((frame.center() - m_window->frameGeometry().center()).manhattanLength() <= 4,
              qPrintable(QStringLiteral("%1,%2").arg(frame.center().x()).arg(frame.center().y())));
-    QCOMPARE(dialog().Tag, 1);
+    QVERIFY(dialog().programPage());
 }
 
 void TestOptionsDialog::reopensOnLastPage()
 {
     dialog().show();
-    QCOMPARE(dialog().Pages->currentIndex(), 0);
-    dialog().TreeView1->setCurrentItem(dialog().TreeView1->topLevelItem(2));
-    QCOMPARE(dialog().Pages->currentWidget(), dialog().Panel4);
-    dialog().TreeView1->setCurrentItem(dialog().TreeView1->topLevelItem(1));
-    QCOMPARE(dialog().Pages->currentWidget(), dialog().Panel1);
-    dialog().TreeView1->setCurrentItem(dialog().TreeView1->topLevelItem(2));
+    QCOMPARE(dialog().pages()->currentIndex(), 0);
+    dialog().pageTree()->setCurrentItem(dialog().pageTree()->topLevelItem(2));
+    QCOMPARE(dialog().pages()->currentWidget(), dialog().tabPage());
+    dialog().pageTree()->setCurrentItem(dialog().pageTree()->topLevelItem(1));
+    QCOMPARE(dialog().pages()->currentWidget(), static_cast<SyntaxPage *>(dialog().syntaxPage()));
+    dialog().pageTree()->setCurrentItem(dialog().pageTree()->topLevelItem(2));
     tabs().cancelButton()->click();
     dialog().show();
-    QCOMPARE(dialog().Pages->currentWidget(), dialog().Panel4);
+    QCOMPARE(dialog().pages()->currentWidget(), dialog().tabPage());
 }
 
 QTEST_MAIN(TestOptionsDialog)

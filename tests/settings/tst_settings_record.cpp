@@ -40,7 +40,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-QByteArray rawBytes(const TSettingsRecord &record)
+QByteArray rawBytes(const SettingsRecord &record)
 {
     return QByteArray(reinterpret_cast<const char *>(&record), sizeof record);
 }
@@ -104,11 +104,11 @@ void TestSettingsRecord::encodingFollowsTheStructLayout()
     if (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
         QSKIP("the struct's memory image is big-endian here");
     const QByteArray pattern = patternBytes(kSettingsFileSize);
-    TSettingsRecord record;
+    SettingsRecord record;
     std::memcpy(&record, pattern.constData(), sizeof record);
     QCOMPARE(encodeSettings(record), pattern);
 
-    TSettingsRecord decoded;
+    SettingsRecord decoded;
     std::memset(&decoded, 0, sizeof decoded);
     overlaySettings(decoded, pattern);
     QCOMPARE(rawBytes(decoded), pattern);
@@ -121,7 +121,7 @@ void TestSettingsRecord::readsHandBuiltFile()
     const QByteArray fixture = handBuiltFile();
     QVERIFY(writeFile(path, fixture));
 
-    TSettingsRecord r = defaultSettingsRecord();
+    SettingsRecord r = defaultSettingsRecord();
     QVERIFY(settingsFileExists(path));
     readWindowBlock(path, r);
     QCOMPARE(r.WindowLeft, -5);
@@ -182,8 +182,8 @@ void TestSettingsRecord::defaultsEncodeAsDesigned()
 
 void TestSettingsRecord::overlayStopsAtTheRecordEnd()
 {
-    const TSettingsRecord defaults = defaultSettingsRecord();
-    TSettingsRecord r = defaults;
+    const SettingsRecord defaults = defaultSettingsRecord();
+    SettingsRecord r = defaults;
     overlaySettings(r, patternBytes(100), 550);
     QByteArray expected = encodeSettings(defaults);
     expected.replace(550, 42, patternBytes(42));
@@ -213,7 +213,7 @@ void TestSettingsRecord::readsFilesOfEverySize()
     const QByteArray file = patternBytes(size);
     QVERIFY(writeFile(path, file));
 
-    TSettingsRecord r = defaultSettingsRecord();
+    SettingsRecord r = defaultSettingsRecord();
     QVERIFY(settingsFileExists(path));
     readWindowBlock(path, r);
     readEditorBlock(path, r);
@@ -231,7 +231,7 @@ void TestSettingsRecord::missingFileReadsNothing()
     const QString path = dir.filePath("settings.cfg");
     QVERIFY(!settingsFileExists(path));
     QVERIFY(!settingsFileExists(dir.path()));
-    TSettingsRecord r = defaultSettingsRecord();
+    SettingsRecord r = defaultSettingsRecord();
     readWindowBlock(path, r);
     readEditorBlock(path, r);
     QCOMPARE(encodeSettings(r), encodeSettings(defaultSettingsRecord()));
@@ -248,7 +248,7 @@ void TestSettingsRecord::unreadableFileReadsAsNoBytes()
         QSKIP("this user can read a file without read permission");
 
     QTest::failOnWarning(QRegularExpression(".*"));
-    TSettingsRecord r = defaultSettingsRecord();
+    SettingsRecord r = defaultSettingsRecord();
     QVERIFY(settingsFileExists(path));
     readWindowBlock(path, r);
     readEditorBlock(path, r);
@@ -287,7 +287,7 @@ void TestSettingsRecord::writesOnlyItsBlock()
     if (existingSize >= 0)
         QVERIFY(writeFile(path, before));
 
-    TSettingsRecord r = defaultSettingsRecord();
+    SettingsRecord r = defaultSettingsRecord();
     setRecentSlotText(r.RecentFiles[0], QStringLiteral("C:\\a.txt"));
     r.Reserved20[1] = 0x55;
     r.TabColor = clWindow;
@@ -344,7 +344,7 @@ void TestSettingsRecord::unwritableLocationIsSilent()
     }
 
     QTest::failOnWarning(QRegularExpression(".*"));
-    const TSettingsRecord r = defaultSettingsRecord();
+    const SettingsRecord r = defaultSettingsRecord();
     writeWindowBlock(path, r);
     writeEditorBlock(path, r);
     QVERIFY(!QFileInfo(path).isFile());
@@ -357,7 +357,7 @@ void TestSettingsRecord::recentSlotRoundTripsCyrillic()
     const QString path = QStringLiteral("C:\\Документы\\Отчёт №1.txt");
     setRecentSlotText(slot, path);
     QCOMPARE(int(slot.Length), path.size());
-    QCOMPARE(QByteArray(slot.Text, slot.Length), cp1251::encode(path));
+    QCOMPARE(QByteArray(slot.textCommands, slot.Length), cp1251::encode(path));
     QCOMPARE(recentSlotText(slot), path);
 }
 
@@ -375,8 +375,8 @@ void TestSettingsRecord::recentSlotKeepsFirst100Characters()
 
 void TestSettingsRecord::recentSlotKeepsTailBytes()
 {
-    TSettingsRecord r = defaultSettingsRecord();
-    std::memset(r.RecentFiles[1].Text, 0xEE, sizeof r.RecentFiles[1].Text);
+    SettingsRecord r = defaultSettingsRecord();
+    std::memset(r.RecentFiles[1].textCommands, 0xEE, sizeof r.RecentFiles[1].textCommands);
     setRecentSlotText(r.RecentFiles[1], QStringLiteral("C:\\a.txt"));
 
     const QByteArray slot = encodeSettings(r).mid(28 + 101, 101);
@@ -406,7 +406,7 @@ void TestSettingsRecord::damagedLengthByteReadsAs100()
     const QString path = dir.filePath("settings.cfg");
     QVERIFY(writeFile(path, file));
 
-    TSettingsRecord r = defaultSettingsRecord();
+    SettingsRecord r = defaultSettingsRecord();
     readWindowBlock(path, r);
     QCOMPARE(int(r.RecentFiles[4].Length), lengthByte);
     QCOMPARE(recentSlotText(r.RecentFiles[4]), QString(100, QChar(0x0410)));

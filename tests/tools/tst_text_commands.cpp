@@ -1,7 +1,8 @@
 // The text commands on a real main window, driven through their menu items, and the
 // byte maps and text formats behind them.
-#include "app/note_form.h"
-#include "documents/doc_tab_bar.h"
+#include "app/commands.h"
+#include "app/main_window.h"
+#include "documents/document_tab_bar.h"
 #include "platform/cp1251.h"
 #include "platform/editor.h"
 #include "tools/codepage_tables.h"
@@ -93,8 +94,7 @@ private slots:
     void commandsWithoutDocument();
 
 private:
-    TextEditor *editor(int slot = 0) const { return m_form->Docs[slot].Editor; }
-    void trigger(const char *name) { m_form->commandItem(QString::fromLatin1(name))->trigger(); }
+    TextEditor *editor(int slot = 0) const { return m_window->documents().slot(slot).editor; }
     void closeAllTabs();
 };
 
@@ -112,9 +112,9 @@ void TestTextCommands::cleanup()
 
 void TestTextCommands::closeAllTabs()
 {
-    while (m_form->Tab->count() > 0)
-        m_form->Tab->closeSelectedTab();
-    QVERIFY(!m_form->currentDoc());
+    while (m_window->documents().tabBar()->count() > 0)
+        m_window->documents().tabBar()->closeSelectedTab();
+    QVERIFY(!m_window->documents().currentDocument());
 }
 
 // Every byte of the upper half through each map, against the maps written out in full.
@@ -207,24 +207,24 @@ void TestTextCommands::lettersSurviveDosWindowsRoundTrip()
 // and a final empty line stay.
 void TestTextCommands::codePageCommand_data()
 {
-    QTest::addColumn<QString>("item");
+    QTest::addColumn<Trigger>("item");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("Dos => Windows") << "DosWindows1" << QByteArray("\x8f\xe0\xa8\xa2\xa5\xe2\r\n\xb0\xdf")
+    QTest::newRow("Dos => Windows") << Trigger{Command::DosToWindows} << QByteArray("\x8f\xe0\xa8\xa2\xa5\xe2\r\n\xb0\xdf")
                                     << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2\r\n\xb0\xdf");
-    QTest::newRow("Windows => Dos") << "WindowsDos1" << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2 ok")
+    QTest::newRow("Windows => Dos") << Trigger{Command::WindowsToDos} << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2 ok")
                                     << QByteArray("\x8f\xe0\xa8\xa2\xa5\xe2 ok");
-    QTest::newRow("KOI8 => WIN") << "Koi81" << QByteArray("\xf0\xd2\xc9\xd7\xc5\xd4")
+    QTest::newRow("KOI8 => WIN") << Trigger{Command::Koi8ToWindows} << QByteArray("\xf0\xd2\xc9\xd7\xc5\xd4")
                                  << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2");
-    QTest::newRow("final empty line kept") << "DosWindows1" << QByteArray("\x8f\r\n\xa8\r\n")
+    QTest::newRow("final empty line kept") << Trigger{Command::DosToWindows} << QByteArray("\x8f\r\n\xa8\r\n")
                                            << QByteArray("\xcf\r\n\xe8\r\n");
-    QTest::newRow("empty text") << "Koi81" << QByteArray() << QByteArray();
+    QTest::newRow("empty text") << Trigger{Command::Koi8ToWindows} << QByteArray() << QByteArray();
 }
 
 void TestTextCommands::codePageCommand()
 {
-    QFETCH(QString, item);
+    QFETCH(Trigger, item);
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, expected);
 
@@ -232,11 +232,11 @@ void TestTextCommands::codePageCommand()
     editor()->setTextBytes(text);
     editor()->replaceSelection("Z");
     editor()->setModified(false);
-    m_form->Docs[0].Modified = false;
+    m_window->documents().slot(0).modified = false;
     QVERIFY(editor()->canUndo());
     editor()->setCaretLineColumn(1, 2);
 
-    m_form->commandItem(item)->trigger();
+    actionOf(item)->trigger();
     const QByteArray converted = "Z" + expected;
     QCOMPARE(editor()->textBytes().toHex(), converted.toHex());
     QVERIFY(!editor()->canUndo());
@@ -245,31 +245,31 @@ void TestTextCommands::codePageCommand()
     QCOMPARE(editor()->caretLine(), 1);
     QCOMPARE(editor()->caretColumn(), 1);
     QVERIFY(!editor()->isModified());
-    QVERIFY(!m_form->Docs[0].Modified);
+    QVERIFY(!m_window->documents().slot(0).modified);
 }
 
 void TestTextCommands::caseCommand_data()
 {
-    QTest::addColumn<QString>("item");
+    QTest::addColumn<Trigger>("item");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("upper, Latin and Cyrillic") << "N60" << QStringLiteral("abc абв, 12!\r\nxyz эюя;")
+    QTest::newRow("upper, Latin and Cyrillic") << Trigger{Command::ToUpperCase} << QStringLiteral("abc абв, 12!\r\nxyz эюя;")
                                                << QStringLiteral("ABC АБВ, 12!\r\nXYZ ЭЮЯ;");
-    QTest::newRow("lower, Latin and Cyrillic") << "N59" << QStringLiteral("ABC АБВ, 12!\r\nXYZ ЭЮЯ;")
+    QTest::newRow("lower, Latin and Cyrillic") << Trigger{Command::ToLowerCase} << QStringLiteral("ABC АБВ, 12!\r\nXYZ ЭЮЯ;")
                                                << QStringLiteral("abc абв, 12!\r\nxyz эюя;");
-    QTest::newRow("upper Ё") << "N60" << QStringLiteral("ёлка Ёж") << QStringLiteral("ЁЛКА ЁЖ");
-    QTest::newRow("lower Ё") << "N59" << QStringLiteral("ЁЛКА ёж") << QStringLiteral("ёлка ёж");
-    QTest::newRow("upper Ukrainian and Belarusian") << "N60" << QStringLiteral("іїєґў")
+    QTest::newRow("upper Ё") << Trigger{Command::ToUpperCase} << QStringLiteral("ёлка Ёж") << QStringLiteral("ЁЛКА ЁЖ");
+    QTest::newRow("lower Ё") << Trigger{Command::ToLowerCase} << QStringLiteral("ЁЛКА ёж") << QStringLiteral("ёлка ёж");
+    QTest::newRow("upper Ukrainian and Belarusian") << Trigger{Command::ToUpperCase} << QStringLiteral("іїєґў")
                                                     << QStringLiteral("ІЇЄҐЎ");
-    QTest::newRow("lower Ukrainian and Belarusian") << "N59" << QStringLiteral("ІЇЄҐЎ")
+    QTest::newRow("lower Ukrainian and Belarusian") << Trigger{Command::ToLowerCase} << QStringLiteral("ІЇЄҐЎ")
                                                     << QStringLiteral("іїєґў");
-    QTest::newRow("signs stay") << "N60" << QStringLiteral("«№—€»") << QStringLiteral("«№—€»");
+    QTest::newRow("signs stay") << Trigger{Command::ToUpperCase} << QStringLiteral("«№—€»") << QStringLiteral("«№—€»");
 }
 
 void TestTextCommands::caseCommand()
 {
-    QFETCH(QString, item);
+    QFETCH(Trigger, item);
     QFETCH(QString, text);
     QFETCH(QString, expected);
 
@@ -278,10 +278,10 @@ void TestTextCommands::caseCommand()
     editor()->selectAll();
     QCOMPARE(editor()->selectedTextBytes(), before);
 
-    m_form->commandItem(item)->trigger();
+    actionOf(item)->trigger();
     QCOMPARE(cp1251::decode(editor()->textBytes()), expected);
     QVERIFY(!editor()->hasSelectedText());
-    QVERIFY(m_form->Docs[0].Modified);
+    QVERIFY(m_window->documents().slot(0).modified);
     editor()->undo();
     QCOMPARE(editor()->textBytes(), before);
 }
@@ -290,7 +290,7 @@ void TestTextCommands::caseWithoutSelectionChangesNothing()
 {
     editor()->setTextBytes("abc");
     editor()->setCaretLineColumn(1, 2);
-    for (const char *item : {"N60", "N59"}) {
+    for (const Trigger &item : {Trigger{Command::ToUpperCase}, Trigger{Command::ToLowerCase}}) {
         trigger(item);
         QCOMPARE(editor()->textBytes(), QByteArray("abc"));
         QVERIFY(!editor()->isModified());
@@ -327,42 +327,42 @@ void TestTextCommands::timeFormat()
 
 void TestTextCommands::insertCommand_data()
 {
-    QTest::addColumn<QString>("item");
+    QTest::addColumn<Trigger>("item");
     QTest::addColumn<QDateTime>("time");
     QTest::addColumn<bool>("wordSelected");
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<int>("caretColumn");
 
-    QTest::newRow("date") << "N65" << QDateTime(QDate(2025, 1, 1), QTime(12, 0)) << false
+    QTest::newRow("date") << Trigger{Command::InsertDate} << QDateTime(QDate(2025, 1, 1), QTime(12, 0)) << false
                           << QByteArray("one 01:01:2025two") << 15;
-    QTest::newRow("time") << "N64" << QDateTime(QDate(2025, 1, 1), QTime(0, 30)) << false
+    QTest::newRow("time") << Trigger{Command::InsertTime} << QDateTime(QDate(2025, 1, 1), QTime(0, 30)) << false
                           << QByteArray("one 00:30:00two") << 13;
-    QTest::newRow("time over a word") << "N64" << QDateTime(QDate(2025, 3, 14), QTime(21, 5, 7)) << true
+    QTest::newRow("time over a word") << Trigger{Command::InsertTime} << QDateTime(QDate(2025, 3, 14), QTime(21, 5, 7)) << true
                                       << QByteArray("one 21:05:07") << 13;
-    QTest::newRow("date over a word") << "N65" << QDateTime(QDate(2025, 3, 14), QTime(21, 5, 7)) << true
+    QTest::newRow("date over a word") << Trigger{Command::InsertDate} << QDateTime(QDate(2025, 3, 14), QTime(21, 5, 7)) << true
                                       << QByteArray("one 14:03:2025") << 15;
 }
 
 void TestTextCommands::insertCommand()
 {
-    QFETCH(QString, item);
+    QFETCH(Trigger, item);
     QFETCH(QDateTime, time);
     QFETCH(bool, wordSelected);
     QFETCH(QByteArray, expected);
     QFETCH(int, caretColumn);
 
-    m_form->Text->clock = [time] { return time; };
+    m_window->textCommands().clock = [time] { return time; };
     editor()->setTextBytes("one two");
     if (wordSelected)
         editor()->setSelection(0, 4, 0, 7);
     else
         editor()->setCaretLineColumn(1, 5);
 
-    m_form->commandItem(item)->trigger();
+    actionOf(item)->trigger();
     QCOMPARE(editor()->textBytes(), expected);
     QVERIFY(!editor()->hasSelectedText());
     QCOMPARE(editor()->caretColumn(), caretColumn);
-    QVERIFY(m_form->Docs[0].Modified);
+    QVERIFY(m_window->documents().slot(0).modified);
     editor()->undo();
     QCOMPARE(editor()->textBytes(), QByteArray("one two"));
 }
@@ -373,18 +373,18 @@ void TestTextCommands::insertFileName()
     editor()->setTextBytes("ab");
     editor()->setCaretLineColumn(1, 2);
 
-    trigger("N62"); // cancelled
+    trigger(Trigger{Command::InsertFileName}); // cancelled
     QCOMPARE(editor()->textBytes(), QByteArray("ab"));
     QVERIFY(!editor()->isModified());
 
     m_prompts->openAnswers = {path};
-    trigger("N62");
+    trigger(Trigger{Command::InsertFileName});
     QCOMPARE(editor()->textBytes(), "a" + win(path) + "b");
     QCOMPARE(editor()->caretColumn(), 2 + int(path.size()));
     editor()->undo();
     QCOMPARE(editor()->textBytes(), QByteArray("ab"));
 
-    trigger("N62");
+    trigger(Trigger{Command::InsertFileName});
     QCOMPARE(m_prompts->dialogs.size(), 3);
     QCOMPARE(m_prompts->dialogs[0].kind, QStringLiteral("open"));
     QCOMPARE(m_prompts->dialogs[0].filter, kOpenFilter);
@@ -392,11 +392,11 @@ void TestTextCommands::insertFileName()
 
     // It is the Open dialog: each starts from the name last chosen in the other.
     m_prompts->openAnswers = {path};
-    m_form->FileOpen1->trigger();
+    m_window->commands().action(Command::Open)->trigger();
     const QString other = writeFile(QStringLiteral("other.txt"));
     m_prompts->openAnswers = {other};
-    m_form->commandItem("N62")->trigger();
-    m_form->FileOpen1->trigger();
+    m_window->commands().action(Command::InsertFileName)->trigger();
+    m_window->commands().action(Command::Open)->trigger();
     QCOMPARE(m_prompts->dialogs.last().initialName, other);
 }
 
@@ -434,35 +434,35 @@ void TestTextCommands::goTo()
     QFETCH(int, errors);
     QFETCH(bool, clickOk);
 
-    m_form->activateWindow();
+    m_window->activateWindow();
     editor()->setTextBytes("l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6\r\nl7\r\nl8\r\nl9\r\nline10");
     editor()->setCaretLineColumn(5, 3);
-    TFPos *dialog = m_form->Text->goToDialog();
+    GoToDialog *dialog = m_window->textCommands().goToDialog();
     QVERIFY(dialog);
     bool stayedOpen = false;
     QWidget *focused = nullptr;
     QTimer::singleShot(0, dialog, [&] {
-        dialog->SpinEdit1->findChild<QLineEdit *>()->setText(line);
-        dialog->SpinEdit2->findChild<QLineEdit *>()->setText(position);
+        dialog->lineField->findChild<QLineEdit *>()->setText(line);
+        dialog->positionField->findChild<QLineEdit *>()->setText(position);
         // A real click moves the focus out of the field first.
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         if (clickOk)
-            QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+            QTest::mouseClick(dialog->okButton, Qt::LeftButton);
         else
-            QTest::keyClick(dialog->SpinEdit1, Qt::Key_Return);
+            QTest::keyClick(dialog->lineField, Qt::Key_Return);
         stayedOpen = dialog->isVisible();
         focused = dialog->focusWidget();
         if (stayedOpen)
             dialog->reject();
     });
-    trigger("N70");
+    trigger(Trigger{Command::GoTo});
     QCOMPARE(!stayedOpen, closed);
     QCOMPARE(editor()->caretLine(), caretLine);
     QCOMPARE(editor()->caretColumn(), caretColumn);
     QCOMPARE(m_prompts->asked.size(), errors);
     if (!closed && errors == 0) {
-        QSpinBox *empty = line.isEmpty() ? dialog->SpinEdit1 : dialog->SpinEdit2;
+        QSpinBox *empty = line.isEmpty() ? dialog->lineField : dialog->positionField;
         QVERIFY(focused == empty || focused == empty->findChild<QLineEdit *>());
     }
     if (errors)
@@ -484,18 +484,18 @@ void TestTextCommands::goToKeepsTypedText()
 {
     QFETCH(QString, typed);
     QFETCH(bool, tabAway);
-    m_form->setPrompts(std::make_unique<DialogPrompts>());
+    m_window->setPrompts(std::make_unique<DialogPrompts>());
     editor()->setTextBytes("a\r\nb\r\nc");
-    TFPos *dialog = m_form->Text->goToDialog();
+    GoToDialog *dialog = m_window->textCommands().goToDialog();
     QString shownWithError;
     QString afterwards;
     bool focusBack = false;
-    QLineEdit *field = dialog->SpinEdit1->findChild<QLineEdit *>();
+    QLineEdit *field = dialog->lineField->findChild<QLineEdit *>();
     QTimer::singleShot(0, dialog, [&] {
-        dialog->SpinEdit1->setValue(2);
+        dialog->lineField->setValue(2);
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog));
-        dialog->SpinEdit1->setFocus();
+        dialog->lineField->setFocus();
         QApplication::setActiveWindow(dialog);
         field->setFocus();
         // Typed as a user does: the old number is selected and replaced.
@@ -513,19 +513,19 @@ void TestTextCommands::goToKeepsTypedText()
                 // The box takes the focus, as it does on a desktop.
                 QApplication::setActiveWindow(box);
                 QCoreApplication::processEvents();
-                shownWithError = dialog->SpinEdit1->text();
+                shownWithError = dialog->lineField->text();
                 box->accept();
             });
             QTest::keyClick(field, Qt::Key_Return);
             QApplication::setActiveWindow(dialog);
             QCoreApplication::processEvents();
-            focusBack = dialog->focusWidget() == field || dialog->focusWidget() == dialog->SpinEdit1;
+            focusBack = dialog->focusWidget() == field || dialog->focusWidget() == dialog->lineField;
             QCOMPARE(shownWithError, typed);
         }
-        afterwards = dialog->SpinEdit1->text();
+        afterwards = dialog->lineField->text();
         dialog->reject();
     });
-    trigger("N70");
+    trigger(Trigger{Command::GoTo});
     QCOMPARE(afterwards, typed);
     QCOMPARE(focusBack, !tabAway);
 }
@@ -533,17 +533,17 @@ void TestTextCommands::goToKeepsTypedText()
 void TestTextCommands::goToKeepsValuesAndEscStaysOpen()
 {
     editor()->setTextBytes("a\r\nb\r\nc");
-    TFPos *dialog = m_form->Text->goToDialog();
+    GoToDialog *dialog = m_window->textCommands().goToDialog();
     bool openAfterEsc = false;
     QTimer::singleShot(0, dialog, [&] {
-        QCOMPARE(dialog->SpinEdit1->value(), 0); // the first OK without typing goes to 1,1
-        QTest::keyClick(dialog->SpinEdit1, Qt::Key_Escape);
+        QCOMPARE(dialog->lineField->value(), 0); // the first OK without typing goes to 1,1
+        QTest::keyClick(dialog->lineField, Qt::Key_Escape);
         openAfterEsc = dialog->isVisible();
-        dialog->SpinEdit1->setValue(3);
-        dialog->SpinEdit2->setValue(2);
-        dialog->Button1->click();
+        dialog->lineField->setValue(3);
+        dialog->positionField->setValue(2);
+        dialog->okButton->click();
     });
-    trigger("N70");
+    trigger(Trigger{Command::GoTo});
     QVERIFY(openAfterEsc);
     QCOMPARE(editor()->caretLine(), 3);
     QCOMPARE(editor()->caretColumn(), 2);
@@ -551,11 +551,11 @@ void TestTextCommands::goToKeepsValuesAndEscStaysOpen()
     QString shown;
     QString selected;
     QTimer::singleShot(0, dialog, [&] {
-        shown = dialog->SpinEdit1->text() + "," + dialog->SpinEdit2->text();
-        selected = dialog->SpinEdit1->findChild<QLineEdit *>()->selectedText();
-        dialog->Button2->click();
+        shown = dialog->lineField->text() + "," + dialog->positionField->text();
+        selected = dialog->lineField->findChild<QLineEdit *>()->selectedText();
+        dialog->cancelButton->click();
     });
-    trigger("N70");
+    trigger(Trigger{Command::GoTo});
     QCOMPARE(shown, QStringLiteral("3,2"));
     QCOMPARE(selected, QStringLiteral("3"));
 }
@@ -633,19 +633,19 @@ void TestTextCommands::goToTyping()
 
     editor()->setTextBytes("l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6");
     editor()->setCaretLineColumn(5, 1);
-    TFPos *dialog = m_form->Text->goToDialog();
+    GoToDialog *dialog = m_window->textCommands().goToDialog();
     QString shown;
     bool stayedOpen = false;
     QTimer::singleShot(0, dialog, [&] {
-        dialog->SpinEdit2->findChild<QLineEdit *>()->setText(QStringLiteral("1"));
-        QTest::keyClicks(dialog->SpinEdit1->findChild<QLineEdit *>(), typed);
-        shown = dialog->SpinEdit1->text();
-        dialog->Button1->click();
+        dialog->positionField->findChild<QLineEdit *>()->setText(QStringLiteral("1"));
+        QTest::keyClicks(dialog->lineField->findChild<QLineEdit *>(), typed);
+        shown = dialog->lineField->text();
+        dialog->okButton->click();
         stayedOpen = dialog->isVisible();
         if (stayedOpen)
             dialog->reject();
     });
-    trigger("N70");
+    trigger(Trigger{Command::GoTo});
     QCOMPARE(shown, kept);
     QCOMPARE(editor()->caretLine(), caretLine);
     QCOMPARE(m_prompts->asked.size(), errors);
@@ -656,20 +656,20 @@ void TestTextCommands::goToTyping()
 
 void TestTextCommands::zoom_data()
 {
-    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QList<Trigger>>("items");
     QTest::addColumn<int>("startSize");
     QTest::addColumn<int>("size");
 
-    QTest::newRow("larger from menu") << QStringList{"N30"} << 10 << 11;
-    QTest::newRow("larger, then smaller twice") << QStringList{"N30", "N31", "N31"} << 10 << 9;
-    QTest::newRow("tool bar buttons") << QStringList{"TBXItem7", "TBXItem7", "TBXItem6"} << 10 << 11;
-    QTest::newRow("no upper bound") << QStringList{"N30"} << 72 << 73;
-    QTest::newRow("kept at 1 point") << QStringList{"N31", "TBXItem6"} << 2 << 1;
+    QTest::newRow("larger from menu") << QList<Trigger>{Trigger{Command::ZoomIn}} << 10 << 11;
+    QTest::newRow("larger, then smaller twice") << QList<Trigger>{Trigger{Command::ZoomIn}, Trigger{Command::ZoomOut}, Trigger{Command::ZoomOut}} << 10 << 9;
+    QTest::newRow("tool bar buttons") << QList<Trigger>{Trigger{Command::ZoomIn, true}, Trigger{Command::ZoomIn, true}, Trigger{Command::ZoomOut, true}} << 10 << 11;
+    QTest::newRow("no upper bound") << QList<Trigger>{Trigger{Command::ZoomIn}} << 72 << 73;
+    QTest::newRow("kept at 1 point") << QList<Trigger>{Trigger{Command::ZoomOut}, Trigger{Command::ZoomOut, true}} << 2 << 1;
 }
 
 void TestTextCommands::zoom()
 {
-    QFETCH(QStringList, items);
+    QFETCH(QList<Trigger>, items);
     QFETCH(int, startSize);
     QFETCH(int, size);
 
@@ -677,10 +677,10 @@ void TestTextCommands::zoom()
     QFont font = editor()->editorFont();
     font.setPointSize(startSize);
     editor()->setEditorFont(font);
-    m_form->N7Click();
-    m_form->Tab->setCurrentIndex(0);
-    for (const QString &item : items)
-        m_form->commandItem(item)->trigger();
+    m_window->documents().newDocument();
+    m_window->documents().tabBar()->setCurrentIndex(0);
+    for (const Trigger &item : items)
+        actionOf(item)->trigger();
     QCOMPARE(editor(0)->editorFont().pointSize(), size);
     QCOMPARE(editor(1)->editorFont().pointSize(), 10);
 }
@@ -690,16 +690,16 @@ void TestTextCommands::fontDialog()
     FontChoice offered;
     FontChoice answer{QFont(QStringLiteral("DejaVu Sans"), 14), QColor(0, 0, 128)};
     bool confirm = false;
-    m_form->Text->chooseFont = [&](QWidget *, FontChoice &choice) {
+    m_window->textCommands().chooseFont = [&](QWidget *, FontChoice &choice) {
         offered = choice;
         if (confirm)
             choice = answer;
         return confirm;
     };
-    m_form->N7Click();
+    m_window->documents().newDocument();
     const QColor black = editor(1)->textColor();
 
-    trigger("N28"); // cancelled
+    trigger(Trigger{Command::Font}); // cancelled
     // The face the designed one is drawn with.
     QCOMPARE(offered.font.family(), QFontInfo(QFont(QStringLiteral("Courier New"))).family());
     QVERIFY(offered.font.family() != QStringLiteral("Courier New"));
@@ -708,14 +708,14 @@ void TestTextCommands::fontDialog()
     QCOMPARE(editor(1)->editorFont().pointSize(), 10);
 
     confirm = true;
-    trigger("N28");
+    trigger(Trigger{Command::Font});
     QCOMPARE(editor(1)->editorFont().family(), answer.font.family());
     QCOMPARE(editor(1)->editorFont().pointSize(), 14);
     QCOMPARE(editor(1)->textColor(), answer.color);
     QCOMPARE(editor(0)->editorFont().pointSize(), 10);
     QCOMPARE(editor(0)->textColor(), black);
 
-    m_form->N7Click();
+    m_window->documents().newDocument();
     QCOMPARE(editor(2)->editorFont().family(), QStringLiteral("Courier New"));
     QCOMPARE(editor(2)->editorFont().pointSize(), 10);
 
@@ -723,12 +723,12 @@ void TestTextCommands::fontDialog()
     closeAllTabs();
     offered = {};
     answer = {QFont(QStringLiteral("DejaVu Serif"), 20), Qt::red};
-    trigger("N28");
+    trigger(Trigger{Command::Font});
     QCOMPARE(offered.font.family(), QStringLiteral("DejaVu Sans"));
     QCOMPARE(offered.font.pointSize(), 14);
     QCOMPARE(offered.color, QColor(0, 0, 128));
-    QVERIFY(!m_form->currentDoc());
-    m_form->N7Click();
+    QVERIFY(!m_window->documents().currentDocument());
+    m_window->documents().newDocument();
     QCOMPARE(editor(0)->editorFont().pointSize(), 10);
 }
 
@@ -748,8 +748,8 @@ void TestTextCommands::realFontDialog()
     QFETCH(bool, pickColor);
     QFETCH(int, scheme);
     if (scheme)
-        m_form->NewPage(scheme);
-    TextEditor *doc = m_form->currentDoc()->Editor;
+        newSchemeDocument(m_window->documents(), m_app->schemes(), scheme);
+    TextEditor *doc = m_window->documents().currentDocument()->editor;
     const QFont before = doc->editorFont();
     const QColor picked(10, 120, 30);
     if (pickColor)
@@ -771,7 +771,7 @@ void TestTextCommands::realFontDialog()
         }
         dialog->accept();
     });
-    trigger("N28");
+    trigger(Trigger{Command::Font});
     QCOMPARE(family, QFontInfo(before).family());
     QCOMPARE(size, 10);
     QVERIFY(sawColorButton);
@@ -785,31 +785,31 @@ void TestTextCommands::realFontDialog()
 
 void TestTextCommands::wordWrapMarksFollowTabs()
 {
-    QAction *menuItem = m_form->N33;
-    QAction *button = m_form->ToolButton19;
+    QAction *menuItem = m_window->commands().action(Command::WordWrap);
+    QAction *button = m_window->commands().toolButton(Command::WordWrap);
     QVERIFY(!menuItem->isChecked());
 
-    trigger("N33");
+    trigger(Trigger{Command::WordWrap});
     QVERIFY(editor(0)->wordWrap());
     QVERIFY(menuItem->isChecked());
     QVERIFY(button->isChecked());
 
-    m_form->N7Click();
+    m_window->documents().newDocument();
     QVERIFY(!editor(1)->wordWrap());
     QVERIFY(!menuItem->isChecked());
     QVERIFY(!button->isChecked());
 
-    m_form->Tab->setCurrentIndex(0);
+    m_window->documents().tabBar()->setCurrentIndex(0);
     QVERIFY(menuItem->isChecked());
     QVERIFY(button->isChecked());
 
-    trigger("ToolButton19");
+    trigger(Trigger{Command::WordWrap, true});
     QVERIFY(!editor(0)->wordWrap());
     QVERIFY(!menuItem->isChecked());
     QVERIFY(!button->isChecked());
 
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
     QTest::keyClick(editor(0), Qt::Key_W, Qt::ControlModifier);
     QVERIFY(editor(0)->wordWrap());
     QVERIFY(menuItem->isChecked());
@@ -818,27 +818,32 @@ void TestTextCommands::wordWrapMarksFollowTabs()
     // With no document the marks stay as they were.
     closeAllTabs();
     const bool mark = menuItem->isChecked();
-    trigger("N33");
-    trigger("ToolButton19");
+    trigger(Trigger{Command::WordWrap});
+    trigger(Trigger{Command::WordWrap, true});
     QCOMPARE(menuItem->isChecked(), mark);
     QCOMPARE(button->isChecked(), mark);
 }
 
 void TestTextCommands::commandsWithoutDocument_data()
 {
-    QTest::addColumn<QString>("item");
-    for (const char *item : {"N60", "N59", "N65", "N64", "N62", "DosWindows1", "WindowsDos1", "Koi81", "N30", "N31",
-                             "TBXItem7", "TBXItem6"})
-        QTest::newRow(item) << QString::fromLatin1(item);
+    QTest::addColumn<Trigger>("item");
+    for (const Trigger &item : {Trigger{Command::ToUpperCase}, Trigger{Command::ToLowerCase}, Trigger{Command::InsertDate},
+                                Trigger{Command::InsertTime}, Trigger{Command::InsertFileName},
+                                Trigger{Command::DosToWindows}, Trigger{Command::WindowsToDos},
+                                Trigger{Command::Koi8ToWindows}, Trigger{Command::ZoomIn}, Trigger{Command::ZoomOut},
+                                Trigger{Command::ZoomIn, true}, Trigger{Command::ZoomOut, true}}) {
+        const QString name = commandName(item.command) + (item.toolButton ? QStringLiteral(" (кнопка)") : QString());
+        QTest::newRow(qPrintable(name)) << item;
+    }
 }
 
 void TestTextCommands::commandsWithoutDocument()
 {
-    QFETCH(QString, item);
+    QFETCH(Trigger, item);
     closeAllTabs();
     m_prompts->openAnswers = {writeFile(QStringLiteral("x.txt"))};
-    m_form->commandItem(item)->trigger();
-    QVERIFY(!m_form->currentDoc());
+    actionOf(item)->trigger();
+    QVERIFY(!m_window->documents().currentDocument());
     QVERIFY(m_prompts->dialogs.isEmpty());
     QVERIFY(m_prompts->asked.isEmpty());
 }

@@ -1,12 +1,12 @@
 // The tools panel: page switching, the find page's commands and messages, the
 // character table and the file browser, driven through the main window.
-#include "app/note_form.h"
-#include "documents/doc_tab_bar.h"
+#include "app/main_window.h"
+#include "documents/document_tab_bar.h"
 #include "platform/editor.h"
 #include "tools/char_table.h"
 #include "tools/file_browser.h"
 #include "tools/find_page.h"
-#include "tools/fl_panel.h"
+#include "tools/tool_pages.h"
 #include "tools/tools_panel.h"
 #include "../common/form_fixture.h"
 
@@ -56,12 +56,11 @@ private slots:
     void browserDoubleClickOpensFiles();
 
 private:
-    TFL_Panel *frame() const { return m_form->Tools->FL_Panel; }
-    FindPage *page() const { return frame()->TBX_Panel2; }
-    TextEditor *editor() const { return m_form->currentDoc()->Editor; }
+    ToolPages *frame() const { return m_window->toolsPanel().pages; }
+    FindPage *page() const { return frame()->findPage; }
+    TextEditor *editor() const { return m_window->documents().currentDocument()->editor; }
     void setDocument(const QByteArray &bytes, int line = 1, int column = 1);
     void closeAllDocuments();
-    void trigger(const char *item) { m_form->commandItem(QLatin1String(item))->trigger(); }
     void expectMessage(const QString &text, QMessageBox::Icon icon);
     void doubleClickCell(int row, int column);
 };
@@ -70,7 +69,7 @@ void TestToolsPanel::init()
 {
     initFixture();
     start();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
 void TestToolsPanel::cleanup()
@@ -86,9 +85,9 @@ void TestToolsPanel::setDocument(const QByteArray &bytes, int line, int column)
 
 void TestToolsPanel::closeAllDocuments()
 {
-    while (m_form->Tab->count() > 0)
-        QTest::mouseClick(m_form->Tab, Qt::LeftButton, {}, m_form->Tab->closeButtonRect().center());
-    QCOMPARE(m_form->currentDoc(), nullptr);
+    while (m_window->documents().tabBar()->count() > 0)
+        QTest::mouseClick(m_window->documents().tabBar(), Qt::LeftButton, {}, m_window->documents().tabBar()->closeButtonRect().center());
+    QCOMPARE(m_window->documents().currentDocument(), nullptr);
 }
 
 void TestToolsPanel::expectMessage(const QString &text, QMessageBox::Icon icon)
@@ -103,61 +102,61 @@ void TestToolsPanel::expectMessage(const QString &text, QMessageBox::Icon icon)
 
 void TestToolsPanel::startsDockedOnBrowserPage()
 {
-    ToolsPanel &tools = *m_form->Tools;
-    QCOMPARE(tools.Tool_Panel->windowTitle(), QStringLiteral("Tools"));
-    QCOMPARE(m_form->dockWidgetArea(tools.Tool_Panel), Qt::LeftDockWidgetArea);
-    QVERIFY(tools.Tool_Panel->isVisible());
-    QVERIFY(tools.Tool_Panel->features() & QDockWidget::DockWidgetClosable);
-    QCOMPARE(tools.Tool_Panel->widget()->width(), 193);
-    QCOMPARE(tools.Tool_Panel->widget()->palette().color(QPalette::Window), QColor(243, 242, 240));
-    QCOMPARE(tools.Tool_Tab->count(), 3);
+    ToolsPanel &tools = m_window->toolsPanel();
+    QCOMPARE(tools.dock->windowTitle(), QStringLiteral("Tools"));
+    QCOMPARE(m_window->dockWidgetArea(tools.dock), Qt::LeftDockWidgetArea);
+    QVERIFY(tools.dock->isVisible());
+    QVERIFY(tools.dock->features() & QDockWidget::DockWidgetClosable);
+    QCOMPARE(tools.dock->widget()->width(), 193);
+    QCOMPARE(tools.dock->widget()->palette().color(QPalette::Window), QColor(243, 242, 240));
+    QCOMPARE(tools.pageTabs->count(), 3);
     QCOMPARE(tools.pageIndex(), 0);
-    QCOMPARE(frame()->currentWidget(), frame()->TBX_Panel1);
-    QVERIFY(!tools.Tool_Tab->tabIcon(2).isNull());
-    QVERIFY(!tools.Tool_Tab->tabsClosable());
+    QCOMPARE(frame()->currentWidget(), frame()->browserPage);
+    QVERIFY(!tools.pageTabs->tabIcon(2).isNull());
+    QVERIFY(!tools.pageTabs->tabsClosable());
 }
 
 void TestToolsPanel::tabsSwitchPagesWithoutShowingPanel()
 {
-    ToolsPanel &tools = *m_form->Tools;
-    const QWidget *pages[] = {frame()->TBX_Panel1, frame()->TBX_Panel2, frame()->TBX_Panel3};
+    ToolsPanel &tools = m_window->toolsPanel();
+    const QWidget *pages[] = {frame()->browserPage, frame()->findPage, frame()->tablePage};
     for (int tab : {2, 1, 0, 2}) {
-        QTest::mouseClick(tools.Tool_Tab, Qt::LeftButton, {}, tools.Tool_Tab->tabRect(tab).center());
+        QTest::mouseClick(tools.pageTabs, Qt::LeftButton, {}, tools.pageTabs->tabRect(tab).center());
         QCOMPARE(tools.pageIndex(), tab);
         QCOMPARE(frame()->currentWidget(), pages[tab]);
     }
-    tools.Tool_Panel->close();
+    tools.dock->close();
     tools.selectPage(1);
     QCOMPARE(frame()->currentWidget(), pages[1]);
-    QVERIFY(tools.Tool_Panel->isHidden());
+    QVERIFY(tools.dock->isHidden());
     tools.selectPage(7);
     QCOMPARE(tools.pageIndex(), 1);
 }
 
 void TestToolsPanel::commandsShowPageAndPanel_data()
 {
-    QTest::addColumn<QString>("item");
+    QTest::addColumn<Trigger>("item");
     QTest::addColumn<int>("startPage");
     QTest::addColumn<int>("page");
-    QTest::newRow("browser button") << "TBXItem2" << 2 << 0;
-    QTest::newRow("find menu item") << "N67" << 0 << 1;
-    QTest::newRow("replace menu item") << "N68" << 2 << 1;
-    QTest::newRow("find button") << "TBXItem10" << 0 << 1;
-    QTest::newRow("table button") << "TBXItem9" << 0 << 2;
-    QTest::newRow("page already shown") << "TBXItem9" << 2 << 2;
+    QTest::newRow("browser button") << Trigger{Command::ShowBrowser, true} << 2 << 0;
+    QTest::newRow("find menu item") << Trigger{Command::Find} << 0 << 1;
+    QTest::newRow("replace menu item") << Trigger{Command::Replace} << 2 << 1;
+    QTest::newRow("find button") << Trigger{Command::Find, true} << 0 << 1;
+    QTest::newRow("table button") << Trigger{Command::ShowCharTable, true} << 0 << 2;
+    QTest::newRow("page already shown") << Trigger{Command::ShowCharTable, true} << 2 << 2;
 }
 
 void TestToolsPanel::commandsShowPageAndPanel()
 {
-    QFETCH(QString, item);
+    QFETCH(Trigger, item);
     QFETCH(int, startPage);
     QFETCH(int, page);
-    ToolsPanel &tools = *m_form->Tools;
+    ToolsPanel &tools = m_window->toolsPanel();
     tools.selectPage(startPage);
-    tools.Tool_Panel->close();
-    QVERIFY(tools.Tool_Panel->isHidden());
-    m_form->commandItem(item)->trigger();
-    QVERIFY(!tools.Tool_Panel->isHidden());
+    tools.dock->close();
+    QVERIFY(tools.dock->isHidden());
+    actionOf(item)->trigger();
+    QVERIFY(!tools.dock->isHidden());
     QCOMPARE(tools.pageIndex(), page);
     QCOMPARE(frame()->currentIndex(), page);
 }
@@ -180,42 +179,42 @@ void TestToolsPanel::findCommandTakesSelection()
     setDocument(text);
     if (selectionEnd > 0)
         editor()->setSelection(0, 0, 0, selectionEnd);
-    page()->E_Find->setText(QStringLiteral("old"));
-    m_form->activateWindow();
-    trigger("N67");
-    QCOMPARE(page()->E_Find->text(), field);
-    QCOMPARE(page()->E_Find->selectedText(), field);
-    QTRY_COMPARE(QApplication::focusWidget(), page()->E_Find);
+    page()->findField->setText(QStringLiteral("old"));
+    m_window->activateWindow();
+    trigger(Trigger{Command::Find});
+    QCOMPARE(page()->findField->text(), field);
+    QCOMPARE(page()->findField->selectedText(), field);
+    QTRY_COMPARE(QApplication::focusWidget(), page()->findField);
 }
 
 void TestToolsPanel::twoLineSelectionNeverMatches()
 {
     setDocument("one\r\ntwo\r\none\r\ntwo");
     editor()->setSelection(0, 1, 1, 2);
-    trigger("N67");
-    QCOMPARE(page()->E_Find->text(), QStringLiteral("ne\r\ntw"));
+    trigger(Trigger{Command::Find});
+    QCOMPARE(page()->findField->text(), QStringLiteral("ne\r\ntw"));
     editor()->setCaretLineColumn(1, 1);
-    page()->B_Find->click();
+    page()->findButton->click();
     expectMessage(kEndOfDocumentText, QMessageBox::Information);
 }
 
 void TestToolsPanel::findCommandWithoutDocumentKeepsField()
 {
     closeAllDocuments();
-    page()->E_Find->setText(QStringLiteral("kept"));
-    m_form->activateWindow();
-    trigger("N68");
-    QCOMPARE(page()->E_Find->text(), QStringLiteral("kept"));
-    QTRY_COMPARE(QApplication::focusWidget(), page()->E_Find);
+    page()->findField->setText(QStringLiteral("kept"));
+    m_window->activateWindow();
+    trigger(Trigger{Command::Replace});
+    QCOMPARE(page()->findField->text(), QStringLiteral("kept"));
+    QTRY_COMPARE(QApplication::focusWidget(), page()->findField);
     QVERIFY(m_prompts->asked.isEmpty());
 }
 
 void TestToolsPanel::findNextWithEmptyFieldDoesNothing()
 {
     setDocument("word word", 1, 3);
-    trigger("N67"); // nothing selected: the field is emptied
-    QCOMPARE(page()->E_Find->text(), QString());
-    trigger("N86");
+    trigger(Trigger{Command::Find}); // nothing selected: the field is emptied
+    QCOMPARE(page()->findField->text(), QString());
+    trigger(Trigger{Command::FindNext});
     QVERIFY(m_prompts->asked.isEmpty());
     QCOMPARE(editor()->caretColumn(), 3);
     QVERIFY(!editor()->hasSelectedText());
@@ -224,9 +223,9 @@ void TestToolsPanel::findNextWithEmptyFieldDoesNothing()
 void TestToolsPanel::enterInFieldsDoesNotSearch()
 {
     setDocument("abc abc");
-    page()->E_Find->setText(QStringLiteral("abc"));
-    page()->E_Replace->setText(QStringLiteral("x"));
-    for (QLineEdit *field : {page()->E_Find, page()->E_Replace})
+    page()->findField->setText(QStringLiteral("abc"));
+    page()->replaceField->setText(QStringLiteral("x"));
+    for (QLineEdit *field : {page()->findField, page()->replaceField})
         QTest::keyClick(field, Qt::Key_Return);
     QVERIFY(!editor()->hasSelectedText());
     QCOMPARE(editor()->textBytes(), QByteArray("abc abc"));
@@ -236,31 +235,31 @@ void TestToolsPanel::enterInFieldsDoesNotSearch()
 void TestToolsPanel::findForwardsAndBackwards()
 {
     setDocument("ab ab ab");
-    page()->E_Find->setText(QStringLiteral("ab"));
-    page()->B_Find->click();
-    page()->B_Find->click();
+    page()->findField->setText(QStringLiteral("ab"));
+    page()->findButton->click();
+    page()->findButton->click();
     QCOMPARE(editor()->caretColumn(), 6);
     QCOMPARE(editor()->selectedTextBytes(), QByteArray("ab"));
     // Backwards first finds the same match again (it ends at the caret), then the one before.
     QTest::mouseClick(page()->RadioButton1, Qt::LeftButton);
     QVERIFY(page()->RadioButton1->isChecked() && !page()->RadioButton2->isChecked());
-    page()->B_Find->click();
+    page()->findButton->click();
     QCOMPARE(editor()->caretColumn(), 4);
-    page()->B_Find->click();
+    page()->findButton->click();
     QCOMPARE(editor()->caretColumn(), 1);
     QVERIFY(m_prompts->asked.isEmpty());
-    page()->B_Find->click();
+    page()->findButton->click();
     expectMessage(kEndOfDocumentText, QMessageBox::Information);
 }
 
 void TestToolsPanel::findNextWorksWithPanelHidden()
 {
     setDocument("x \xdf\xed\xe2\xe0\xf0\xfc");
-    m_form->Tools->Tool_Panel->close();
-    page()->E_Find->setText(QStringLiteral("январь"));
-    trigger("N86");
+    m_window->toolsPanel().dock->close();
+    page()->findField->setText(QStringLiteral("январь"));
+    trigger(Trigger{Command::FindNext});
     QCOMPARE(editor()->selectedTextBytes(), QByteArray("\xdf\xed\xe2\xe0\xf0\xfc"));
-    QVERIFY(m_form->Tools->Tool_Panel->isHidden());
+    QVERIFY(m_window->toolsPanel().dock->isHidden());
     QVERIFY(m_prompts->asked.isEmpty());
 }
 
@@ -286,10 +285,10 @@ void TestToolsPanel::findOptionsReachEditor()
     QFETCH(bool, matchCase);
     QFETCH(bool, found);
     setDocument(text);
-    page()->E_Find->setText(find);
+    page()->findField->setText(find);
     page()->CheckBox1->setChecked(wholeWord);
     page()->CheckBox2->setChecked(matchCase);
-    page()->B_Find->click();
+    page()->findButton->click();
     QCOMPARE(editor()->hasSelectedText(), found);
     QCOMPARE(m_prompts->asked.size(), found ? 0 : 1);
 }
@@ -310,9 +309,9 @@ void TestToolsPanel::replaceRefusesEmptyFields()
     QFETCH(QString, replacement);
     QFETCH(bool, all);
     setDocument("aaa");
-    page()->E_Find->setText(find);
-    page()->E_Replace->setText(replacement);
-    (all ? page()->B_ReplaceAll : page()->B_Replace)->click();
+    page()->findField->setText(find);
+    page()->replaceField->setText(replacement);
+    (all ? page()->replaceAllButton : page()->replaceButton)->click();
     expectMessage(QStringLiteral("Одно из полей не заполнено\t\rВведите текст"), QMessageBox::Warning);
     QCOMPARE(editor()->textBytes(), QByteArray("aaa"));
     QVERIFY(!editor()->isModified());
@@ -321,11 +320,11 @@ void TestToolsPanel::replaceRefusesEmptyFields()
 void TestToolsPanel::replaceOneStartsAfterFoundMatch()
 {
     setDocument("cat cat cat");
-    page()->E_Find->setText(QStringLiteral("cat"));
-    page()->E_Replace->setText(QStringLiteral("кот"));
+    page()->findField->setText(QStringLiteral("cat"));
+    page()->replaceField->setText(QStringLiteral("кот"));
     page()->RadioButton1->setChecked(false); // direction does not matter to replacing
-    page()->B_Find->click();
-    page()->B_Replace->click();
+    page()->findButton->click();
+    page()->replaceButton->click();
     QCOMPARE(editor()->textBytes(), QByteArray("cat \xea\xee\xf2 cat"));
     QVERIFY(!editor()->hasSelectedText());
     QVERIFY(editor()->isModified());
@@ -336,11 +335,11 @@ void TestToolsPanel::replaceAllIsOneUndoStep()
 {
     setDocument("x aaa\r\na");
     editor()->setCaretLineColumn(1, 2);
-    page()->E_Find->setText(QStringLiteral("a"));
-    page()->E_Replace->setText(QStringLiteral("aa"));
+    page()->findField->setText(QStringLiteral("a"));
+    page()->replaceField->setText(QStringLiteral("aa"));
     // Backwards is never used for replacing, even when chosen.
     page()->RadioButton1->setChecked(true);
-    page()->B_ReplaceAll->click();
+    page()->replaceAllButton->click();
     QCOMPARE(editor()->textBytes(), QByteArray("x aaaaaa\r\naa"));
     QVERIFY(m_prompts->asked.isEmpty());
     editor()->undo();
@@ -351,9 +350,9 @@ void TestToolsPanel::replaceAllIsOneUndoStep()
 void TestToolsPanel::replaceWithoutMatchLeavesDocument()
 {
     setDocument("abc abc", 1, 8);
-    page()->E_Find->setText(QStringLiteral("abc"));
-    page()->E_Replace->setText(QStringLiteral("z"));
-    page()->B_ReplaceAll->click();
+    page()->findField->setText(QStringLiteral("abc"));
+    page()->replaceField->setText(QStringLiteral("z"));
+    page()->replaceAllButton->click();
     expectMessage(kEndOfDocumentText, QMessageBox::Information);
     QCOMPARE(editor()->textBytes(), QByteArray("abc abc"));
     QVERIFY(!editor()->isModified());
@@ -362,16 +361,16 @@ void TestToolsPanel::replaceWithoutMatchLeavesDocument()
 void TestToolsPanel::noDocumentOpenAsksNothing()
 {
     closeAllDocuments();
-    page()->E_Find->setText(QStringLiteral("a"));
-    page()->E_Replace->setText(QStringLiteral("b"));
-    page()->B_Find->click();
-    page()->B_Replace->click();
-    page()->B_ReplaceAll->click();
-    trigger("N86");
+    page()->findField->setText(QStringLiteral("a"));
+    page()->replaceField->setText(QStringLiteral("b"));
+    page()->findButton->click();
+    page()->replaceButton->click();
+    page()->replaceAllButton->click();
+    trigger(Trigger{Command::FindNext});
     QVERIFY(m_prompts->asked.isEmpty());
     // The field check still comes first.
-    page()->E_Replace->clear();
-    page()->B_Replace->click();
+    page()->replaceField->clear();
+    page()->replaceButton->click();
     QCOMPARE(m_prompts->asked.size(), 1);
 }
 
@@ -395,7 +394,7 @@ void TestToolsPanel::charTableCodes()
     QFETCH(int, column);
     QFETCH(int, code);
     QFETCH(QString, text);
-    CharTable *table = frame()->StringGrid1;
+    CharTable *table = frame()->charTable;
     QCOMPARE(table->rowCount(), 28);
     QCOMPARE(table->columnCount(), 9);
     QCOMPARE(CharTable::cellCode(row, column), code);
@@ -406,8 +405,8 @@ void TestToolsPanel::charTableCodes()
 
 void TestToolsPanel::charTableTopRowsGrey()
 {
-    m_form->Tools->TBXItem9Click();
-    CharTable *table = frame()->StringGrid1;
+    m_window->toolsPanel().showCharTable();
+    CharTable *table = frame()->charTable;
     table->setCurrentCell(6, 0);
     const QImage shot = table->viewport()->grab().toImage();
     // Sample near each cell's bottom-right corner, away from the character and the lines.
@@ -424,7 +423,7 @@ void TestToolsPanel::charTableTopRowsGrey()
 
 void TestToolsPanel::doubleClickCell(int row, int column)
 {
-    CharTable *table = frame()->StringGrid1;
+    CharTable *table = frame()->charTable;
     table->scrollToItem(table->item(row, column));
     const QPoint centre = table->visualItemRect(table->item(row, column)).center();
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre);
@@ -433,8 +432,8 @@ void TestToolsPanel::doubleClickCell(int row, int column)
 
 void TestToolsPanel::charTableDoubleClickInserts()
 {
-    m_form->activateWindow();
-    m_form->Tools->TBXItem9Click();
+    m_window->activateWindow();
+    m_window->toolsPanel().showCharTable();
     setDocument("ab", 1, 2);
     doubleClickCell(24, 3);
     QCOMPARE(editor()->textBytes(), QByteArray("a\xdf" "b"));
@@ -454,9 +453,9 @@ void TestToolsPanel::charTableDoubleClickInserts()
 void TestToolsPanel::charTableWithoutDocument()
 {
     closeAllDocuments();
-    m_form->Tools->TBXItem9Click();
+    m_window->toolsPanel().showCharTable();
     doubleClickCell(24, 3);
-    QCOMPARE(m_form->Tab->count(), 0);
+    QCOMPARE(m_window->documents().tabBar()->count(), 0);
     QVERIFY(m_prompts->asked.isEmpty());
 }
 
@@ -482,7 +481,7 @@ void TestToolsPanel::browserStartsInDocuments()
     qputenv("HOME", savedHome);
     qputenv("XDG_CONFIG_HOME", savedConfig);
     const QString expected = haveDocuments ? home.filePath(QStringLiteral("Documents")) : home.path();
-    FileBrowser *browser = frame()->ShellTreeView1;
+    FileBrowser *browser = frame()->browser;
     QCOMPARE(browser->rootFolder(), expected);
     QTRY_COMPARE(browser->model()->rowCount(browser->rootIndex()), 1);
     QCOMPARE(browser->filePath(browser->currentIndex()), expected);
@@ -490,7 +489,7 @@ void TestToolsPanel::browserStartsInDocuments()
 
 void TestToolsPanel::browserRootIsTopItem()
 {
-    FileBrowser *browser = frame()->ShellTreeView1;
+    FileBrowser *browser = frame()->browser;
 
     QDir(m_dir->path()).mkdir(QStringLiteral("top"));
     const QString top = m_dir->filePath(QStringLiteral("top"));
@@ -506,11 +505,11 @@ void TestToolsPanel::browserDoubleClickOpensFiles()
 {
     QDir(m_dir->path()).mkpath(QStringLiteral("top/sub"));
     const QString path = writeFile(QStringLiteral("top/note.txt"), "\xcd\xee\xf2\xe0");
-    FileBrowser *browser = frame()->ShellTreeView1;
+    FileBrowser *browser = frame()->browser;
     browser->setRootFolder(m_dir->filePath(QStringLiteral("top")));
     QTRY_VERIFY(browser->indexOf(path).isValid());
     QTRY_VERIFY(browser->indexOf(m_dir->filePath(QStringLiteral("top/sub"))).isValid());
-    const int before = m_form->Tab->count();
+    const int before = m_window->documents().tabBar()->count();
     auto doubleClick = [&](const QString &target) {
         const QModelIndex index = browser->indexOf(target);
         const QPoint centre = browser->visualRect(index).center();
@@ -519,12 +518,12 @@ void TestToolsPanel::browserDoubleClickOpensFiles()
         QTest::mouseDClick(browser->viewport(), Qt::LeftButton, {}, centre);
     };
     doubleClick(m_dir->filePath(QStringLiteral("top/sub")));
-    QCOMPARE(m_form->Tab->count(), before);
+    QCOMPARE(m_window->documents().tabBar()->count(), before);
     doubleClick(path);
     doubleClick(path);
-    QCOMPARE(m_form->Tab->count(), before + 2);
-    QCOMPARE(m_form->Docs[before].FileName, path);
-    QCOMPARE(m_form->Docs[before + 1].FileName, path);
+    QCOMPARE(m_window->documents().tabBar()->count(), before + 2);
+    QCOMPARE(m_window->documents().slot(before).fileName, path);
+    QCOMPARE(m_window->documents().slot(before + 1).fileName, path);
     QCOMPARE(editor()->textBytes(), QByteArray("\xcd\xee\xf2\xe0"));
     QVERIFY(m_prompts->asked.isEmpty());
 }

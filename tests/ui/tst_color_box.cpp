@@ -51,27 +51,27 @@ void loseFocus(QWidget &widget)
 void TestColorBox::namedColors_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<TColor>("value");
-    QTest::newRow("black") << "clBlack" << TColor(0);
-    QTest::newRow("maroon") << "clMaroon" << TColor(0x000080);
-    QTest::newRow("red") << "clRed" << TColor(0x0000FF);
-    QTest::newRow("blue") << "clBlue" << TColor(0xFF0000);
-    QTest::newRow("white") << "clWhite" << TColor(0xFFFFFF);
-    QTest::newRow("money green") << "clMoneyGreen" << TColor(0xC0DCC0);
-    QTest::newRow("sky blue") << "clSkyBlue" << TColor(0xF0CAA6);
-    QTest::newRow("cream") << "clCream" << TColor(0xF0FBFF);
-    QTest::newRow("medium gray") << "clMedGray" << TColor(0xA4A0A0);
-    QTest::newRow("scroll bar") << "clScrollBar" << TColor(-16777216);
-    QTest::newRow("window") << "clWindow" << TColor(-16777211);
-    QTest::newRow("highlight") << "clHighlight" << TColor(-16777203);
-    QTest::newRow("button face") << "clBtnFace" << TColor(-16777201);
-    QTest::newRow("menu bar") << "clMenuBar" << TColor(-16777186);
+    QTest::addColumn<StoredColor>("value");
+    QTest::newRow("black") << "clBlack" << StoredColor(0);
+    QTest::newRow("maroon") << "clMaroon" << StoredColor(0x000080);
+    QTest::newRow("red") << "clRed" << StoredColor(0x0000FF);
+    QTest::newRow("blue") << "clBlue" << StoredColor(0xFF0000);
+    QTest::newRow("white") << "clWhite" << StoredColor(0xFFFFFF);
+    QTest::newRow("money green") << "clMoneyGreen" << StoredColor(0xC0DCC0);
+    QTest::newRow("sky blue") << "clSkyBlue" << StoredColor(0xF0CAA6);
+    QTest::newRow("cream") << "clCream" << StoredColor(0xF0FBFF);
+    QTest::newRow("medium gray") << "clMedGray" << StoredColor(0xA4A0A0);
+    QTest::newRow("scroll bar") << "clScrollBar" << StoredColor(-16777216);
+    QTest::newRow("window") << "clWindow" << StoredColor(-16777211);
+    QTest::newRow("highlight") << "clHighlight" << StoredColor(-16777203);
+    QTest::newRow("button face") << "clBtnFace" << StoredColor(-16777201);
+    QTest::newRow("menu bar") << "clMenuBar" << StoredColor(-16777186);
 }
 
 void TestColorBox::namedColors()
 {
     QFETCH(QString, name);
-    QFETCH(TColor, value);
+    QFETCH(StoredColor, value);
     ColorBox box(ColorBoxEntry::Custom);
     box.setColor(value);
     QCOMPARE(box.currentText(), name);
@@ -109,7 +109,7 @@ void TestColorBox::userChoiceRaisesChange()
     QSignalSpy changes(&box, &ColorBox::colorChanged);
     pick(box, indexOfName(box, "clBtnFace"));
     QCOMPARE(changes.count(), 1);
-    QCOMPARE(changes.first().first().value<TColor>(), clBtnFace);
+    QCOMPARE(changes.first().first().value<StoredColor>(), clBtnFace);
     QCOMPARE(box.color(), clBtnFace);
 }
 
@@ -170,7 +170,7 @@ void TestColorBox::customEntryCancelled()
 void TestColorBox::swatchPaintsResolvedColour()
 {
     ColorBox box;
-    for (const TColor color : {clBtnFace, clHighlight, TColor(0xF0CAA6)}) {
+    for (const StoredColor color : {clBtnFace, clHighlight, StoredColor(0xF0CAA6)}) {
         const int index = box.findData(QVariant::fromValue<int>(color));
         QVERIFY(index >= 0);
         const QImage image = box.itemIcon(index).pixmap(box.iconSize()).toImage();

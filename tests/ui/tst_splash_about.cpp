@@ -1,8 +1,8 @@
 // The splash screen closes by its timer and is destroyed after the first showing; the
 // About box has its designed layout, link behaviour and OK button.
 #include "app/app_setup.h"
-#include "ui/about_form.h"
-#include "ui/splash_form.h"
+#include "ui/about_box.h"
+#include "ui/splash_screen.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -85,12 +85,12 @@ void TestSplashAbout::initTestCase()
 
 void TestSplashAbout::splashGeometry()
 {
-    TForm6 splash;
+    SplashScreen splash;
     QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(splash.windowType(), Qt::SplashScreen);
     QCOMPARE(splash.size(), QSize(400, 250));
-    QCOMPARE(splash.Image1->geometry(), QRect(0, 0, 400, 250));
-    QCOMPARE(splash.Image1->pixmap().deviceIndependentSize(), QSizeF(400, 250));
+    QCOMPARE(splash.picture->geometry(), QRect(0, 0, 400, 250));
+    QCOMPARE(splash.picture->pixmap().deviceIndependentSize(), QSizeF(400, 250));
 
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QCOMPARE(splash.pos(), QPoint(area.left() + (area.width() - 400) / 2,
@@ -99,23 +99,23 @@ void TestSplashAbout::splashGeometry()
 
 void TestSplashAbout::splashClosesByItsTimer()
 {
-    TForm6 splash;
-    QVERIFY(splash.Timer1->isActive());
-    QCOMPARE(splash.Timer1->interval(), 2000);
+    SplashScreen splash;
+    QVERIFY(splash.timer->isActive());
+    QCOMPARE(splash.timer->interval(), 2000);
 
     bool visibleWhileRunning = false;
     QTimer::singleShot(0, &splash, [&] { visibleWhileRunning = splash.isVisible(); });
     QVERIFY(execClosesByItself(splash));
     QVERIFY(visibleWhileRunning);
     QVERIFY(!splash.isVisible());
-    QVERIFY(!splash.Timer1->isActive());
+    QVERIFY(!splash.timer->isActive());
 }
 
 void TestSplashAbout::tickBeforeShowingClosesRightAfterShow()
 {
-    TForm6 splash;
+    SplashScreen splash;
     // The start-up work outlasts the timer: the tick arrives while the window is hidden.
-    QTRY_VERIFY_WITH_TIMEOUT(!splash.Timer1->isActive(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!splash.timer->isActive(), 10000);
     QVERIFY(!splash.isVisible());
 
     ShowWatcher watcher;
@@ -135,8 +135,8 @@ void TestSplashAbout::runSplashShowsWhenAskedAndDestroys_data()
 void TestSplashAbout::runSplashShowsWhenAskedAndDestroys()
 {
     QFETCH(bool, show);
-    auto *splash = new TForm6;
-    QPointer<TForm6> alive(splash);
+    auto *splash = new SplashScreen;
+    QPointer<SplashScreen> alive(splash);
     ShowWatcher watcher;
     splash->installEventFilter(&watcher);
     // Make a hanging splash fail the test rather than block it.
@@ -149,7 +149,7 @@ void TestSplashAbout::runSplashShowsWhenAskedAndDestroys()
 
 void TestSplashAbout::aboutWindow()
 {
-    TAboutForm about;
+    AboutBox about;
     QCOMPARE(about.windowTitle(), QStringLiteral("О программе"));
     QCOMPARE(about.minimumSize(), QSize(298, 177));
     QCOMPARE(about.maximumSize(), QSize(298, 177));
@@ -160,13 +160,13 @@ void TestSplashAbout::aboutWindow()
     QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
     QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
 
-    QCOMPARE(about.Panel1->geometry(), QRect(5, 5, 289, 129));
-    QCOMPARE(about.Panel1->frameShadow(), QFrame::Sunken);
-    QCOMPARE(about.Image1->parentWidget(), about.Panel1);
-    QCOMPARE(about.Image1->geometry(), QRect(8, 8, 49, 49));
-    QVERIFY(about.Image1->pixmap().toImage().hasAlphaChannel());
-    QCOMPARE(about.OKButton->geometry(), QRect(216, 144, 75, 25));
-    QCOMPARE(about.OKButton->accessibleName(), QStringLiteral("OK"));
+    QCOMPARE(about.frame->geometry(), QRect(5, 5, 289, 129));
+    QCOMPARE(about.frame->frameShadow(), QFrame::Sunken);
+    QCOMPARE(about.logo->parentWidget(), about.frame);
+    QCOMPARE(about.logo->geometry(), QRect(8, 8, 49, 49));
+    QVERIFY(about.logo->pixmap().toImage().hasAlphaChannel());
+    QCOMPARE(about.okButton->geometry(), QRect(216, 144, 75, 25));
+    QCOMPARE(about.okButton->accessibleName(), QStringLiteral("OK"));
 }
 
 void TestSplashAbout::aboutControls_data()
@@ -193,18 +193,18 @@ void TestSplashAbout::aboutControls()
     QFETCH(QString, family);
     QFETCH(int, pixelSize);
 
-    TAboutForm about;
+    AboutBox about;
     QLabel *label = labelNamed(&about, caption);
     QVERIFY(label);
     QCOMPARE(label->text(), caption);
-    QCOMPARE(label->parentWidget(), about.Panel1);
+    QCOMPARE(label->parentWidget(), about.frame);
     QCOMPARE(label->pos(), position);
     QCOMPARE(label->font().family(), family);
     QCOMPARE(label->font().pixelSize(), pixelSize);
 
     const QRect needed(label->pos(), label->fontMetrics().boundingRect(caption).size());
     QVERIFY(label->geometry().width() >= needed.width());
-    QVERIFY(about.Panel1->contentsRect().contains(needed));
+    QVERIFY(about.frame->contentsRect().contains(needed));
 }
 
 void TestSplashAbout::linksChangeStyleOnHover_data()
@@ -217,9 +217,9 @@ void TestSplashAbout::linksChangeStyleOnHover_data()
 void TestSplashAbout::linksChangeStyleOnHover()
 {
     QFETCH(bool, mailLabel);
-    TAboutForm about;
-    QLabel *label = mailLabel ? about.Label1 : about.Label2;
-    QLabel *other = mailLabel ? about.Label2 : about.Label1;
+    AboutBox about;
+    QLabel *label = mailLabel ? about.mailLink : about.siteLink;
+    QLabel *other = mailLabel ? about.siteLink : about.mailLink;
     const QColor navy(0, 0, 128);
     QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(label->palette().color(QPalette::WindowText), navy);
@@ -251,12 +251,12 @@ void TestSplashAbout::linkClickOpensAddress()
 {
     QFETCH(bool, mailLabel);
     QFETCH(QUrl, expected);
-    TAboutForm about;
+    AboutBox about;
     QList<QUrl> opened;
     about.setUrlOpener([&opened](const QUrl &url) { opened.append(url); });
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
-    QLabel *label = mailLabel ? about.Label1 : about.Label2;
+    QLabel *label = mailLabel ? about.mailLink : about.siteLink;
 
     QTest::mouseClick(label, Qt::RightButton);
     QVERIFY(opened.isEmpty());
@@ -269,12 +269,12 @@ void TestSplashAbout::linkClickOpensAddress()
 // showing fades in to full opacity again.
 void TestSplashAbout::okAcceptsAfterFadeAndBoxShowsAgain()
 {
-    TAboutForm about;
+    AboutBox about;
     for (int showing = 0; showing < 2; ++showing) {
         bool visibleRightAfterClick = false;
         QTimer::singleShot(0, &about, [&] {
             QTRY_COMPARE(about.fadeLevel(), 1.0);
-            QTest::mouseClick(about.OKButton, Qt::LeftButton);
+            QTest::mouseClick(about.okButton, Qt::LeftButton);
             visibleRightAfterClick = about.isVisible() && about.isFadingOut();
         });
         QVERIFY(execClosesByItself(about));

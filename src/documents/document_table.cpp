@@ -1,0 +1,360 @@
+#include "documents/document_table.h"
+
+#include "documents/document_tab_bar.h"
+#include "documents/status_bar.h"
+#include "documents/tab_caption.h"
+#include "platform/editor.h"
+#include "platform/prompts.h"
+#include "ui/menu_captions.h"
+#include "ui/pictures.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QStackedWidget>
+
+const QString kOpenFilter = QStringLiteral(
+    "Все файлы (*.*)|*.*|Pascal Files (*.pas;*.pp;*.dpr;*.dpk;*.inc)|*.pas;*.pp;*.dpr;*.dpk;*.inc|"
+    "C/C++ Files (*.c;*.cpp;*.h;*.hpp)|*.c;*.cpp;*.h;*.hpp|HTML Document (*.htm,*.html)|*.html;*.htm|"
+    "Cascading Stylesheets (*.css)|*.css|Configuration files (*.ini)|*.ini|JavaScript files (*.js)|*.js|"
+    "VBScript Files (*.vbs)|*.vbs|XML Files (*.xml;*.xsd;*.xsl;*.xslt;*.dtd)|*.xml;*.xsd;*.xsl;*.xslt;*.dtd|"
+    "PHP Files (*.php;*.php3;*.phtml;*.inc)|*.php;*.php3;*.phtml;*.inc|Perl Files (*.pl;*.pm;*.cgi)|*.pl;*.pm;*.cgi");
+
+namespace {
+const QString kTooManyDocs = QStringLiteral("Открыто максимальное число документов (%1)");
+constexpr int kHistorySize = 5;
+const char *const kPathProperty = "historyPath";
+} // namespace
+
+QPoint centeredPosition(const QRect &outer, const QSize &inner)
+{
+    return {outer.left() + (outer.width() - inner.width()) / 2, outer.top() + (outer.height() - inner.height()) / 2};
+}
+
+DocumentTable::DocumentTable(QWidget *window, std::function<Prompts &()> prompts, DocumentStatusBar *statusBar)
+    : QObject(window)
+    , m_window(window)
+    , m_prompts(std::move(prompts))
+    , m_statusBar(statusBar)
+{
+    m_tabBar = new DocumentTabBar(window);
+    m_editorStack = new QStackedWidget(window);
+    m_editorStack->setFrameShape(QFrame::Panel);
+    m_editorStack->setFrameShadow(QFrame::Sunken);
+    m_editorStack->setAutoFillBackground(true);
+    QPalette grey = m_editorStack->palette();
+    grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    m_editorStack->setPalette(grey);
+
+    connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0)
+            showDocument(index);
+    });
+    connect(m_tabBar, &DocumentTabBar::canClose, this, [this](int index, bool &allowed) { allowed = canClose(index); });
+    connect(m_tabBar, &DocumentTabBar::tabClose, this, &DocumentTable::removeDocument);
+}
+
+DocumentTable::~DocumentTable() = default;
+
+DocumentLook DocumentTable::look() const
+{
+    return m_look ? m_look() : DocumentLook{};
+}
+
+int DocumentTable::count() const
+{
+    return m_tabBar->count();
+}
+
+DocumentSlot *DocumentTable::currentDocument()
+{
+    const int index = m_tabBar->currentIndex();
+    return index >= 0 ? &m_slots[index] : nullptr;
+}
+
+int DocumentTable::showCentered(QDialog *dialog)
+{
+    dialog->move(centeredPosition(m_window->frameGeometry(), dialog->frameGeometry().size()));
+    return dialog->exec();
+}
+
+bool DocumentTable::newDocument()
+{
+    const int n = m_tabBar->count();
+    if (n >= kMaxDocs) {
+        prompts().message(m_window, kAppTitle, kTooManyDocs.arg(kMaxDocs), QMessageBox::Information,
+                          QMessageBox::Ok);
+        return false;
+    }
+    auto *editor = new TextEditor(m_editorStack);
+    m_slots[n] = DocumentSlot{editor, kUntitled, false, 0};
+    setUpEditor(editor);
+    m_editorStack->addWidget(editor);
+
+    m_tabBar->addTab(pictureIcon(Picture::DocumentTab), u' ' + kUntitled);
+    m_tabBar->setCurrentIndex(n);
+    m_tabBar->setTabShowClose(n, true);
+    return true;
+}
+
+void DocumentTable::setUpEditor(TextEditor *editor)
+{
+    const DocumentLook s = look();
+    editor->setFrameShape(QFrame::NoFrame);
+    editor->setOptions(EditorOption::AutoIndent | EditorOption::DragDropEditing | EditorOption::DropFiles |
+                       EditorOption::ScrollPastEol);
+    editor->setActiveLineColor(s.activeLineColor);
+    editor->setEditorColor(s.editorColor);
+    editor->setRightEdgeColumn(s.rightEdge);
+    editor->setMaxUndo(s.maxUndo);
+    editor->setSelectedColors(s.selectionForeground, s.selectionBackground);
+    editor->setGutter(s.gutter);
+
+    connect(editor, &TextEditor::changed, this, &DocumentTable::documentChanged);
+    connect(editor, &TextEditor::statusChanged, this, &DocumentTable::caretMoved);
+    connect(editor, &TextEditor::filesDropped, this,
+            [this](int, int, const QStringList &files) { openFiles(files); });
+    emit editorCreated(editor);
+}
+
+bool DocumentTable::loadIntoNewest(const QString &path)
+{
+    const int last = m_tabBar->count() - 1;
+    if (last < 0)
+        return false;
+    DocumentSlot &doc = m_slots[last];
+    doc.fileName = path;
+    m_tabBar->setTabText(last, tabCaptionForPath(path, look().showExtension));
+
+    // The scheme goes on before the text comes in, so that a large file is read once
+    // into a document that keeps styles, instead of being copied into one afterwards.
+    const int scheme = m_schemes ? m_schemes->schemeForPath(path) : 0;
+    if (scheme != 0)
+        m_schemes->attach(doc.editor, scheme);
+    QString error;
+    const bool ok = doc.editor->loadFromFile(path, &error);
+    doc.modified = false;
+    if (m_schemes)
+        m_schemes->apply(doc, ok ? scheme : 0);
+    if (last == m_tabBar->currentIndex())
+        m_statusBar->showDocument(doc.editor);
+    if (!ok) {
+        prompts().error(m_window, error);
+        return false;
+    }
+    addRecentFile(path, true);
+    return true;
+}
+
+bool DocumentTable::openFile(const QString &path)
+{
+    return newDocument() && loadIntoNewest(path);
+}
+
+bool DocumentTable::openFiles(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        if (!openFile(path))
+            return false;
+    }
+    return true;
+}
+
+void DocumentTable::openWithDialog()
+{
+    const QString name = prompts().openFileName(m_window, kOpenFilter, m_lastOpenName);
+    if (name.isEmpty())
+        return;
+    m_lastOpenName = name;
+    openFile(name);
+}
+
+void DocumentTable::showDocument(int index)
+{
+    TextEditor *editor = m_slots[index].editor;
+    if (!editor)
+        return;
+    m_editorStack->setCurrentWidget(editor);
+    editor->setFocus();
+    m_statusBar->showDocument(editor);
+    emit currentShown(editor);
+}
+
+void DocumentTable::removeDocument(int index)
+{
+    if (index == 0)
+        m_statusBar->clearPanels();
+    TextEditor *closing = m_slots[index].editor;
+    int i = index;
+    while (i + 1 < kMaxDocs && m_slots[i + 1].isLive()) {
+        m_slots[i] = m_slots[i + 1];
+        ++i;
+    }
+    m_slots[i] = DocumentSlot{};
+    m_editorStack->removeWidget(closing);
+    delete closing;
+}
+
+void DocumentTable::documentChanged()
+{
+    DocumentSlot *doc = currentDocument();
+    if (!doc)
+        return;
+    m_statusBar->showSizeAndModified(doc->editor);
+    doc->modified = doc->editor->isModified();
+    emit currentEdited(doc->editor);
+}
+
+void DocumentTable::caretMoved()
+{
+    if (DocumentSlot *doc = currentDocument())
+        m_statusBar->showPosition(doc->editor);
+}
+
+bool DocumentTable::writeDocument(int slot, const QString &path)
+{
+    QString error;
+    if (m_slots[slot].editor->saveToFile(path, &error))
+        return true;
+    prompts().error(m_window, error);
+    return false;
+}
+
+// A saved document: no unsaved changes in the slot or its editor; when it is the
+// current one, the save button and the modified panel follow.
+void DocumentTable::markSaved(int slot)
+{
+    m_slots[slot].modified = false;
+    m_slots[slot].editor->setModified(false);
+    if (slot == m_tabBar->currentIndex()) {
+        m_statusBar->showSaved();
+        emit currentSaved();
+    }
+}
+
+void DocumentTable::saveCurrent()
+{
+    const int slot = m_tabBar->currentIndex();
+    if (slot < 0)
+        return;
+    if (m_slots[slot].fileName == kUntitled) {
+        saveAs(slot);
+        return;
+    }
+    if (writeDocument(slot, m_slots[slot].fileName))
+        markSaved(slot);
+}
+
+void DocumentTable::saveCurrentAs()
+{
+    const int slot = m_tabBar->currentIndex();
+    if (slot >= 0)
+        saveAs(slot);
+}
+
+bool DocumentTable::saveAs(int slot)
+{
+    bool saved = false;
+    const QString name = prompts().saveFileName(m_window, kOpenFilter, m_lastSaveName,
+                                                [&](QWidget *dialog, const QString &path) {
+                                                    return saveAsDialogCanClose(dialog, slot, path, &saved);
+                                                });
+    if (!name.isEmpty())
+        m_lastSaveName = name;
+    return saved;
+}
+
+bool DocumentTable::saveAsDialogCanClose(QWidget *dialog, int slot, const QString &path, bool *saved)
+{
+    if (QFileInfo::exists(path)) {
+        const QString question = path + QStringLiteral(" уже существует.") + u'\r' + QStringLiteral("Заменить ?");
+        if (prompts().message(dialog ? dialog : m_window, QStringLiteral("Сохранить как"), question,
+                              QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return false;
+    }
+    // A failed write ends the dialog; the document keeps its old name and state.
+    if (!writeDocument(slot, path))
+        return true;
+    m_slots[slot].fileName = path;
+    markSaved(slot);
+    m_tabBar->setTabText(slot, tabCaptionForPath(path, look().showExtension));
+    *saved = true;
+    return true;
+}
+
+bool DocumentTable::canClose(int k)
+{
+    DocumentSlot &doc = m_slots[k];
+    if (!doc.modified)
+        return true;
+    const QString question = QStringLiteral("Сохранить изменения в \"") + doc.fileName + u'"';
+    const auto answer = prompts().message(m_window, kAppTitle, question, QMessageBox::Question,
+                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    switch (answer) {
+    case QMessageBox::Yes:
+        if (doc.fileName == kUntitled)
+            return saveAs(k);
+        if (!writeDocument(k, doc.fileName))
+            return false;
+        doc.modified = false;
+        return true;
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DocumentTable::canCloseAll()
+{
+    for (int i = 0; i < kMaxDocs; ++i) {
+        if (m_slots[i].modified && !canClose(i))
+            return false;
+    }
+    return true;
+}
+
+void DocumentTable::addRecentFile(const QString &path, bool atTop)
+{
+    if (!m_history)
+        return;
+    auto *item = new QAction(m_history);
+    setDesignedCaption(item, path);
+    item->setProperty(kPathProperty, path);
+    connect(item, &QAction::triggered, this, [this, item] { openRecentFile(item); });
+    const QList<QAction *> items = m_history->actions();
+    if (atTop && !items.isEmpty())
+        m_history->insertAction(items.constFirst(), item);
+    else
+        m_history->addAction(item);
+    while (m_history->actions().size() > kHistorySize)
+        delete m_history->actions().constLast();
+}
+
+void DocumentTable::openRecentFile(QAction *item)
+{
+    const QString path = item->property(kPathProperty).toString();
+    if (!QFileInfo(path).isFile())
+        return;
+    openFile(path);
+}
+
+QStringList DocumentTable::recentFiles() const
+{
+    QStringList paths;
+    if (m_history) {
+        for (const QAction *item : m_history->actions())
+            paths.append(item->property(kPathProperty).toString());
+    }
+    return paths;
+}
+
+void DocumentTable::applyTabOptions(StoredColor color, StoredColor colorTo, StoredColor hover, StoredColor hoverTo,
+                                    bool showExtension)
+{
+    m_tabBar->setSelectedColors(color, colorTo);
+    m_tabBar->setHoverColors(hover, hoverTo);
+    for (int i = 0; i < m_tabBar->count(); ++i)
+        m_tabBar->setTabText(i, tabCaptionForName(m_slots[i].fileName, showExtension));
+}

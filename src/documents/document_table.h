@@ -1,0 +1,119 @@
+#pragma once
+
+#include "documents/document_look.h"
+#include "documents/document_slot.h"
+#include "documents/workspace.h"
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+class DocumentStatusBar;
+class DocumentTabBar;
+class QAction;
+class QMenu;
+class QStackedWidget;
+
+// The open documents: 31 slots kept in step with the tab strip (slot i belongs to tab
+// i), the editors behind the tabs, the status bar that follows the selected one, the
+// Open and Save As dialogs, the close questions and the recent files ("История").
+class DocumentTable : public QObject, public Workspace {
+    Q_OBJECT
+public:
+    // window: the owner of questions and dialogs and the parent of the tab strip and
+    // the editor stack; statusBar follows the selected document.
+    DocumentTable(QWidget *window, std::function<Prompts &()> prompts, DocumentStatusBar *statusBar);
+    ~DocumentTable() override;
+
+    DocumentTabBar *tabBar() const { return m_tabBar; }
+    QStackedWidget *editorStack() const { return m_editorStack; }
+
+    // What new editors and tab captions follow.
+    void setLook(std::function<DocumentLook()> look) { m_look = std::move(look); }
+    // How documents take their schemes; none until the scheme list exists.
+    void setSchemes(DocumentSchemes *schemes) { m_schemes = schemes; }
+    // The menu the recent files are listed in.
+    void setHistoryMenu(QMenu *menu) { m_history = menu; }
+
+    int count() const;
+    DocumentSlot &slot(int index) { return m_slots[index]; }
+    const DocumentSlot &slot(int index) const { return m_slots[index]; }
+
+    // Workspace
+    DocumentSlot *currentDocument() override;
+    bool newDocument() override;
+    bool openFile(const QString &path) override;
+    Prompts &prompts() override { return m_prompts(); }
+    QWidget *window() override { return m_window; }
+    int showCentered(QDialog *dialog) override;
+    QString &lastOpenName() override { return m_lastOpenName; }
+    DocumentSchemes *schemes() override { return m_schemes; }
+
+    // Loads path into the newest document; false when the file could not be read.
+    bool loadIntoNewest(const QString &path);
+    // Opens each path in a new document, in order, up to the first that fails; false then.
+    bool openFiles(const QStringList &paths);
+    // "Открыть...": the Open dialog, then the chosen file.
+    void openWithDialog();
+
+    // "Сохранить": the current document to its file, or Save As when it has none.
+    void saveCurrent();
+    // "Сохранить Как..." for the current document.
+    void saveCurrentAs();
+    // Save As for slot; true when it was saved.
+    bool saveAs(int slot);
+    // Runs before the Save As dialog closes on path; the dialog owns the overwrite question.
+    bool saveAsDialogCanClose(QWidget *dialog, int slot, const QString &path, bool *saved);
+
+    // The close question for document k; false keeps it (and the program) open.
+    bool canClose(int k);
+    // Asks for every modified document at exit; false when one must stay open.
+    bool canCloseAll();
+
+    // The recent files: adds path at the top or the bottom, keeping five.
+    void addRecentFile(const QString &path, bool atTop);
+    void openRecentFile(QAction *item);
+    QStringList recentFiles() const;
+
+    // Tab colours and captions after the options change.
+    void applyTabOptions(StoredColor color, StoredColor colorTo, StoredColor hover, StoredColor hoverTo,
+                         bool showExtension);
+
+signals:
+    // A new editor, set up, before its tab is added.
+    void editorCreated(TextEditor *editor);
+    // The selected document changed, or its text, caret, selection or saved state did;
+    // editor is the current one.
+    void currentShown(TextEditor *editor);
+    void currentEdited(TextEditor *editor);
+    void currentSaved();
+
+private:
+    void setUpEditor(TextEditor *editor);
+    void showDocument(int index);
+    void removeDocument(int index);
+    void documentChanged();
+    void caretMoved();
+    bool writeDocument(int slot, const QString &path);
+    void markSaved(int slot);
+    DocumentLook look() const;
+
+    QWidget *m_window;
+    std::function<Prompts &()> m_prompts;
+    DocumentStatusBar *m_statusBar;
+    DocumentTabBar *m_tabBar = nullptr;
+    QStackedWidget *m_editorStack = nullptr;
+    DocumentSlots m_slots;
+    std::function<DocumentLook()> m_look;
+    DocumentSchemes *m_schemes = nullptr;
+    QMenu *m_history = nullptr;
+    QString m_lastOpenName;
+    QString m_lastSaveName;
+};
+
+// The Open and Save As dialogs' filter.
+extern const QString kOpenFilter;
+
+// Top-left corner that centres a window of size inner over outer; halves truncate
+// toward zero, so a larger window starts before outer's corner.
+QPoint centeredPosition(const QRect &outer, const QSize &inner);

@@ -1,0 +1,54 @@
+#include "documents/status_bar.h"
+
+#include "documents/status_texts.h"
+#include "platform/editor.h"
+
+#include <QLabel>
+
+namespace {
+const QString kDefaultText = QStringLiteral(" Default");
+const QString kModifiedText = QStringLiteral(" Изменен");
+constexpr int kPanelWidths[DocumentStatusBar::kPanelCount] = {230, 70, 100};
+} // namespace
+
+DocumentStatusBar::DocumentStatusBar(QWidget *parent)
+    : QStatusBar(parent)
+{
+    for (int i = 0; i < kPanelCount; ++i) {
+        m_panels[i] = new QLabel(this);
+        // The designed width, wider when a text needs it (7-digit lines and sizes).
+        m_panels[i]->setMinimumWidth(kPanelWidths[i]);
+        // A screen reader reads the panel's text as its name.
+        m_panels[i]->setAccessibleDescription(QStringLiteral("Панель состояния %1").arg(i + 1));
+        addWidget(m_panels[i]);
+    }
+}
+
+void DocumentStatusBar::showDocument(const TextEditor *editor)
+{
+    showSizeAndModified(editor);
+    showPosition(editor);
+}
+
+void DocumentStatusBar::showSizeAndModified(const TextEditor *editor)
+{
+    m_panels[1]->setText(sizeStatusText(editor->byteSize()));
+    m_panels[2]->setText(editor->isModified() ? kModifiedText : kDefaultText);
+}
+
+void DocumentStatusBar::showPosition(const TextEditor *editor)
+{
+    m_panels[0]->setText(positionStatusText(editor->caretLine(), editor->lineCountForStatus(),
+                                            editor->caretColumn(), editor->selectionLength()));
+}
+
+void DocumentStatusBar::showSaved()
+{
+    m_panels[2]->setText(kDefaultText);
+}
+
+void DocumentStatusBar::clearPanels()
+{
+    for (QLabel *panel : m_panels)
+        panel->clear();
+}

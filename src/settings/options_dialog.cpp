@@ -1,0 +1,46 @@
+#include "settings/options_dialog.h"
+
+#include "documents/document_table.h"
+#include "platform/program_dir.h"
+
+OptionsDialog::OptionsDialog(DocumentTable *documents, WindowStateStore *windowState, QWidget *parent)
+    : QDialog(parent)
+    , settings(defaultSettingsRecord())
+    , m_documents(documents)
+    , m_windowState(windowState)
+{
+    setWindowTitle(QStringLiteral("Настройки"));
+    setUpWindow();
+    const QString path = settingsPath();
+    if (!settingsFileExists(path))
+        return;
+    readWindowBlock(path, settings);
+    if (m_windowState)
+        m_windowState->apply(settings);
+    readEditorBlock(path, settings);
+    applyTabOptions();
+}
+
+OptionsDialog::~OptionsDialog()
+{
+    if (m_windowState)
+        m_windowState->refresh(settings);
+    writeWindowBlock(settingsPath(), settings);
+}
+
+QString OptionsDialog::settingsPath() const
+{
+    return programDir() + QStringLiteral("settings.cfg");
+}
+
+void OptionsDialog::storeEditorBlock()
+{
+    writeEditorBlock(settingsPath(), settings);
+}
+
+void OptionsDialog::applyTabOptions()
+{
+    if (m_documents)
+        m_documents->applyTabOptions(settings.TabColor, settings.TabColorTo, settings.TabHoverColor,
+                                     settings.TabHoverColorTo, settings.ShowExtension != 0);
+}
