@@ -28,7 +28,7 @@ int main(int argc, char **argv)
         QFile::remove(folder + QString::fromLatin1(row.componentName) + QStringLiteral(".ini"));
     const SchemeRegistry data(folder);
     QString error;
-    if (!data.SaveSyntax(&error)) {
+    if (!data.save(&error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

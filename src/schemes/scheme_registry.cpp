@@ -150,7 +150,7 @@ SchemeRegistry::SchemeRegistry(const QString &folder, QObject *parent)
 {
     for (int i = 0; i < kSchemeCount; ++i)
         m_schemes[i] = makeScheme(kSchemes[i]);
-    LoadSyntax();
+    load();
 }
 
 SchemeRegistry::~SchemeRegistry() = default;
@@ -188,13 +188,13 @@ QString SchemeRegistry::schemeFilePath(int i) const
     return m_folder + QString::fromLatin1(kSchemes[i].componentName) + QStringLiteral(".ini");
 }
 
-void SchemeRegistry::LoadSyntax()
+void SchemeRegistry::load()
 {
     for (int i = 0; i < kSchemeCount; ++i)
         loadSchemeFile(*m_schemes[i], schemeFilePath(i));
 }
 
-bool SchemeRegistry::SaveSyntax(QString *error) const
+bool SchemeRegistry::save(QString *error) const
 {
     for (int i = 0; i < kSchemeCount; ++i) {
         if (!saveSchemeFile(*m_schemes[i], schemeFilePath(i), error))

@@ -59,10 +59,10 @@ public:
 
     // Reads every scheme file in list order; missing files, sections, keys and values
     // that are not integers leave the values as they are. Never reports an error.
-    void LoadSyntax();
+    void load();
     // Writes every scheme file in list order. Stops at the first file that cannot be
     // written, with "Unable to write to <path>" in error; earlier files are written.
-    bool SaveSyntax(QString *error = nullptr) const;
+    bool save(QString *error = nullptr) const;
 
     int schemeForPath(const QString &path) const override;
     // Scheme index k (1..10); 0 (or anything else) removes the scheme.

@@ -51,64 +51,64 @@ SyntaxPage::SyntaxPage(SchemeRegistry &schemes, std::function<Prompts *()> promp
     , m_schemes(schemes)
     , m_prompts(std::move(prompts))
 {
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setGeometry(0, 56, 129, 21);
+    schemePicker = new QComboBox(this);
+    schemePicker->setGeometry(0, 56, 129, 21);
     for (const char *item : kPickerItems)
-        ComboBox1->addItem(QString::fromLatin1(item));
-    ComboBox1->setMaxVisibleItems(12);
+        schemePicker->addItem(QString::fromLatin1(item));
+    schemePicker->setMaxVisibleItems(12);
     // A drop-down list under the box, which is what the row count applies to.
-    ComboBox1->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
-    ComboBox1->setPlaceholderText(QString::fromLatin1(kPickerItems[0]));
-    ComboBox1->setCurrentIndex(-1);
-    Label4 = makeLabel(QStringLiteral("Схема:"), {0, 40}, this, ComboBox1);
+    schemePicker->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    schemePicker->setPlaceholderText(QString::fromLatin1(kPickerItems[0]));
+    schemePicker->setCurrentIndex(-1);
+    schemeLabel = makeLabel(QStringLiteral("Схема:"), {0, 40}, this, schemePicker);
 
-    LBAttr = new QListWidget(this);
-    LBAttr->setGeometry(0, 120, 129, 129);
-    LBAttr->setUniformItemSizes(true);
-    Label2 = makeLabel(QStringLiteral("Элемент:"), {0, 104}, this, LBAttr);
+    attributeList = new QListWidget(this);
+    attributeList->setGeometry(0, 120, 129, 129);
+    attributeList->setUniformItemSizes(true);
+    attributeLabel = makeLabel(QStringLiteral("Элемент:"), {0, 104}, this, attributeList);
 
-    ColorBox1 = makeColorBox({0, 272, 129, 22}, this);
-    Label1 = makeLabel(QStringLiteral("Цвет Текста:"), {0, 256}, this, ColorBox1);
-    ColorBox2 = makeColorBox({0, 312, 129, 22}, this);
-    Label3 = makeLabel(QStringLiteral("Цвет фона:"), {0, 296}, this, ColorBox2);
+    foregroundBox = makeColorBox({0, 272, 129, 22}, this);
+    foregroundLabel = makeLabel(QStringLiteral("Цвет Текста:"), {0, 256}, this, foregroundBox);
+    backgroundBox = makeColorBox({0, 312, 129, 22}, this);
+    backgroundLabel = makeLabel(QStringLiteral("Цвет фона:"), {0, 296}, this, backgroundBox);
     const auto chooser = [this](const QColor &initial) {
         Prompts *prompts = m_prompts ? m_prompts() : nullptr;
         return prompts ? prompts->colorDialog(window(), initial) : QColor();
     };
-    ColorBox1->setColorChooser(chooser);
-    ColorBox2->setColorChooser(chooser);
+    foregroundBox->setColorChooser(chooser);
+    backgroundBox->setColorChooser(chooser);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Атрибуты"), this);
-    GroupBox1->setGeometry(136, 40, 233, 73);
-    CheckBox1 = makeCheckBox(QStringLiteral("Жирный"), {8, 16, 97, 17}, GroupBox1);
-    CheckBox2 = makeCheckBox(QStringLiteral("Курсив"), {8, 32, 97, 17}, GroupBox1);
-    CheckBox3 = makeCheckBox(QStringLiteral("Подчеркнутый"), {8, 48, 97, 17}, GroupBox1);
-    CheckBox4 = makeCheckBox(QStringLiteral("Зачеркнутый"), {120, 16, 97, 17}, GroupBox1);
+    styleGroup = new QGroupBox(QStringLiteral("Атрибуты"), this);
+    styleGroup->setGeometry(136, 40, 233, 73);
+    boldBox = makeCheckBox(QStringLiteral("Жирный"), {8, 16, 97, 17}, styleGroup);
+    italicBox = makeCheckBox(QStringLiteral("Курсив"), {8, 32, 97, 17}, styleGroup);
+    underlineBox = makeCheckBox(QStringLiteral("Подчеркнутый"), {8, 48, 97, 17}, styleGroup);
+    strikeOutBox = makeCheckBox(QStringLiteral("Зачеркнутый"), {120, 16, 97, 17}, styleGroup);
 
-    SETest = new TextEditor(this);
-    SETest->setGeometry(136, 120, 233, 214);
-    SETest->setAccessibleName(QStringLiteral("Образец"));
-    SETest->setOptions(EditorOption::AutoIndent | EditorOption::DragDropEditing | EditorOption::GroupUndo
+    sample = new TextEditor(this);
+    sample->setGeometry(136, 120, 233, 214);
+    sample->setAccessibleName(QStringLiteral("Образец"));
+    sample->setOptions(EditorOption::AutoIndent | EditorOption::DragDropEditing | EditorOption::GroupUndo
                        | EditorOption::SmartTabs | EditorOption::TabsToSpaces
                        | EditorOption::TrimTrailingSpaces);
     GutterSettings noGutter;
     noGutter.visible = false;
-    SETest->setGutter(noGutter);
-    SETest->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SETest->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SETest->setFrameShape(QFrame::StyledPanel);
-    SETest->setTextBytes(builtInSampleText());
+    sample->setGutter(noGutter);
+    sample->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sample->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sample->setFrameShape(QFrame::StyledPanel);
+    sample->setTextBytes(builtInSampleText());
 
-    connect(ComboBox1, &QComboBox::activated, this, &SyntaxPage::ComboBox1Change);
-    connect(LBAttr, &QListWidget::currentRowChanged, this, &SyntaxPage::LBAttrClick);
-    connect(CheckBox1, &QCheckBox::clicked, this, &SyntaxPage::CheckBox1Click);
-    connect(CheckBox2, &QCheckBox::clicked, this, &SyntaxPage::CheckBox2Click);
-    connect(CheckBox3, &QCheckBox::clicked, this, &SyntaxPage::CheckBox3Click);
-    connect(CheckBox4, &QCheckBox::clicked, this, &SyntaxPage::CheckBox4Click);
-    connect(ColorBox1, &ColorBox::colorChanged, this, &SyntaxPage::ColorBox1Change);
-    connect(ColorBox2, &ColorBox::colorChanged, this, &SyntaxPage::ColorBox2Change);
-    connect(SETest, &TextEditor::changed, this, &SyntaxPage::SETestChange);
-    connect(okButton(), &QPushButton::clicked, this, &SyntaxPage::Button3Click);
+    connect(schemePicker, &QComboBox::activated, this, &SyntaxPage::showScheme);
+    connect(attributeList, &QListWidget::currentRowChanged, this, &SyntaxPage::showSelectedAttribute);
+    connect(boldBox, &QCheckBox::clicked, this, &SyntaxPage::boldClicked);
+    connect(italicBox, &QCheckBox::clicked, this, &SyntaxPage::italicClicked);
+    connect(underlineBox, &QCheckBox::clicked, this, &SyntaxPage::underlineClicked);
+    connect(strikeOutBox, &QCheckBox::clicked, this, &SyntaxPage::strikeOutClicked);
+    connect(foregroundBox, &ColorBox::colorChanged, this, &SyntaxPage::foregroundChanged);
+    connect(backgroundBox, &ColorBox::colorChanged, this, &SyntaxPage::backgroundChanged);
+    connect(sample, &TextEditor::changed, this, &SyntaxPage::sampleChanged);
+    connect(okButton(), &QPushButton::clicked, this, &SyntaxPage::saveAndClose);
 }
 
 QString SyntaxPage::samplePath()
@@ -118,47 +118,47 @@ QString SyntaxPage::samplePath()
 
 void SyntaxPage::setStyleControlsEnabled(bool enabled)
 {
-    for (QWidget *control : std::initializer_list<QWidget *>{CheckBox1, CheckBox2, CheckBox3, CheckBox4,
-                                                             ColorBox1, ColorBox2})
+    for (QWidget *control : std::initializer_list<QWidget *>{boldBox, italicBox, underlineBox, strikeOutBox,
+                                                             foregroundBox, backgroundBox})
         control->setEnabled(enabled);
 }
 
-void SyntaxPage::ComboBox1Change(int index)
+void SyntaxPage::showScheme(int index)
 {
-    LBAttr->blockSignals(true);
-    LBAttr->clear();
-    LBAttr->blockSignals(false);
-    SchemesTouched = true;
+    attributeList->blockSignals(true);
+    attributeList->clear();
+    attributeList->blockSignals(false);
+    schemesTouched = true;
     Scheme *scheme = index >= 1 ? m_schemes.scheme(index) : nullptr;
     if (!scheme) {
-        attachScheme(SETest, nullptr);
-        for (QCheckBox *box : {CheckBox1, CheckBox2, CheckBox3, CheckBox4})
+        attachScheme(sample, nullptr);
+        for (QCheckBox *box : {boldBox, italicBox, underlineBox, strikeOutBox})
             box->setChecked(false);
-        ColorBox1->setColor(clNone);
-        ColorBox2->setColor(clNone);
+        foregroundBox->setColor(clNone);
+        backgroundBox->setColor(clNone);
         setStyleControlsEnabled(false);
         return;
     }
     setStyleControlsEnabled(true);
-    EditedScheme = scheme;
-    attachScheme(SETest, scheme);
-    LBAttr->blockSignals(true);
+    editedScheme = scheme;
+    attachScheme(sample, scheme);
+    attributeList->blockSignals(true);
     for (int i = 0; i < scheme->attributeCount(); ++i) {
-        auto *row = new QListWidgetItem(scheme->attribute(i)->Name, LBAttr);
+        auto *row = new QListWidgetItem(scheme->attribute(i)->Name, attributeList);
         row->setSizeHint(QSize(0, kAttributeRowHeight));
     }
-    LBAttr->setCurrentRow(0);
-    LBAttr->blockSignals(false);
-    LBAttrClick();
+    attributeList->setCurrentRow(0);
+    attributeList->blockSignals(false);
+    showSelectedAttribute();
 }
 
 int SyntaxPage::selectedAttribute() const
 {
-    const int row = LBAttr->currentRow();
-    return EditedScheme && row >= 0 && row < EditedScheme->attributeCount() ? row : -1;
+    const int row = attributeList->currentRow();
+    return editedScheme && row >= 0 && row < editedScheme->attributeCount() ? row : -1;
 }
 
-void SyntaxPage::LBAttrClick()
+void SyntaxPage::showSelectedAttribute()
 {
     const int a = selectedAttribute();
     if (a >= 0)
@@ -167,13 +167,13 @@ void SyntaxPage::LBAttrClick()
 
 void SyntaxPage::showAttribute(int index)
 {
-    const SchemeAttribute &a = *EditedScheme->attribute(index);
-    ColorBox1->setColor(a.Foreground);
-    ColorBox2->setColor(a.Background);
-    CheckBox1->setChecked(a.Style & fsBold);
-    CheckBox2->setChecked(a.Style & fsItalic);
-    CheckBox3->setChecked(a.Style & fsUnderline);
-    CheckBox4->setChecked(a.Style & fsStrikeOut);
+    const SchemeAttribute &a = *editedScheme->attribute(index);
+    foregroundBox->setColor(a.Foreground);
+    backgroundBox->setColor(a.Background);
+    boldBox->setChecked(a.Style & fsBold);
+    italicBox->setChecked(a.Style & fsItalic);
+    underlineBox->setChecked(a.Style & fsUnderline);
+    strikeOutBox->setChecked(a.Style & fsStrikeOut);
 }
 
 void SyntaxPage::styleClick(QCheckBox *box, int style)
@@ -181,42 +181,42 @@ void SyntaxPage::styleClick(QCheckBox *box, int style)
     const int a = selectedAttribute();
     if (a < 0)
         return;
-    const int current = EditedScheme->attribute(a)->Style;
-    EditedScheme->setStyle(a, box->isChecked() ? current | style : current & ~style);
+    const int current = editedScheme->attribute(a)->Style;
+    editedScheme->setStyle(a, box->isChecked() ? current | style : current & ~style);
     // Any edit of an attribute is saved by OK, whether or not the picker was used
     // since the dialog was opened.
-    SchemesTouched = true;
+    schemesTouched = true;
 }
 
-void SyntaxPage::CheckBox1Click() { styleClick(CheckBox1, fsBold); }
-void SyntaxPage::CheckBox2Click() { styleClick(CheckBox2, fsItalic); }
-void SyntaxPage::CheckBox3Click() { styleClick(CheckBox3, fsUnderline); }
-void SyntaxPage::CheckBox4Click() { styleClick(CheckBox4, fsStrikeOut); }
+void SyntaxPage::boldClicked() { styleClick(boldBox, fsBold); }
+void SyntaxPage::italicClicked() { styleClick(italicBox, fsItalic); }
+void SyntaxPage::underlineClicked() { styleClick(underlineBox, fsUnderline); }
+void SyntaxPage::strikeOutClicked() { styleClick(strikeOutBox, fsStrikeOut); }
 
-void SyntaxPage::ColorBox1Change()
+void SyntaxPage::foregroundChanged()
 {
     const int a = selectedAttribute();
     if (a < 0)
         return;
-    EditedScheme->setForeground(a, ColorBox1->color());
-    SchemesTouched = true;
+    editedScheme->setForeground(a, foregroundBox->color());
+    schemesTouched = true;
 }
 
-void SyntaxPage::ColorBox2Change()
+void SyntaxPage::backgroundChanged()
 {
     const int a = selectedAttribute();
     if (a < 0)
         return;
-    EditedScheme->setBackground(a, ColorBox2->color());
-    SchemesTouched = true;
+    editedScheme->setBackground(a, backgroundBox->color());
+    schemesTouched = true;
 }
 
-void SyntaxPage::SETestChange()
+void SyntaxPage::sampleChanged()
 {
-    SampleEdited = true;
+    sampleEdited = true;
 }
 
-void SyntaxPage::Button3Click()
+void SyntaxPage::saveAndClose()
 {
     if (saveSchemesIfTouched())
         emit closeRequested();
@@ -228,41 +228,41 @@ void SyntaxPage::loadSample()
     if (!QFileInfo(path).isFile())
         return;
     QString error;
-    if (SETest->loadFromFile(path, &error))
+    if (sample->loadFromFile(path, &error))
         return;
     // An unreadable file leaves the built-in sample in place.
-    SETest->setTextBytes(builtInSampleText());
+    sample->setTextBytes(builtInSampleText());
     if (Prompts *prompts = m_prompts ? m_prompts() : nullptr)
         prompts->error(window(), error);
 }
 
 bool SyntaxPage::saveSchemesIfTouched()
 {
-    if (!SchemesTouched)
+    if (!schemesTouched)
         return true;
     QString error;
-    if (m_schemes.SaveSyntax(&error))
+    if (m_schemes.save(&error))
         return true;
     if (Prompts *prompts = m_prompts ? m_prompts() : nullptr)
         prompts->error(window(), error);
     return false;
 }
 
-void SyntaxPage::FormClose()
+void SyntaxPage::dialogClosed()
 {
-    if (SchemesTouched) {
-        m_schemes.LoadSyntax();
+    if (schemesTouched) {
+        m_schemes.load();
         // The boxes show what the attribute now holds again.
-        LBAttrClick();
+        showSelectedAttribute();
     }
-    if (SampleEdited) {
+    if (sampleEdited) {
         QString error;
-        if (SETest->saveToFile(samplePath(), &error)) {
-            SampleEdited = false;
+        if (sample->saveToFile(samplePath(), &error)) {
+            sampleEdited = false;
         } else if (Prompts *prompts = m_prompts ? m_prompts() : nullptr) {
             // The flag stays set: the next closing tries again, so the edit is not lost.
             prompts->error(window(), error);
         }
     }
-    SchemesTouched = false;
+    schemesTouched = false;
 }

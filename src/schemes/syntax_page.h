@@ -24,55 +24,54 @@ public:
     // prompts gives the message boxes and the colour dialog at the moment they are needed.
     SyntaxPage(SchemeRegistry &schemes, std::function<Prompts *()> prompts, QWidget *parent = nullptr);
 
-    void ComboBox1Change(int index);
-    void LBAttrClick();
-    void CheckBox1Click();
-    void CheckBox2Click();
-    void CheckBox3Click();
-    void CheckBox4Click();
-    void ColorBox1Change();
-    void ColorBox2Change();
-    void SETestChange();
+    void showScheme(int index);
+    void showSelectedAttribute();
+    void boldClicked();
+    void italicClicked();
+    void underlineClicked();
+    void strikeOutClicked();
+    void foregroundChanged();
+    void backgroundChanged();
+    void sampleChanged();
     // OK of this page: saves the schemes when the picker was used, then asks to close.
-    void Button3Click();
+    void saveAndClose();
 
     // The dialog's first showing: the sample from Test.txt when that file exists.
     void loadSample();
     void firstShown() override { loadSample(); }
     bool commit() override { return saveSchemesIfTouched(); }
-    void dialogClosed() override { FormClose(); }
     // Saves the scheme files when the picker was used; false (after the error box) when
     // a file could not be written.
     bool saveSchemesIfTouched();
     // Every closing of the dialog: undoes unsaved scheme edits by reloading the scheme
     // files, writes an edited sample to Test.txt and resets both flags.
-    void FormClose();
+    void dialogClosed() override;
 
     static QString samplePath();
 
     // The schemes-touched flag (set by the picker) and the sample-edited flag.
-    bool SchemesTouched = false;
-    bool SampleEdited = false;
-    Scheme *EditedScheme = nullptr;
+    bool schemesTouched = false;
+    bool sampleEdited = false;
+    Scheme *editedScheme = nullptr;
 
-    QLabel *Label4 = nullptr;
-    QComboBox *ComboBox1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QListWidget *LBAttr = nullptr;
-    QLabel *Label1 = nullptr;
-    ColorBox *ColorBox1 = nullptr;
-    QLabel *Label3 = nullptr;
-    ColorBox *ColorBox2 = nullptr;
-    QGroupBox *GroupBox1 = nullptr;
-    QCheckBox *CheckBox1 = nullptr;
-    QCheckBox *CheckBox2 = nullptr;
-    QCheckBox *CheckBox3 = nullptr;
-    QCheckBox *CheckBox4 = nullptr;
-    TextEditor *SETest = nullptr;
+    QLabel *schemeLabel = nullptr;
+    QComboBox *schemePicker = nullptr;
+    QLabel *attributeLabel = nullptr;
+    QListWidget *attributeList = nullptr;
+    QLabel *foregroundLabel = nullptr;
+    ColorBox *foregroundBox = nullptr;
+    QLabel *backgroundLabel = nullptr;
+    ColorBox *backgroundBox = nullptr;
+    QGroupBox *styleGroup = nullptr;
+    QCheckBox *boldBox = nullptr;
+    QCheckBox *italicBox = nullptr;
+    QCheckBox *underlineBox = nullptr;
+    QCheckBox *strikeOutBox = nullptr;
+    TextEditor *sample = nullptr;
 
 
 private:
-    // The selected attribute's index in EditedScheme, or -1 when there is none.
+    // The selected attribute's index in editedScheme, or -1 when there is none.
     int selectedAttribute() const;
     void styleClick(QCheckBox *box, int style);
     void setStyleControlsEnabled(bool enabled);

@@ -56,28 +56,28 @@ FindPage::FindPage(Workspace &workspace, QWidget *parent)
 
 void FindPage::buildControls()
 {
-    Label5 = addLabel(this, QStringLiteral("Найти:"), {11, 40, 34, 13});
+    findLabel = addLabel(this, QStringLiteral("Найти:"), {11, 40, 34, 13});
     findField = addEdit(this, QStringLiteral("Найти"), {11, 56, 169, 19});
-    Label5->setBuddy(findField);
-    RadioButton1 = addButton<QRadioButton>(this, QStringLiteral("Вверх"), {15, 82, 57, 17});
-    RadioButton2 = addButton<QRadioButton>(this, QStringLiteral("Вниз"), {74, 82, 57, 17});
-    RadioButton2->setChecked(true);
+    findLabel->setBuddy(findField);
+    upButton = addButton<QRadioButton>(this, QStringLiteral("Вверх"), {15, 82, 57, 17});
+    downButton = addButton<QRadioButton>(this, QStringLiteral("Вниз"), {74, 82, 57, 17});
+    downButton->setChecked(true);
     findButton = addButton<QPushButton>(this, QStringLiteral("Найти"), {11, 104, 83, 25});
-    Label6 = addLabel(this, QStringLiteral("Заменить на:"), {11, 136, 68, 13});
+    replaceLabel = addLabel(this, QStringLiteral("Заменить на:"), {11, 136, 68, 13});
     replaceField = addEdit(this, QStringLiteral("Заменить на"), {11, 152, 169, 19});
-    Label6->setBuddy(replaceField);
+    replaceLabel->setBuddy(replaceField);
     replaceButton = addButton<QPushButton>(this, QStringLiteral("Заменить"), {11, 184, 83, 25});
     replaceAllButton = addButton<QPushButton>(this, QStringLiteral("Заменить Все"), {99, 184, 83, 25});
-    CheckBox1 = addButton<QCheckBox>(this, QStringLiteral("Только слово целиком"), {16, 216, 145, 17});
-    CheckBox2 = addButton<QCheckBox>(this, QStringLiteral("С учетом регистра"), {16, 233, 121, 17});
+    wholeWordBox = addButton<QCheckBox>(this, QStringLiteral("Только слово целиком"), {16, 216, 145, 17});
+    matchCaseBox = addButton<QCheckBox>(this, QStringLiteral("С учетом регистра"), {16, 233, 121, 17});
     widenToFitText(this);
 }
 
 SearchFlags FindPage::matchFlags() const
 {
     SearchFlags flags;
-    flags.setFlag(SearchFlag::WholeWord, CheckBox1->isChecked());
-    flags.setFlag(SearchFlag::MatchCase, CheckBox2->isChecked());
+    flags.setFlag(SearchFlag::WholeWord, wholeWordBox->isChecked());
+    flags.setFlag(SearchFlag::MatchCase, matchCaseBox->isChecked());
     return flags;
 }
 
@@ -92,7 +92,7 @@ void FindPage::findNext()
     if (text.isEmpty())
         return;
     SearchFlags flags = matchFlags();
-    flags.setFlag(SearchFlag::Backwards, RadioButton1->isChecked());
+    flags.setFlag(SearchFlag::Backwards, upButton->isChecked());
     DocumentSlot *doc = m_workspace.currentDocument();
     if (!doc)
         return;

@@ -24,17 +24,17 @@ public:
     // Replaces one match when sender is replaceButton, else every match after the caret.
     void replace(QObject *sender);
 
-    QLabel *Label5 = nullptr;
+    QLabel *findLabel = nullptr;
     QLineEdit *findField = nullptr;
-    QRadioButton *RadioButton1 = nullptr;
-    QRadioButton *RadioButton2 = nullptr;
+    QRadioButton *upButton = nullptr;
+    QRadioButton *downButton = nullptr;
     QPushButton *findButton = nullptr;
-    QLabel *Label6 = nullptr;
+    QLabel *replaceLabel = nullptr;
     QLineEdit *replaceField = nullptr;
     QPushButton *replaceButton = nullptr;
     QPushButton *replaceAllButton = nullptr;
-    QCheckBox *CheckBox1 = nullptr;
-    QCheckBox *CheckBox2 = nullptr;
+    QCheckBox *wholeWordBox = nullptr;
+    QCheckBox *matchCaseBox = nullptr;
 
 private:
     void buildControls();

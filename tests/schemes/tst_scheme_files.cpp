@@ -1,4 +1,4 @@
-// Scheme files: LoadSyntax and SaveSyntax of the scheme list, byte for byte, and the
+// Scheme files: load and save of the scheme list, byte for byte, and the
 // default Highlighters folder the build writes.
 #include "schemes/scheme_registry.h"
 #include "schemes/scheme.h"
@@ -95,7 +95,7 @@ void TestSchemeFiles::noFolderKeepsDefaultsAndSaveFails()
     QCOMPARE(comment.background, clNone);
     QCOMPARE(comment.style, int(fsItalic));
     QString error;
-    QVERIFY(!data.SaveSyntax(&error));
+    QVERIFY(!data.save(&error));
     QCOMPARE(error, "Unable to write to " + folder() + "Pas.ini");
     QVERIFY(!QDir(folder()).exists());
 }
@@ -176,7 +176,7 @@ void TestSchemeFiles::loadSyntaxRestoresWhatFilesHold()
     const int symbol = pas.attributeIndex("Symbol");
     pas.setStyle(reserved, 0);
     pas.setForeground(symbol, 255);
-    data.LoadSyntax();
+    data.load();
     QCOMPARE(pas.attribute(reserved)->Style, int(fsBold));
     // No section for Symbol in the file: the edit stays.
     QCOMPARE(pas.attribute(symbol)->Foreground, 255);
@@ -187,7 +187,7 @@ void TestSchemeFiles::newFileHasEverySectionInOrder()
     QVERIFY(QDir().mkpath(folder()));
     const SchemeRegistry data(folder());
     QString error;
-    QVERIFY2(data.SaveSyntax(&error), qPrintable(error));
+    QVERIFY2(data.save(&error), qPrintable(error));
     QCOMPARE(bytesOf(folder() + "Pas.ini"), fixture("Pas.ini"));
     QVERIFY(bytesOf(folder() + "Xml.ini")
                 .contains("[Comment]\r\nBackground=12632256\r\nForeground=8421504\r\nStyle=3\r\n[DOCTYPE Section]\r\n"));
@@ -207,7 +207,7 @@ void TestSchemeFiles::savingKeepsCommentsAndForeignSections()
     const QByteArray mine = "; my colours\r\n[Extra]\r\nx=1\r\n[comment]\r\nforeground=255\r\nStyle=2\r\n";
     put("Pas.ini", mine);
     const SchemeRegistry data(folder());
-    QVERIFY(data.SaveSyntax());
+    QVERIFY(data.save());
     const QByteArray defaultComment = "[Comment]\r\nBackground=536870911\r\nForeground=32768\r\nStyle=2\r\n";
     QByteArray rest = fixture("Pas.ini");
     QVERIFY(rest.contains(defaultComment));
@@ -225,7 +225,7 @@ void TestSchemeFiles::savingRewritesAllTenFiles()
         put(QString::fromLatin1(row.componentName) + ".ini", "");
     SchemeRegistry data(folder());
     data.scheme(4)->setForeground(0, 255);
-    QVERIFY(data.SaveSyntax());
+    QVERIFY(data.save());
     for (const SchemeDefinition &row : rows) {
         const QByteArray bytes = bytesOf(folder() + row.componentName + ".ini");
         const QString first = QString::fromLatin1(bytes.left(bytes.indexOf(']') + 1));
@@ -239,7 +239,7 @@ void TestSchemeFiles::savingStopsAtFirstFailure()
     QVERIFY(QDir().mkpath(folder() + "Css.ini"));
     const SchemeRegistry data(folder());
     QString error;
-    QVERIFY(!data.SaveSyntax(&error));
+    QVERIFY(!data.save(&error));
     QCOMPARE(error, "Unable to write to " + folder() + "Css.ini");
     for (const char *written : {"Pas.ini", "Cpp.ini", "Html.ini"})
         QVERIFY2(QFileInfo(folder() + written).size() > 0, written);

@@ -77,21 +77,21 @@ void TestSyntaxPage::startWith(bool withFolder)
 
 void TestSyntaxPage::pick(int item)
 {
-    page().ComboBox1->setCurrentIndex(item);
-    emit page().ComboBox1->activated(item);
+    page().schemePicker->setCurrentIndex(item);
+    emit page().schemePicker->activated(item);
 }
 
 void TestSyntaxPage::selectAttribute(const QString &name)
 {
-    const QList<QListWidgetItem *> rows = page().LBAttr->findItems(name, Qt::MatchExactly);
+    const QList<QListWidgetItem *> rows = page().attributeList->findItems(name, Qt::MatchExactly);
     QCOMPARE(rows.size(), 1);
-    page().LBAttr->setCurrentItem(rows.first());
+    page().attributeList->setCurrentItem(rows.first());
 }
 
 void TestSyntaxPage::editSample(const QByteArray &typed)
 {
-    page().SETest->setCaretLineColumn(1, 1);
-    QTest::keyClicks(page().SETest, QString::fromLatin1(typed));
+    page().sample->setCaretLineColumn(1, 1);
+    QTest::keyClicks(page().sample, QString::fromLatin1(typed));
 }
 
 int TestSyntaxPage::weight(TextEditor *editor, int attribute)
@@ -116,21 +116,21 @@ void TestSyntaxPage::firstShowing()
         writeFile("Highlighters/Test.txt", testTxt);
     m_options->show();
 
-    QComboBox *picker = page().ComboBox1;
+    QComboBox *picker = page().schemePicker;
     QCOMPARE(picker->count(), 11);
     QCOMPARE(picker->itemText(1), QStringLiteral("Pascal Code"));
     QCOMPARE(picker->itemText(10), QStringLiteral("Perl/CGI Script"));
     QCOMPARE(picker->currentIndex(), -1);
     QCOMPARE(picker->placeholderText(), QStringLiteral("(none)"));
-    QCOMPARE(page().LBAttr->count(), 0);
-    for (QWidget *control : std::initializer_list<QWidget *>{page().CheckBox1, page().CheckBox2, page().CheckBox3,
-                                                             page().CheckBox4, page().ColorBox1, page().ColorBox2})
+    QCOMPARE(page().attributeList->count(), 0);
+    for (QWidget *control : std::initializer_list<QWidget *>{page().boldBox, page().italicBox, page().underlineBox,
+                                                             page().strikeOutBox, page().foregroundBox, page().backgroundBox})
         QVERIFY(!control->isEnabled());
-    QCOMPARE(page().ColorBox1->color(), clNone);
-    QCOMPARE(page().ColorBox2->currentText(), QStringLiteral("clNone"));
-    QCOMPARE(attachedScheme(page().SETest), nullptr);
-    QCOMPARE(page().SETest->textBytes(), sample);
-    QVERIFY(!page().SampleEdited);
+    QCOMPARE(page().foregroundBox->color(), clNone);
+    QCOMPARE(page().backgroundBox->currentText(), QStringLiteral("clNone"));
+    QCOMPARE(attachedScheme(page().sample), nullptr);
+    QCOMPARE(page().sample->textBytes(), sample);
+    QVERIFY(!page().sampleEdited);
 }
 
 void TestSyntaxPage::sampleReadOnlyAtFirstShowing()
@@ -141,7 +141,7 @@ void TestSyntaxPage::sampleReadOnlyAtFirstShowing()
     m_options->reject();
     writeFile("Highlighters/Test.txt", "second");
     m_options->show();
-    QCOMPARE(page().SETest->textBytes(), QByteArray("first"));
+    QCOMPARE(page().sample->textBytes(), QByteArray("first"));
     m_options->reject();
     QCOMPARE(readFile(path), QByteArray("second"));
 }
@@ -151,28 +151,28 @@ void TestSyntaxPage::pickPascalWithoutPasIni()
     startWith(true);
     m_options->show();
     pick(1);
-    QVERIFY(page().SchemesTouched);
-    QListWidget *list = page().LBAttr;
+    QVERIFY(page().schemesTouched);
+    QListWidget *list = page().attributeList;
     QCOMPARE(list->count(), 12);
     QCOMPARE(list->item(0)->text(), QStringLiteral("Assembler"));
     QCOMPARE(list->item(11)->text(), QStringLiteral("Symbol"));
     QCOMPARE(list->currentRow(), 0);
-    QCOMPARE(page().EditedScheme, m_app->schemes().scheme(1));
-    QCOMPARE(page().ColorBox1->color(), 33023);
-    QCOMPARE(page().ColorBox1->currentIndex(), 0);
-    QCOMPARE(page().ColorBox2->color(), clNone);
-    for (QCheckBox *box : {page().CheckBox1, page().CheckBox2, page().CheckBox3, page().CheckBox4}) {
+    QCOMPARE(page().editedScheme, m_app->schemes().scheme(1));
+    QCOMPARE(page().foregroundBox->color(), 33023);
+    QCOMPARE(page().foregroundBox->currentIndex(), 0);
+    QCOMPARE(page().backgroundBox->color(), clNone);
+    for (QCheckBox *box : {page().boldBox, page().italicBox, page().underlineBox, page().strikeOutBox}) {
         QVERIFY(box->isEnabled());
         QVERIFY(!box->isChecked());
     }
-    QVERIFY(page().ColorBox1->isEnabled());
-    QCOMPARE(attachedScheme(page().SETest), m_app->schemes().scheme(1));
+    QVERIFY(page().foregroundBox->isEnabled());
+    QCOMPARE(attachedScheme(page().sample), m_app->schemes().scheme(1));
 
     // Another row shows that attribute's values.
     selectAttribute("Comment");
-    QVERIFY(page().CheckBox2->isChecked());
-    QCOMPARE(page().ColorBox1->color(), 32768);
-    QCOMPARE(page().ColorBox1->currentText(), QStringLiteral("clGreen"));
+    QVERIFY(page().italicBox->isChecked());
+    QCOMPARE(page().foregroundBox->color(), 32768);
+    QCOMPARE(page().foregroundBox->currentText(), QStringLiteral("clGreen"));
 }
 
 void TestSyntaxPage::uncheckBoldRepaintsEveryPascalDocument()
@@ -188,16 +188,16 @@ void TestSyntaxPage::uncheckBoldRepaintsEveryPascalDocument()
     m_options->show();
     pick(1);
     selectAttribute("Reserved Word");
-    QVERIFY(page().CheckBox1->isChecked());
-    QVERIFY(page().CheckBox3->isChecked());
+    QVERIFY(page().boldBox->isChecked());
+    QVERIFY(page().underlineBox->isChecked());
     QCOMPARE(weight(first, reserved), int(QFont::Bold));
 
-    page().CheckBox1->click();
+    page().boldBox->click();
     QCOMPARE(pas.attribute(reserved)->Style, int(fsUnderline));
-    for (TextEditor *editor : {first, second, page().SETest})
+    for (TextEditor *editor : {first, second, page().sample})
         QCOMPARE(weight(editor, reserved), int(QFont::Normal));
 
-    page().CheckBox4->click();
+    page().strikeOutBox->click();
     QCOMPARE(pas.attribute(reserved)->Style, fsUnderline | fsStrikeOut);
 }
 
@@ -212,15 +212,15 @@ void TestSyntaxPage::colourBoxesSetAttributeColours()
     pick(1);
     selectAttribute("Comment");
 
-    const int red = page().ColorBox1->findText("clRed");
-    page().ColorBox1->setCurrentIndex(red);
-    emit page().ColorBox1->activated(red);
+    const int red = page().foregroundBox->findText("clRed");
+    page().foregroundBox->setCurrentIndex(red);
+    emit page().foregroundBox->activated(red);
     QCOMPARE(pas.attribute(comment)->Foreground, 255);
     QCOMPARE(doc->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, comment + 1), 255L);
 
     prompts()->colorAnswers = {QColor(1, 2, 3)};
-    page().ColorBox2->setCurrentIndex(0);
-    emit page().ColorBox2->activated(0);
+    page().backgroundBox->setCurrentIndex(0);
+    emit page().backgroundBox->activated(0);
     QCOMPARE(prompts()->colorDialogs.size(), 1);
     QCOMPARE(pas.attribute(comment)->Background, rgbColor(1, 2, 3));
     QCOMPARE(doc->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, comment + 1), long(rgbColor(1, 2, 3)));
@@ -246,7 +246,7 @@ void TestSyntaxPage::cancelReloadsSchemeFiles()
     m_options->show();
     pick(1);
     selectAttribute("Reserved Word");
-    page().CheckBox1->click();
+    page().boldBox->click();
     QCOMPARE(weight(doc, reserved), int(QFont::Normal));
 
     if (closeBox)
@@ -256,8 +256,8 @@ void TestSyntaxPage::cancelReloadsSchemeFiles()
     QVERIFY(!m_options->isVisible());
     QCOMPARE(m_app->schemes().scheme(1)->attribute(reserved)->Style, int(fsBold));
     QCOMPARE(weight(doc, reserved), int(QFont::Bold));
-    QVERIFY(page().CheckBox1->isChecked());
-    QVERIFY(!page().SchemesTouched);
+    QVERIFY(page().boldBox->isChecked());
+    QVERIFY(!page().schemesTouched);
     QCOMPARE(readFile(highlighters() + "/Pas.ini"), pasIni);
     QCOMPARE(QDir(highlighters()).entryList(QDir::Files), QStringList{"Pas.ini"});
 }
@@ -278,7 +278,7 @@ void TestSyntaxPage::okAfterPickWritesAllSchemeFiles()
     qobject_cast<OptionsPage *>(m_options->pages()->widget(okPage))->okButton()->click();
     QCOMPARE(QFile::exists(m_dir->filePath("settings.cfg")), okPage == 0);
     QVERIFY(!m_options->isVisible());
-    QVERIFY(!page().SchemesTouched);
+    QVERIFY(!page().schemesTouched);
     for (int i = 0; i < m_app->schemes().componentCount(); ++i)
         QVERIFY2(QFile::exists(m_app->schemes().schemeFilePath(i)), qPrintable(m_app->schemes().schemeFilePath(i)));
     // Unchanged values are written as they are.
@@ -318,16 +318,16 @@ void TestSyntaxPage::editWithoutPickSavedByOk()
     page().cancelButton()->click();
     m_options->show();
     selectAttribute("Reserved Word");
-    const int red = page().ColorBox1->findText("clRed");
+    const int red = page().foregroundBox->findText("clRed");
     switch (control) {
-    case 0: page().CheckBox1->click(); break;
+    case 0: page().boldBox->click(); break;
     case 1:
-        page().ColorBox1->setCurrentIndex(red);
-        emit page().ColorBox1->activated(red);
+        page().foregroundBox->setCurrentIndex(red);
+        emit page().foregroundBox->activated(red);
         break;
     case 2:
-        page().ColorBox2->setCurrentIndex(red);
-        emit page().ColorBox2->activated(red);
+        page().backgroundBox->setCurrentIndex(red);
+        emit page().backgroundBox->activated(red);
         break;
     }
     page().okButton()->click();
@@ -356,7 +356,7 @@ void TestSyntaxPage::failedSchemeSaveKeepsDialogOpen()
     m_options->show();
     pick(1);
     selectAttribute("Reserved Word");
-    page().CheckBox1->click();
+    page().boldBox->click();
     auto *ok = qobject_cast<OptionsPage *>(m_options->pages()->widget(okPage))->okButton();
     ok->click();
 
@@ -366,7 +366,7 @@ void TestSyntaxPage::failedSchemeSaveKeepsDialogOpen()
     QCOMPARE(asked.caption, QStringLiteral("Tavrilex"));
     QCOMPARE(asked.text, QStringLiteral("Unable to write to ") + highlighters() + "/Pas.ini");
     QCOMPARE(asked.icon, QMessageBox::Critical);
-    QVERIFY(page().SchemesTouched);
+    QVERIFY(page().schemesTouched);
     QCOMPARE(m_app->schemes().scheme(1)->attribute(reserved)->Style, 0);
     // The settings file is written before the schemes.
     QCOMPARE(QFile::exists(m_dir->filePath("settings.cfg")), okPage != 1);
@@ -384,18 +384,18 @@ void TestSyntaxPage::noneKeepsAttribute()
     m_options->show();
     pick(1);
     selectAttribute("Reserved Word");
-    QVERIFY(page().CheckBox1->isChecked());
+    QVERIFY(page().boldBox->isChecked());
     pick(0);
-    for (QCheckBox *box : {page().CheckBox1, page().CheckBox2, page().CheckBox3, page().CheckBox4}) {
+    for (QCheckBox *box : {page().boldBox, page().italicBox, page().underlineBox, page().strikeOutBox}) {
         QVERIFY(!box->isChecked());
         QVERIFY(!box->isEnabled());
     }
-    for (ColorBox *box : {page().ColorBox1, page().ColorBox2}) {
+    for (ColorBox *box : {page().foregroundBox, page().backgroundBox}) {
         QCOMPARE(box->color(), clNone);
         QVERIFY(!box->isEnabled());
     }
-    QCOMPARE(page().LBAttr->count(), 0);
-    QCOMPARE(attachedScheme(page().SETest), nullptr);
+    QCOMPARE(page().attributeList->count(), 0);
+    QCOMPARE(attachedScheme(page().sample), nullptr);
     const Scheme &pas = *m_app->schemes().scheme(1);
     QCOMPARE(pas.attribute(pas.attributeIndex("Reserved Word"))->Style, int(fsBold));
 }
@@ -421,16 +421,16 @@ void TestSyntaxPage::editedSampleWrittenAtCancel()
         writeFile("Highlighters/Test.txt", testTxt);
     m_options->show();
     editSample("X");
-    QVERIFY(page().SampleEdited);
+    QVERIFY(page().sampleEdited);
     page().cancelButton()->click();
-    QVERIFY(!page().SampleEdited);
+    QVERIFY(!page().sampleEdited);
     QCOMPARE(readFile(highlighters() + "/Test.txt"), written);
 
     // The next run shows the edited sample.
     cleanupFixture();
     start();
     m_options->show();
-    QCOMPARE(page().SETest->textBytes(), reread);
+    QCOMPARE(page().sample->textBytes(), reread);
 }
 
 void TestSyntaxPage::sampleNotEditedNotWritten()
@@ -457,7 +457,7 @@ void TestSyntaxPage::sampleWriteFailureStillCloses()
     QCOMPARE(prompts()->asked.first().icon, QMessageBox::Critical);
 
     // The edit is kept and written at the next closing once that can succeed.
-    QVERIFY(page().SampleEdited);
+    QVERIFY(page().sampleEdited);
     QVERIFY(QDir(m_dir->path()).mkdir("Highlighters"));
     m_options->show();
     m_options->reject();

@@ -241,8 +241,8 @@ void TestToolsPanel::findForwardsAndBackwards()
     QCOMPARE(editor()->caretColumn(), 6);
     QCOMPARE(editor()->selectedTextBytes(), QByteArray("ab"));
     // Backwards first finds the same match again (it ends at the caret), then the one before.
-    QTest::mouseClick(page()->RadioButton1, Qt::LeftButton);
-    QVERIFY(page()->RadioButton1->isChecked() && !page()->RadioButton2->isChecked());
+    QTest::mouseClick(page()->upButton, Qt::LeftButton);
+    QVERIFY(page()->upButton->isChecked() && !page()->downButton->isChecked());
     page()->findButton->click();
     QCOMPARE(editor()->caretColumn(), 4);
     page()->findButton->click();
@@ -286,8 +286,8 @@ void TestToolsPanel::findOptionsReachEditor()
     QFETCH(bool, found);
     setDocument(text);
     page()->findField->setText(find);
-    page()->CheckBox1->setChecked(wholeWord);
-    page()->CheckBox2->setChecked(matchCase);
+    page()->wholeWordBox->setChecked(wholeWord);
+    page()->matchCaseBox->setChecked(matchCase);
     page()->findButton->click();
     QCOMPARE(editor()->hasSelectedText(), found);
     QCOMPARE(m_prompts->asked.size(), found ? 0 : 1);
@@ -322,7 +322,7 @@ void TestToolsPanel::replaceOneStartsAfterFoundMatch()
     setDocument("cat cat cat");
     page()->findField->setText(QStringLiteral("cat"));
     page()->replaceField->setText(QStringLiteral("кот"));
-    page()->RadioButton1->setChecked(false); // direction does not matter to replacing
+    page()->upButton->setChecked(false); // direction does not matter to replacing
     page()->findButton->click();
     page()->replaceButton->click();
     QCOMPARE(editor()->textBytes(), QByteArray("cat \xea\xee\xf2 cat"));
@@ -338,7 +338,7 @@ void TestToolsPanel::replaceAllIsOneUndoStep()
     page()->findField->setText(QStringLiteral("a"));
     page()->replaceField->setText(QStringLiteral("aa"));
     // Backwards is never used for replacing, even when chosen.
-    page()->RadioButton1->setChecked(true);
+    page()->upButton->setChecked(true);
     page()->replaceAllButton->click();
     QCOMPARE(editor()->textBytes(), QByteArray("x aaaaaa\r\naa"));
     QVERIFY(m_prompts->asked.isEmpty());

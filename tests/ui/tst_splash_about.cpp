@@ -179,9 +179,9 @@ void TestSplashAbout::aboutControls_data()
     QTest::newRow("product name") << "Tavrilex" << QPoint(71, 15) << "Arial" << 21;
     QTest::newRow("version") << "Version 1.5" << QPoint(120, 40) << "Verdana" << 9;
     QTest::newRow("mail heading") << "Адрес для ваших замечаний:" << QPoint(72, 56) << "Courier New" << 11;
-    QTest::newRow("Label1") << "support@tavrilex.example" << QPoint(72, 72) << "Verdana" << 9;
+    QTest::newRow("mail link") << "support@tavrilex.example" << QPoint(72, 72) << "Verdana" << 9;
     QTest::newRow("site heading") << "Информация и новые версии:" << QPoint(72, 88) << "Courier New" << 11;
-    QTest::newRow("Label2") << "https://tavrilex.example/" << QPoint(72, 103) << "Verdana" << 9;
+    QTest::newRow("site link") << "https://tavrilex.example/" << QPoint(72, 103) << "Verdana" << 9;
 }
 
 // Each caption is reachable by its accessible name, sits where designed inside the
@@ -210,8 +210,8 @@ void TestSplashAbout::aboutControls()
 void TestSplashAbout::linksChangeStyleOnHover_data()
 {
     QTest::addColumn<bool>("mailLabel");
-    QTest::newRow("Label1") << true;
-    QTest::newRow("Label2") << false;
+    QTest::newRow("mail link") << true;
+    QTest::newRow("site link") << false;
 }
 
 void TestSplashAbout::linksChangeStyleOnHover()
@@ -243,8 +243,8 @@ void TestSplashAbout::linkClickOpensAddress_data()
 {
     QTest::addColumn<bool>("mailLabel");
     QTest::addColumn<QUrl>("expected");
-    QTest::newRow("Label1") << true << QUrl(QStringLiteral("mailto:support@tavrilex.example"));
-    QTest::newRow("Label2") << false << QUrl(QStringLiteral("https://tavrilex.example/"));
+    QTest::newRow("mail link") << true << QUrl(QStringLiteral("mailto:support@tavrilex.example"));
+    QTest::newRow("site link") << false << QUrl(QStringLiteral("https://tavrilex.example/"));
 }
 
 void TestSplashAbout::linkClickOpensAddress()
