@@ -83,14 +83,14 @@ int main(int argc, char **argv)
         return 1;
     }
     Application application({});
-    MainWindow *form = &application.mainWindow();
+    MainWindow *window = &application.mainWindow();
     HandOffServer server([&application](const QString &list) { application.receiveHandOff(list); });
     if (!server.listen(names.socketPath)) {
         std::printf("cannot listen on %s\n", qPrintable(names.socketPath));
         return 1;
     }
-    form->resize(1000, 700);
-    form->show();
+    window->resize(1000, 700);
+    window->show();
 
     // Lets the event loop run for ms without spinning.
     auto settleFor = [](int ms) {
@@ -110,7 +110,7 @@ int main(int argc, char **argv)
     std::vector<double> exitedMs;
     std::vector<double> selectedMs;
     qint64 selectedNs = -1;
-    QObject::connect(form->documents().tabBar(), &QTabBar::currentChanged, &app, [&] { selectedNs = clock.nsecsElapsed(); });
+    QObject::connect(window->documents().tabBar(), &QTabBar::currentChanged, &app, [&] { selectedNs = clock.nsecsElapsed(); });
     for (int run = 1; run <= runs; ++run) {
         const QString path = dir.filePath(QStringLiteral("handoff_%1.txt").arg(run));
         QFile file(path);
@@ -118,10 +118,10 @@ int main(int argc, char **argv)
             return 1;
         file.close();
 
-        const int before = form->documents().count();
+        const int before = window->documents().count();
         watch.known.clear();
         for (int i = 0; i < kMaxDocs; ++i) {
-            const DocumentSlot &doc = form->documents().slot(i);
+            const DocumentSlot &doc = window->documents().slot(i);
             if (doc.editor)
                 watch.known.insert(doc.editor);
         }
@@ -151,8 +151,8 @@ int main(int argc, char **argv)
                 return 1;
             }
         }
-        if (second.exitCode() != 0 || form->documents().count() != before + 1
-            || form->documents().currentDocument()->fileName != path) {
+        if (second.exitCode() != 0 || window->documents().count() != before + 1
+            || window->documents().currentDocument()->fileName != path) {
             std::printf("run %d: the second start did not hand its file over\n", run);
             return 1;
         }

@@ -34,13 +34,13 @@ namespace {
 
 struct Window {
     Application application;
-    MainWindow *form;
+    MainWindow *window;
 
     explicit Window(const QStringList &files)
         : application(files)
-        , form(&application.mainWindow())
+        , window(&application.mainWindow())
     {
-        form->resize(1000, 700);
+        window->resize(1000, 700);
         application.show();
         QApplication::processEvents();
     }
@@ -60,39 +60,41 @@ bool waitFor(Done done, int ms = 60000)
     return true;
 }
 
-QString panels(const MainWindow &form)
+QString panels(const MainWindow &window)
 {
-    return form.documentStatusBar()->panel(0)->text() + u'|' + form.documentStatusBar()->panel(1)->text() + u'|' + form.documentStatusBar()->panel(2)->text();
+    const DocumentStatusBar *bar = window.documentStatusBar();
+    return bar->panel(0)->text() + u'|' + bar->panel(1)->text() + u'|' + bar->panel(2)->text();
 }
 
 // Types up to count characters at the end of the current document (fewer, but at least
 // five, when they take more than 20 s); prints the mean and the slowest time from key
 // press to a repainted status bar.
-void typeKeys(MainWindow &form, const char *name, int count)
+void typeKeys(MainWindow &window, const char *name, int count)
 {
     QElapsedTimer total;
     total.start();
-    TextEditor *editor = form.documents().currentDocument()->editor;
+    TextEditor *editor = window.documents().currentDocument()->editor;
     editor->setFocus();
     editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     QApplication::processEvents();
     std::vector<double> micros;
     QElapsedTimer timer;
     for (int i = 0; i < count && (i < 5 || total.elapsed() < 20000); ++i) {
-        const QString before = form.documentStatusBar()->panel(1)->text();
-        const QString position = form.documentStatusBar()->panel(0)->text();
+        const QString before = window.documentStatusBar()->panel(1)->text();
+        const QString position = window.documentStatusBar()->panel(0)->text();
         timer.start();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ж"));
         QApplication::sendEvent(editor, &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ж"));
         QApplication::sendEvent(editor, &release);
         if (!waitFor([&] {
-                return form.documentStatusBar()->panel(1)->text() != before && form.documentStatusBar()->panel(0)->text() != position;
+                const DocumentStatusBar *bar = window.documentStatusBar();
+                return bar->panel(1)->text() != before && bar->panel(0)->text() != position;
             }, 60000)) {
-            std::printf("%-30s the status bar did not change after key %d: %s\n", name, i + 1, qPrintable(panels(form)));
+            std::printf("%-30s the status bar did not change after key %d: %s\n", name, i + 1, qPrintable(panels(window)));
             return;
         }
-        form.statusBar()->repaint();
+        window.statusBar()->repaint();
         micros.push_back(double(timer.nsecsElapsed()) / 1e3);
     }
     std::sort(micros.begin(), micros.end());
@@ -102,29 +104,29 @@ void typeKeys(MainWindow &form, const char *name, int count)
     std::printf("%-30s %4d keys: mean %8.1f us, median %8.1f us, slowest %8.1f us\n", name, int(micros.size()),
                 sum / double(micros.size()),
                 micros[micros.size() / 2], micros.back());
-    std::printf("%-30s status bar: %s\n", "", qPrintable(panels(form)));
+    std::printf("%-30s status bar: %s\n", "", qPrintable(panels(window)));
     std::fflush(stdout);
 }
 
 int keys(const QString &path)
 {
-    Window window({});
-    MainWindow &form = *window.form;
-    if (!form.documents().currentDocument() && !form.documents().newDocument()) {
+    Window program({});
+    MainWindow &window = *program.window;
+    if (!window.documents().currentDocument() && !window.documents().newDocument()) {
         std::printf("no document\n");
         return 1;
     }
-    typeKeys(form, "empty document", 300);
+    typeKeys(window, "empty document", 300);
 
     QElapsedTimer timer;
     timer.start();
-    if (!form.documents().newDocument() || !form.documents().loadIntoNewest(path)) {
+    if (!window.documents().newDocument() || !window.documents().loadIntoNewest(path)) {
         std::printf("could not open %s\n", qPrintable(path));
         return 1;
     }
     QApplication::processEvents();
-    std::printf("%-30s %.3f s, %s\n", "open", double(timer.nsecsElapsed()) / 1e9, qPrintable(panels(form)));
-    typeKeys(form, "at the end of the file", 300);
+    std::printf("%-30s %.3f s, %s\n", "open", double(timer.nsecsElapsed()) / 1e9, qPrintable(panels(window)));
+    typeKeys(window, "at the end of the file", 300);
     std::printf("peak memory %ld MB; a screen reader interface %s\n", peakMegabytes(),
                 QAccessible::isActive() ? "was active" : "was not active");
     return 0;
@@ -152,21 +154,21 @@ int tabs(int count, int megabytes, const QString &dir)
 
     QElapsedTimer timer;
     timer.start();
-    Window window(files);
-    MainWindow &form = *window.form;
-    if (!waitFor([&] { return form.documents().count() == count; })) {
-        std::printf("only %d of %d documents opened\n", form.documents().count(), count);
+    Window program(files);
+    MainWindow &window = *program.window;
+    if (!waitFor([&] { return window.documents().count() == count; })) {
+        std::printf("only %d of %d documents opened\n", window.documents().count(), count);
         return 1;
     }
     // Show every tab once, as a user looking through them would.
     for (int i = 0; i < count; ++i) {
-        form.documents().tabBar()->setCurrentIndex(i);
+        window.documents().tabBar()->setCurrentIndex(i);
         QApplication::processEvents();
-        form.documents().currentDocument()->editor->grab();
+        window.documents().currentDocument()->editor->grab();
     }
     QApplication::processEvents();
     std::printf("%d tabs of %d MB: opened and shown in %.3f s, %d documents, peak memory %ld MB\n", count, megabytes,
-                double(timer.nsecsElapsed()) / 1e9, form.documents().count(), peakMegabytes());
+                double(timer.nsecsElapsed()) / 1e9, window.documents().count(), peakMegabytes());
     return 0;
 }
 

@@ -70,6 +70,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     m_toolsPanel = std::make_unique<ToolsPanel>(*m_documents, this);
     addDockWidget(Qt::LeftDockWidgetArea, m_toolsPanel->dock);
     m_editCommands = new EditCommands(*m_commands, *m_documents, this);
+    connect(m_editorMenu, &QMenu::aboutToShow, m_editCommands, &EditCommands::updateActions);
     bindCommands();
     m_editCommands->updateActions();
 

@@ -10,7 +10,7 @@
 #include <QtEndian>
 #include <QtTest>
 
-class TestForm3 : public QObject {
+class TestSettingsFile : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -42,36 +42,36 @@ qint32 intAt(const QByteArray &bytes, int offset)
 
 } // namespace
 
-void TestForm3::init()
+void TestSettingsFile::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     setProgramDir(m_dir->path());
 }
 
-QByteArray TestForm3::fileBytes() const
+QByteArray TestSettingsFile::fileBytes() const
 {
     QFile file(path());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void TestForm3::writeSettings(const QByteArray &bytes)
+void TestSettingsFile::writeSettings(const QByteArray &bytes)
 {
     QFile file(path());
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
 
-void TestForm3::noFileGivesDesignedValuesAndWritesWindowBlock()
+void TestSettingsFile::noFileGivesDesignedValuesAndWritesWindowBlock()
 {
     {
         Application app({});
-        MainWindow &form = app.mainWindow();
-        const OptionsDialog &form3 = app.optionsDialog();
-        QCOMPARE(form3.settings.MaxUndo, 1024);
-        QCOMPARE(form3.settings.EditorColor, clWhite);
-        QCOMPARE(form3.settings.EscAction, 2);
+        MainWindow &window = app.mainWindow();
+        const OptionsDialog &options = app.optionsDialog();
+        QCOMPARE(options.settings.MaxUndo, 1024);
+        QCOMPARE(options.settings.EditorColor, clWhite);
+        QCOMPARE(options.settings.EscAction, 2);
         QVERIFY(!QFile::exists(path()));
-        QCOMPARE(form.outerBounds(), QRect(226, 162, 573, 455));
+        QCOMPARE(window.outerBounds(), QRect(226, 162, 573, 455));
     }
     const QByteArray bytes = fileBytes();
     QCOMPARE(bytes.size(), 536);
@@ -83,7 +83,7 @@ void TestForm3::noFileGivesDesignedValuesAndWritesWindowBlock()
     QCOMPARE(bytes.mid(533, 3), QByteArray(3, '\0'));
 }
 
-void TestForm3::windowBlockAppliedAndStoredBack()
+void TestSettingsFile::windowBlockAppliedAndStoredBack()
 {
     QByteArray bytes(600, '\0');
     putInt(bytes, 0, 100);
@@ -98,13 +98,13 @@ void TestForm3::windowBlockAppliedAndStoredBack()
     writeSettings(bytes);
     {
         Application app({});
-        MainWindow &form = app.mainWindow();
-        const OptionsDialog &form3 = app.optionsDialog();
-        QCOMPARE(form.outerBounds(), QRect(100, 120, 700, 500));
-        QCOMPARE(form3.settings.MaxUndo, 77);
-        QCOMPARE(form3.settings.TabColor, rgbColor(255, 0, 0));
-        QCOMPARE(form3.settings.ShowExtension, 1);
-        form.setOuterBounds(QRect(50, 60, 800, 600));
+        MainWindow &window = app.mainWindow();
+        const OptionsDialog &options = app.optionsDialog();
+        QCOMPARE(window.outerBounds(), QRect(100, 120, 700, 500));
+        QCOMPARE(options.settings.MaxUndo, 77);
+        QCOMPARE(options.settings.TabColor, rgbColor(255, 0, 0));
+        QCOMPARE(options.settings.ShowExtension, 1);
+        window.setOuterBounds(QRect(50, 60, 800, 600));
     }
     const QByteArray after = fileBytes();
     QCOMPARE(after.size(), 600);
@@ -116,7 +116,7 @@ void TestForm3::windowBlockAppliedAndStoredBack()
     QCOMPARE(after.mid(536), bytes.mid(536));
 }
 
-void TestForm3::shortFileKeepsDesignedEditorBlock()
+void TestSettingsFile::shortFileKeepsDesignedEditorBlock()
 {
     QByteArray bytes(536, '\0');
     putInt(bytes, 0, 10);
@@ -125,15 +125,15 @@ void TestForm3::shortFileKeepsDesignedEditorBlock()
     putInt(bytes, 12, 600);
     writeSettings(bytes);
     Application app({});
-    MainWindow &form = app.mainWindow();
-    const OptionsDialog &form3 = app.optionsDialog();
-    QCOMPARE(form.outerBounds(), QRect(10, 20, 700, 600));
-    QCOMPARE(form3.settings.MaxUndo, 1024);
-    QCOMPARE(form3.settings.RightEdge, 80);
-    QCOMPARE(form3.settings.SelectionBackground, clHighlight);
+    MainWindow &window = app.mainWindow();
+    const OptionsDialog &options = app.optionsDialog();
+    QCOMPARE(window.outerBounds(), QRect(10, 20, 700, 600));
+    QCOMPARE(options.settings.MaxUndo, 1024);
+    QCOMPARE(options.settings.RightEdge, 80);
+    QCOMPARE(options.settings.SelectionBackground, clHighlight);
 }
 
-void TestForm3::randomFileKeepsWindowOnDesktop_data()
+void TestSettingsFile::randomFileKeepsWindowOnDesktop_data()
 {
     QTest::addColumn<quint32>("seed");
     for (quint32 seed : {1u, 2u, 3u, 4u})
@@ -141,7 +141,7 @@ void TestForm3::randomFileKeepsWindowOnDesktop_data()
 }
 
 // A settings.cfg of random bytes: the window opens whole on the desktop.
-void TestForm3::randomFileKeepsWindowOnDesktop()
+void TestSettingsFile::randomFileKeepsWindowOnDesktop()
 {
     QFETCH(quint32, seed);
     QRandomGenerator random(seed);
@@ -150,8 +150,8 @@ void TestForm3::randomFileKeepsWindowOnDesktop()
         b = char(random.bounded(256));
     writeSettings(bytes);
     Application app({});
-    const MainWindow &form = app.mainWindow();
-    const QRect bounds = form.outerBounds();
+    const MainWindow &window = app.mainWindow();
+    const QRect bounds = window.outerBounds();
     const QRect desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry();
     QVERIFY2(bounds.width() >= 100 && bounds.height() >= 100, qPrintable(QString::number(bounds.width())));
     // All of it within reach, title bar and close button included.
@@ -159,5 +159,5 @@ void TestForm3::randomFileKeepsWindowOnDesktop()
                                                       .arg(bounds.width()).arg(bounds.height())));
 }
 
-QTEST_MAIN(TestForm3)
-#include "tst_form3.moc"
+QTEST_MAIN(TestSettingsFile)
+#include "tst_settings_file.moc"

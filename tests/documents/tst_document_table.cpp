@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestDocTable : public QObject, private FormFixture {
+class TestDocumentTable : public QObject, private FormFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -36,19 +36,19 @@ private:
 
 };
 
-void TestDocTable::init()
+void TestDocumentTable::init()
 {
     initFixture();
 }
 
-void TestDocTable::cleanup()
+void TestDocumentTable::cleanup()
 {
     cleanupFixture();
 }
 
 
 
-QStringList TestDocTable::fileNames() const
+QStringList TestDocumentTable::fileNames() const
 {
     QStringList names;
     for (int i = 0; i < kMaxDocs; ++i)
@@ -58,12 +58,12 @@ QStringList TestDocTable::fileNames() const
     return names;
 }
 
-void TestDocTable::clickClose()
+void TestDocumentTable::clickClose()
 {
     QTest::mouseClick(m_window->documents().tabBar(), Qt::LeftButton, {}, m_window->documents().tabBar()->closeButtonRect().center());
 }
 
-void TestDocTable::startsWithOneUntitledTab()
+void TestDocumentTable::startsWithOneUntitledTab()
 {
     start();
     QCOMPARE(m_window->documents().tabBar()->count(), 1);
@@ -83,7 +83,7 @@ void TestDocTable::startsWithOneUntitledTab()
     QCOMPARE(m_window->documentStatusBar()->panel(2)->text(), QStringLiteral(" Default"));
 }
 
-void TestDocTable::startupOpensArguments()
+void TestDocumentTable::startupOpensArguments()
 {
     const QString a = writeFile("a.txt", "alpha");
     const QString b = writeFile("b.pas", "beta");
@@ -94,7 +94,7 @@ void TestDocTable::startupOpensArguments()
     QCOMPARE(m_window->documentStatusBar()->panel(1)->text(), QStringLiteral(" 4 байт"));
 }
 
-void TestDocTable::startupStopsAtFailingFile()
+void TestDocumentTable::startupStopsAtFailingFile()
 {
     const QString a = writeFile("a.txt");
     const QString missing = m_dir->filePath("missing.txt");
@@ -104,7 +104,7 @@ void TestDocTable::startupStopsAtFailingFile()
     QCOMPARE(prompts()->asked.size(), 1);
 }
 
-void TestDocTable::tableHoldsThirtyOneDocuments()
+void TestDocumentTable::tableHoldsThirtyOneDocuments()
 {
     start();
     for (int i = 1; i < 31; ++i)
@@ -125,7 +125,7 @@ void TestDocTable::tableHoldsThirtyOneDocuments()
     QCOMPARE(m_window->documents().tabBar()->count(), 31);
 }
 
-void TestDocTable::closingTab_data()
+void TestDocumentTable::closingTab_data()
 {
     QTest::addColumn<int>("selected");
     QTest::addColumn<QStringList>("remaining");
@@ -139,7 +139,7 @@ void TestDocTable::closingTab_data()
     QTest::newRow("last") << 2 << QStringList{"a", "b"} << 1 << "b" << false;
 }
 
-void TestDocTable::closingTab()
+void TestDocumentTable::closingTab()
 {
     QFETCH(int, selected);
     QFETCH(QStringList, remaining);
@@ -171,7 +171,7 @@ void TestDocTable::closingTab()
     QCOMPARE(m_window->documentStatusBar()->panel(1)->text().isEmpty(), panelsEmpty);
 }
 
-void TestDocTable::closingOnlyTab()
+void TestDocumentTable::closingOnlyTab()
 {
     start();
     m_window->documents().slot(0).editor->replaceSelection("typed");
@@ -193,7 +193,7 @@ void TestDocTable::closingOnlyTab()
     QVERIFY(m_window->documents().slot(0).editor->textBytes().isEmpty());
 }
 
-void TestDocTable::captions_data()
+void TestDocumentTable::captions_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("showExtension");
@@ -206,7 +206,7 @@ void TestDocTable::captions_data()
     QTest::newRow("two dots") << "arch.tar.gz" << false << " arch.tar";
 }
 
-void TestDocTable::captions()
+void TestDocumentTable::captions()
 {
     QFETCH(QString, name);
     QFETCH(bool, showExtension);
@@ -218,7 +218,7 @@ void TestDocTable::captions()
     QCOMPARE(m_window->documents().tabBar()->tabText(1), caption);
 }
 
-void TestDocTable::tabOptionsRecaptions()
+void TestDocumentTable::tabOptionsRecaptions()
 {
     const QString a = writeFile("one.txt");
     start({a});
@@ -230,7 +230,7 @@ void TestDocTable::tabOptionsRecaptions()
     QCOMPARE(m_window->documents().tabBar()->tabText(1), QStringLiteral(" Безымянный"));
 }
 
-void TestDocTable::failedLoadKeepsTab()
+void TestDocumentTable::failedLoadKeepsTab()
 {
     start();
     const QString missing = m_dir->filePath("gone.txt");
@@ -248,7 +248,7 @@ void TestDocTable::failedLoadKeepsTab()
              qPrintable(prompts()->asked[0].text));
 }
 
-void TestDocTable::handOffOpensInOrder()
+void TestDocumentTable::handOffOpensInOrder()
 {
     start();
     const QString a = writeFile("a.txt");
@@ -264,7 +264,7 @@ void TestDocTable::handOffOpensInOrder()
     QCOMPARE(m_window->documents().tabBar()->count(), 4);
 }
 
-void TestDocTable::handOffStopsAtFailure()
+void TestDocumentTable::handOffStopsAtFailure()
 {
     start();
     const QString a = writeFile("a.txt");
@@ -278,5 +278,5 @@ void TestDocTable::handOffStopsAtFailure()
     QCOMPARE(m_window->documents().tabBar()->count(), 4);
 }
 
-QTEST_MAIN(TestDocTable)
-#include "tst_doc_table.moc"
+QTEST_MAIN(TestDocumentTable)
+#include "tst_document_table.moc"
