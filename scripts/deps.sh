@@ -9,6 +9,9 @@ packages=(
   xvfb xauth xdotool x11-utils openbox desktop-file-utils
   appstream man-db dpkg-dev file binutils
   dbus at-spi2-core python3-pyatspi
+  # The screen reader check: Orca speaking through speech-dispatcher and espeak-ng, and
+  # setxkbmap for the Russian keyboard layout.
+  orca speech-dispatcher speech-dispatcher-espeak-ng x11-xkb-utils
   clang libclang-rt-14-dev
   # Real files that tst_lexers_system_files colours: Pascal, PHP, JavaScript and CSS,
   # HTML documentation, XML (Perl, C headers and the rest come with the packages above).

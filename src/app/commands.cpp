@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "schemes/new_document.h"
+#include "ui/menu_accessible.h"
 #include "ui/menu_captions.h"
 
 #include <QAction>
@@ -172,6 +173,7 @@ QString commandName(Command id)
 CommandSet::CommandSet(QWidget *owner)
     : m_owner(owner)
 {
+    installMenuItemAccessibility();
     for (const CommandRow &row : kCommands) {
         if (row.id == kNone)
             continue;

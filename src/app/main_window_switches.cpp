@@ -1,14 +1,19 @@
-// The Сервис menu switches of the main window and the Esc key.
+// The Сервис menu switches of the main window, the Esc key and the menu bar's keys.
 #include "app/main_window.h"
 
 #include "app/commands.h"
+#include "documents/document_table.h"
+#include "platform/editor.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QDockWidget>
 #include <QKeyEvent>
+#include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QWindow>
 
@@ -31,7 +36,9 @@ public:
     {
         // A key reaches the platform window once, then its focused control and that
         // control's parents; only the first delivery counts.
-        if (event->type() == QEvent::KeyPress && watched->isWindowType() && ownsWindow(static_cast<QWindow *>(watched))) {
+        // Esc on the menu bar leaves the menus and is no command.
+        if (event->type() == QEvent::KeyPress && watched->isWindowType() && ownsWindow(static_cast<QWindow *>(watched))
+            && !qobject_cast<QMenuBar *>(QApplication::focusWidget())) {
             const auto *key = static_cast<QKeyEvent *>(event);
             m_window.keyPressed(key->key(), key->modifiers());
         }
@@ -54,11 +61,55 @@ private:
     MainWindow &m_window;
 };
 
+// Esc on the menu bar (after Esc closed its menu) gives the focus back to the document
+// when the bar keeps it.
+class MenuBarEscape : public QObject {
+public:
+    MenuBarEscape(QMenuBar *bar, DocumentTable &documents)
+        : QObject(bar)
+        , m_bar(bar)
+        , m_documents(documents)
+    {
+        bar->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            // After the bar has handled the key.
+            QTimer::singleShot(0, this, [this] {
+                const QWidget *focus = QApplication::focusWidget();
+                if ((!focus || focus == m_bar) && !QApplication::activePopupWidget()) {
+                    if (DocumentSlot *doc = m_documents.currentDocument())
+                        doc->editor->setFocus(Qt::MenuBarFocusReason);
+                }
+            });
+        }
+        return false;
+    }
+
+private:
+    QMenuBar *m_bar;
+    DocumentTable &m_documents;
+};
+
 } // namespace
 
 void MainWindow::setUpSwitches()
 {
     new KeyPreview(*this);
+
+    // F10 opens the first menu, as in other desktop programs; no command uses the key.
+    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this] {
+        for (QAction *menu : menuBar()->actions()) {
+            if (menu->isVisible() && menu->isEnabled()) {
+                menuBar()->setActiveAction(menu);
+                return;
+            }
+        }
+    });
+    new MenuBarEscape(menuBar(), *m_documents);
 }
 
 void MainWindow::toggleToolBar()

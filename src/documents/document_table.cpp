@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QShortcut>
 #include <QStackedWidget>
 
 const QString kOpenFilter = QStringLiteral(
@@ -53,6 +54,37 @@ DocumentTable::DocumentTable(QWidget *window, std::function<Prompts &()> prompts
     });
     connect(m_tabBar, &DocumentTabBar::canClose, this, [this](int index, bool &allowed) { allowed = canClose(index); });
     connect(m_tabBar, &DocumentTabBar::tabClose, this, &DocumentTable::removeDocument);
+
+    // Next and previous document from the keyboard, round from the last to the first
+    // as in other tabbed editors. Only while the focus is in a document, so that the
+    // tools panel keeps Ctrl+Tab for its own pages and the editor keeps plain Tab.
+    const auto addSwitch = [this](QList<QKeySequence> keys, int step) {
+        auto *shortcut = new QShortcut(m_editorStack);
+        shortcut->setKeys(keys);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step] { selectNeighbour(step); });
+        // Ctrl+Shift+Tab comes as Tab or as Backtab and may match two of the keys at once.
+        connect(shortcut, &QShortcut::activatedAmbiguously, this, [this, step] { selectNeighbour(step); });
+    };
+    addSwitch({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1);
+    addSwitch({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+               QKeySequence(Qt::CTRL | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+              -1);
+}
+
+void DocumentTable::selectNeighbour(int step)
+{
+    const int n = m_tabBar->count();
+    if (n > 1)
+        m_tabBar->setCurrentIndex((m_tabBar->currentIndex() + step + n) % n);
+}
+
+void DocumentTable::setCaption(int index, const QString &caption)
+{
+    m_tabBar->setTabText(index, caption);
+    // The editor is named after its document, so that focus and "where am I" say it.
+    if (TextEditor *editor = m_slots[index].editor)
+        editor->setAccessibleName(caption.startsWith(u' ') ? caption.mid(1) : caption);
 }
 
 DocumentTable::~DocumentTable() = default;
@@ -92,7 +124,8 @@ bool DocumentTable::newDocument()
     setUpEditor(editor);
     m_editorStack->addWidget(editor);
 
-    m_tabBar->addTab(pictureIcon(Picture::DocumentTab), u' ' + kUntitled);
+    m_tabBar->addTab(pictureIcon(Picture::DocumentTab), QString());
+    setCaption(n, u' ' + kUntitled);
     m_tabBar->setCurrentIndex(n);
     m_tabBar->setTabShowClose(n, true);
     return true;
@@ -125,7 +158,7 @@ bool DocumentTable::loadIntoNewest(const QString &path)
         return false;
     DocumentSlot &doc = m_slots[last];
     doc.fileName = path;
-    m_tabBar->setTabText(last, tabCaptionForPath(path, look().showExtension));
+    setCaption(last, tabCaptionForPath(path, look().showExtension));
 
     // The scheme goes on before the text comes in, so that a large file is read once
     // into a document that keeps styles, instead of being copied into one afterwards.
@@ -278,7 +311,7 @@ bool DocumentTable::saveAsDialogCanClose(QWidget *dialog, int slot, const QStrin
         return true;
     m_slots[slot].fileName = path;
     markSaved(slot);
-    m_tabBar->setTabText(slot, tabCaptionForPath(path, look().showExtension));
+    setCaption(slot, tabCaptionForPath(path, look().showExtension));
     *saved = true;
     return true;
 }
@@ -356,5 +389,5 @@ void DocumentTable::applyTabOptions(StoredColor color, StoredColor colorTo, Stor
     m_tabBar->setSelectedColors(color, colorTo);
     m_tabBar->setHoverColors(hover, hoverTo);
     for (int i = 0; i < m_tabBar->count(); ++i)
-        m_tabBar->setTabText(i, tabCaptionForName(m_slots[i].fileName, showExtension));
+        setCaption(i, tabCaptionForName(m_slots[i].fileName, showExtension));
 }

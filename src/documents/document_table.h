@@ -79,6 +79,9 @@ public:
     void applyTabOptions(StoredColor color, StoredColor colorTo, StoredColor hover, StoredColor hoverTo,
                          bool showExtension);
 
+    // Selects the document step tabs further on, round from the last to the first.
+    void selectNeighbour(int step);
+
 signals:
     // A new editor, set up, before its tab is added.
     void editorCreated(TextEditor *editor);
@@ -90,6 +93,8 @@ signals:
 
 private:
     void setUpEditor(TextEditor *editor);
+    // Tab index's caption, also the accessible name of its editor.
+    void setCaption(int index, const QString &caption);
     void showDocument(int index);
     void removeDocument(int index);
     void documentChanged();

@@ -98,12 +98,18 @@ void TextEditor::notifyAccessibleCaret()
     const qint64 caret = call(SCI_GETCURRENTPOS);
     QAccessibleTextCursorEvent moved(this, EditorAccessible::offsetOf(*this, caret));
     QAccessible::updateAccessibility(&moved);
+    // Every change of the selection is announced, its removal too (an empty selection
+    // at the caret), also when the caret stays where it was.
     const qint64 anchor = call(SCI_GETANCHOR);
-    if (anchor != caret) {
-        QAccessibleTextSelectionEvent selected(this, EditorAccessible::offsetOf(*this, qMin(anchor, caret)),
-                                               EditorAccessible::offsetOf(*this, qMax(anchor, caret)));
+    const std::pair<qint64, qint64> selection{qMin(anchor, caret), qMax(anchor, caret)};
+    const bool wasEmpty = m_announcedSelection.first == m_announcedSelection.second;
+    if (selection != m_announcedSelection && !(wasEmpty && anchor == caret)) {
+        QAccessibleTextSelectionEvent selected(this, EditorAccessible::offsetOf(*this, selection.first),
+                                               EditorAccessible::offsetOf(*this, selection.second));
+        selected.setCursorPosition(EditorAccessible::offsetOf(*this, caret));
         QAccessible::updateAccessibility(&selected);
     }
+    m_announcedSelection = selection;
 }
 
 EditorOptions TextEditor::options() const { return m_options; }

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QStringList>
 #include <array>
+#include <utility>
 #include <cstdint>
 
 class EditorGutter;
@@ -229,6 +230,8 @@ private:
     qint64 m_eolCharCount = 0;
     int m_rightEdge = 0;
     bool m_clampingCaret = false;
+    // The selection last announced to screen readers, in engine positions.
+    std::pair<qint64, qint64> m_announcedSelection{0, 0};
     QFont m_font;
     QColor m_textColor;
     EditorGutter *m_gutter = nullptr;

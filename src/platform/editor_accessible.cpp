@@ -24,8 +24,8 @@ int lineOffset(const TextEditor &editor, long line)
     return int(send(editor, Sci::SCI_INDEXPOSITIONFROMLINE, line, Sci::SC_LINECHARACTERINDEX_UTF16));
 }
 
-// Word items: runs of letters, digits and "_", runs of spaces and tabs, and each other
-// character alone.
+// Word items: runs of letters, digits and "_", and each other character alone, each with
+// the spaces and tabs after it.
 int charClass(QChar ch)
 {
     if (ch.isLetterOrNumber() || ch == u'_')
@@ -89,8 +89,15 @@ int EditorAccessible::characterCount() const { return unitCount(*editor()); }
 QString EditorAccessible::text(int startOffset, int endOffset) const
 {
     const TextEditor &e = *editor();
+    const int count = characterCount();
+    startOffset = qBound(0, startOffset, count);
+    endOffset = endOffset < 0 ? count : qMin(endOffset, count);
+    // A long range (a whole large document selected) is answered with its first
+    // kMaxTextLength units: a reader speaks no more than that, and the whole range
+    // would hold up the editor and the reader for seconds.
+    endOffset = int(qMin(qint64(endOffset), qint64(startOffset) + kMaxTextLength));
     const qint64 from = positionOf(e, startOffset);
-    const qint64 to = positionOf(e, qMin(endOffset < 0 ? characterCount() : endOffset, characterCount()));
+    const qint64 to = positionOf(e, endOffset);
     if (to <= from)
         return {};
     const auto *bytes = reinterpret_cast<const char *>(send(e, Sci::SCI_GETRANGEPOINTER, from, to - from));
@@ -107,10 +114,18 @@ std::pair<int, int> EditorAccessible::itemAt(int offset, QAccessible::TextBounda
         return {count, count};
     const long lines = send(e, Sci::SCI_GETLINECOUNT);
     const long line = send(e, Sci::SCI_LINEFROMINDEXPOSITION, offset, Sci::SC_LINECHARACTERINDEX_UTF16);
-    const int first = lineOffset(e, line);
-    const int last = line + 1 < lines ? lineOffset(e, line + 1) : count;
-    if (boundaryType != QAccessible::CharBoundary && boundaryType != QAccessible::WordBoundary)
-        return {first, last};
+    int first = lineOffset(e, line);
+    int last = line + 1 < lines ? lineOffset(e, line + 1) : count;
+    if (boundaryType != QAccessible::CharBoundary && boundaryType != QAccessible::WordBoundary) {
+        // A very long line is read in pieces, so that no answer grows with the line.
+        if (last - first <= kMaxLineLength)
+            return {first, last};
+        const int piece = first + (offset - first) / kMaxLineLength * kMaxLineLength;
+        return {piece, int(qMin(qint64(last), qint64(piece) + kMaxLineLength))};
+    }
+    // Characters and words are looked for near offset only.
+    first = qMax(first, offset - kWordWindow);
+    last = qMin(last, offset + kWordWindow);
     const QString chars = text(first, last);
     const qsizetype at = offset - first;
     const auto isBreak = [](QChar ch) { return ch == u'\r' || ch == u'\n'; };
@@ -123,14 +138,27 @@ std::pair<int, int> EditorAccessible::itemAt(int offset, QAccessible::TextBounda
     }
     if (boundaryType == QAccessible::CharBoundary)
         return {offset, offset + 1};
-    const int kind = charClass(chars[at]);
-    if (kind == 3)
-        return {offset, offset + 1};
+    // A word runs from its start to the start of the next, so the spaces after it are
+    // its own; only spaces that open a line stand alone.
+    const auto isSpace = [&](qsizetype i) { return charClass(chars[i]) == 2; };
     qsizetype start = at;
-    qsizetype end = at + 1;
-    while (start > 0 && charClass(chars[start - 1]) == kind && !isBreak(chars[start - 1]))
-        --start;
-    while (end < chars.size() && charClass(chars[end]) == kind && !isBreak(chars[end]))
+    if (isSpace(at)) {
+        while (start > 0 && isSpace(start - 1))
+            --start;
+        if (start > 0)
+            --start;  // spaces after a word: back to that word's last character
+    }
+    qsizetype end = start + 1;
+    if (!isSpace(start)) {
+        const int kind = charClass(chars[start]);
+        if (kind == 1) {
+            while (start > 0 && charClass(chars[start - 1]) == 1)
+                --start;
+            while (end < chars.size() && charClass(chars[end]) == 1)
+                ++end;
+        }
+    }
+    while (end < chars.size() && isSpace(end))
         ++end;
     return {first + int(start), first + int(end)};
 }
@@ -241,8 +269,13 @@ void EditorAccessible::scrollToSubstring(int startIndex, int endIndex)
     send(e, Sci::SCI_SCROLLRANGE, positionOf(e, endIndex), positionOf(e, startIndex));
 }
 
+// The editor reports no text attributes, so the run of equal attributes holding offset
+// is its whole line. A reader splits what it speaks at run ends: an empty run would cut
+// the line short and make it ask again for every character.
 QString EditorAccessible::attributes(int offset, int *startOffset, int *endOffset) const
 {
-    *startOffset = *endOffset = offset;
+    const auto run = itemAt(qMax(0, offset), QAccessible::LineBoundary);
+    *startOffset = run.first;
+    *endOffset = run.second;
     return {};
 }

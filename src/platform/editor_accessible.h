@@ -9,7 +9,8 @@ class TextEditor;
 // What a screen reader sees of an editor: its text, caret and selection in UTF-16
 // offsets. Offsets and engine positions are converted through the engine's per-line
 // character index, so no request counts characters from the start of a large text;
-// character, word and line requests look at the line holding the offset only.
+// character, word and line requests look at the line holding the offset only, and
+// no request answers more than a bounded length, whatever the document's size.
 class EditorAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit EditorAccessible(TextEditor *editor);
@@ -36,6 +37,13 @@ public:
     int offsetAtPoint(const QPoint &point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int *startOffset, int *endOffset) const override;
+
+    // The most a text request answers, from its start.
+    static constexpr int kMaxTextLength = 1 << 20;
+    // Lines longer than this are line items in pieces of this length.
+    static constexpr int kMaxLineLength = 1 << 16;
+    // How far from the offset a character or word item is looked for.
+    static constexpr int kWordWindow = 1 << 12;
 
     // Offsets of engine positions and back, for the editor's change events too.
     static int offsetOf(const TextEditor &editor, qint64 position);

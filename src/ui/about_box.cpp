@@ -96,6 +96,12 @@ AboutBox::AboutBox(QWidget *parent)
     okButton->setAccessibleName(QStringLiteral("OK"));
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, &AboutBox::accept);
+
+    // The box's texts in one, so that a screen reader says them as the box opens, where
+    // the focus lands on OK.
+    setAccessibleDescription(QStringLiteral("Tavrilex, Version 1.5. Адрес для ваших замечаний: %1. "
+                                            "Информация и новые версии: %2. %3.")
+                                 .arg(kMailCaption, kSiteCaption, settingsPlace->text()));
 }
 
 void AboutBox::buildPanel()

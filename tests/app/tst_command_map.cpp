@@ -8,6 +8,7 @@
 #include "settings/options_dialog.h"
 #include "../common/form_fixture.h"
 
+#include <QAccessible>
 #include <QActionGroup>
 #include <QClipboard>
 #include <QDialog>
@@ -40,6 +41,11 @@ private slots:
     void menuShortcutsWinOverEditorKeys();
     void newDocumentCommands();
     void editActionsFollowFocusedEditor();
+    void menuItemDescriptions_data();
+    void menuItemDescriptions();
+    void contextMenuItemsAreOnShow();
+    void f10OpensTheFirstMenu();
+    void escapeFromTheMenuBarReturnsToTheText();
 };
 
 namespace {
@@ -426,6 +432,92 @@ void TestCommandMap::editActionsFollowFocusedEditor()
     m_window->commands().action(Command::Redo)->trigger();
     QVERIFY(editor->textBytes().isEmpty());
     QVERIFY(!m_window->commands().action(Command::Redo)->isEnabled());
+}
+
+void TestCommandMap::menuItemDescriptions_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("shortcut") << int(Command::Open) << "Открыть..." << "Ctrl+O";
+    QTest::newRow("switch, checked") << int(Command::ShowToolBar) << "Панель инструментов" << "";
+    QTest::newRow("switch, unchecked") << int(Command::StayOnTop) << "Поверх остальных окон" << "не отмечено";
+    QTest::newRow("option, unchecked") << int(Command::EscExits) << "Выйти" << "не выбрано";
+    QTest::newRow("option, checked") << int(Command::EscDoesNothing) << "Без действия" << "";
+    QTest::newRow("submenu") << int(Command::NewMenu) << "Создать" << "подменю";
+}
+
+// What a screen reader says of a menu item beside its name: the shortcut, a switch or
+// option that is off, a submenu.
+void TestCommandMap::menuItemDescriptions()
+{
+    QFETCH(int, command);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QAction *action = m_window->commands().action(Command(command));
+    QAccessibleInterface *item = QAccessible::queryAccessibleInterface(action);
+    QVERIFY(item);
+    QCOMPARE(item->role(), QAccessible::MenuItem);
+    QCOMPARE(item->text(QAccessible::Name), name);
+    QCOMPARE(item->text(QAccessible::Description), description);
+    QCOMPARE(item->state().checked, action->isChecked());
+}
+
+// The context menu shares its actions with "Правка": its items, read through the
+// context menu on show, must say they are on show there and lie inside it.
+void TestCommandMap::contextMenuItemsAreOnShow()
+{
+    QMenu *context = m_window->editorMenu();
+    context->popup(m_window->mapToGlobal(QPoint(100, 100)));
+    QVERIFY(QTest::qWaitForWindowExposed(context));
+    QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(context);
+    QAccessibleInterface *copy = nullptr;
+    for (int i = 0; i < menu->childCount(); ++i) {
+        if (menu->child(i)->object() == m_window->commands().action(Command::Copy))
+            copy = menu->child(i);
+    }
+    QVERIFY(copy);
+    QCOMPARE(copy->parent()->object(), context);
+    QVERIFY(!copy->state().invisible);
+    QVERIFY(context->geometry().contains(copy->rect()));
+    QCOMPARE(copy->rect(), context->actionGeometry(m_window->commands().action(Command::Copy))
+                               .translated(context->mapToGlobal(QPoint(0, 0))));
+    context->hide();
+    // Hidden again, the item answers for "Правка", where it is not on show either.
+    QVERIFY(copy->state().invisible);
+    QCOMPARE(copy->parent()->object(), m_window->commands().menu(Command::EditMenu));
+}
+
+void TestCommandMap::f10OpensTheFirstMenu()
+{
+    TextEditor *editor = m_window->documents().currentDocument()->editor;
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+    QTest::keyClick(editor, Qt::Key_F10);
+    QMenu *file = m_window->commands().menu(Command::FileMenu);
+    QTRY_VERIFY(file->isVisible());
+    QCOMPARE(m_window->menuBar()->activeAction(), file->menuAction());
+    QVERIFY(editor->textBytes().isEmpty());
+    file->hide();
+}
+
+// Alt+В opens "Вид"; Esc closes it and leaves the menu bar with the focus, and the next
+// Esc gives the focus back to the text.
+void TestCommandMap::escapeFromTheMenuBarReturnsToTheText()
+{
+    TextEditor *editor = m_window->documents().currentDocument()->editor;
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+    const auto cyrillicVe = Qt::Key(0x412);  // В, the key of "Вид"
+    QTest::sendKeyEvent(QTest::Press, editor, cyrillicVe, QStringLiteral("в"), Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Release, editor, cyrillicVe, QStringLiteral("в"), Qt::AltModifier);
+    QMenu *view = m_window->commands().menu(Command::ViewMenu);
+    QTRY_VERIFY(view->isVisible());
+    QTest::keyClick(view, Qt::Key_Escape);
+    QTRY_VERIFY(!view->isVisible());
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+    QVERIFY(m_window->isVisible());
 }
 
 QTEST_MAIN(TestCommandMap)

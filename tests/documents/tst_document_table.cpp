@@ -5,6 +5,7 @@
 #include "settings/options_dialog.h"
 #include "../common/form_fixture.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -29,6 +30,9 @@ private slots:
     void failedLoadKeepsTab();
     void handOffOpensInOrder();
     void handOffStopsAtFailure();
+    void editorsAreNamedAfterDocuments();
+    void switchingDocumentsByKey_data();
+    void switchingDocumentsByKey();
 
 private:
     QStringList fileNames() const;
@@ -216,6 +220,7 @@ void TestDocumentTable::captions()
     QVERIFY(m_window->documents().newDocument());
     QVERIFY(m_window->documents().loadIntoNewest(writeFile(name)));
     QCOMPARE(m_window->documents().tabBar()->tabText(1), caption);
+    QCOMPARE(m_window->documents().slot(1).editor->accessibleName(), caption.mid(1));
 }
 
 void TestDocumentTable::tabOptionsRecaptions()
@@ -276,6 +281,81 @@ void TestDocumentTable::handOffStopsAtFailure()
     // The next hand-off is handled normally.
     m_window->receiveHandOff(a + ';');
     QCOMPARE(m_window->documents().tabBar()->count(), 4);
+}
+
+// A screen reader names the focused editor after its document: new, opened, saved
+// under another name, and after the captions change in the options.
+void TestDocumentTable::editorsAreNamedAfterDocuments()
+{
+    const QString a = writeFile("one.txt");
+    start({a});
+    DocumentTable &documents = m_window->documents();
+    QVERIFY(documents.newDocument());
+    const auto nameOf = [&](int i) { return documents.slot(i).editor->accessibleName(); };
+    QCOMPARE(nameOf(0), QStringLiteral("one"));
+    QCOMPARE(nameOf(1), QStringLiteral("Безымянный"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(documents.slot(1).editor)->text(QAccessible::Name),
+             QStringLiteral("Безымянный"));
+
+    prompts()->saveAnswers = {m_dir->filePath("Письмо.txt")};
+    documents.saveCurrentAs();
+    QCOMPARE(nameOf(1), QStringLiteral("Письмо"));
+
+    m_options->settings.ShowExtension = 1;
+    m_options->applyTabOptions();
+    QCOMPARE(nameOf(0), QStringLiteral("one.txt"));
+    QCOMPARE(nameOf(1), QStringLiteral("Письмо.txt"));
+
+    // Closing the first document leaves each editor its own name.
+    documents.tabBar()->setCurrentIndex(0);
+    clickClose();
+    QCOMPARE(documents.tabBar()->count(), 1);
+    QCOMPARE(nameOf(0), QStringLiteral("Письмо.txt"));
+}
+
+void TestDocumentTable::switchingDocumentsByKey_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("to");
+    const int ctrl = Qt::ControlModifier;
+    const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    QTest::newRow("Ctrl+Tab") << 0 << int(Qt::Key_Tab) << ctrl << 1;
+    QTest::newRow("Ctrl+Tab from the last goes round") << 2 << int(Qt::Key_Tab) << ctrl << 0;
+    QTest::newRow("Ctrl+Shift+Tab") << 2 << int(Qt::Key_Backtab) << ctrlShift << 1;
+    QTest::newRow("Ctrl+Shift+Tab from the first goes round") << 0 << int(Qt::Key_Backtab) << ctrlShift << 2;
+    QTest::newRow("Ctrl+PageDown") << 1 << int(Qt::Key_PageDown) << ctrl << 2;
+    QTest::newRow("Ctrl+PageDown from the last goes round") << 2 << int(Qt::Key_PageDown) << ctrl << 0;
+    QTest::newRow("Ctrl+PageUp") << 1 << int(Qt::Key_PageUp) << ctrl << 0;
+    QTest::newRow("Ctrl+PageUp from the first goes round") << 0 << int(Qt::Key_PageUp) << ctrl << 2;
+    QTest::newRow("plain Tab stays and types") << 1 << int(Qt::Key_Tab) << 0 << 1;
+}
+
+// The keys go to the focused editor as a user types them; the next document's editor
+// then has the focus.
+void TestDocumentTable::switchingDocumentsByKey()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, to);
+
+    start();
+    DocumentTable &documents = m_window->documents();
+    QVERIFY(documents.newDocument());
+    QVERIFY(documents.newDocument());
+    documents.tabBar()->setCurrentIndex(from);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    TextEditor *editor = documents.slot(from).editor;
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+
+    QTest::keyClick(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(documents.tabBar()->currentIndex(), to);
+    QCOMPARE(documents.editorStack()->currentWidget(), documents.slot(to).editor);
+    QCOMPARE(QApplication::focusWidget(), documents.slot(to).editor);
+    QCOMPARE(editor->textBytes(), from == to ? QByteArray("\t") : QByteArray());
 }
 
 QTEST_MAIN(TestDocumentTable)

@@ -1,5 +1,6 @@
 #include "platform/cp1251.h"
 #include "platform/editor.h"
+#include "platform/editor_accessible.h"
 
 #include <QAccessible>
 #include <QtTest>
@@ -18,6 +19,11 @@ private slots:
     void caretAndSelection();
     void boundaries_data();
     void boundaries();
+    void wordItemsTileTheLine_data();
+    void wordItemsTileTheLine();
+    void attributeRunIsTheLine_data();
+    void attributeRunIsTheLine();
+    void longRangesAreBounded();
 };
 
 void TestEditorAccessible::editorHasTextInterface()
@@ -91,11 +97,12 @@ void TestEditorAccessible::boundaries_data()
     QTest::newRow("CR LF is one character") << "at" << chars << 21 << "\r\n" << 20 << 22;
     QTest::newRow("character after, a break") << "after" << chars << 19 << "\r\n" << 20 << 22;
     QTest::newRow("character before, a break") << "before" << chars << 22 << "\r\n" << 20 << 22;
-    QTest::newRow("word") << "at" << words << 3 << "Первая" << 0 << 6;
-    QTest::newRow("word: spaces") << "at" << words << 6 << " " << 6 << 7;
-    QTest::newRow("word: punctuation alone") << "at" << words << 13 << "," << 13 << 14;
-    QTest::newRow("word after punctuation") << "after" << words << 13 << " " << 14 << 15;
-    QTest::newRow("word before") << "before" << words << 15 << " " << 14 << 15;
+    QTest::newRow("word with the space after it") << "at" << words << 3 << "Первая " << 0 << 7;
+    QTest::newRow("word: its spaces") << "at" << words << 6 << "Первая " << 0 << 7;
+    QTest::newRow("word: first after the caret's start") << "after" << words << 0 << "строка" << 7 << 13;
+    QTest::newRow("word: punctuation alone, with its space") << "at" << words << 13 << ", " << 13 << 15;
+    QTest::newRow("word after punctuation") << "after" << words << 13 << "слово" << 15 << 20;
+    QTest::newRow("word before") << "before" << words << 15 << ", " << 13 << 15;
     QTest::newRow("word of two letters") << "at" << words << 38 << "ёж" << 37 << 39;
     QTest::newRow("word after, punctuation") << "after" << words << 38 << "»" << 39 << 40;
     QTest::newRow("word after, the break") << "after" << words << 39 << "\r\n" << 40 << 42;
@@ -132,6 +139,129 @@ void TestEditorAccessible::boundaries()
     QCOMPARE(got, expected);
     QCOMPARE(gotStart, start);
     QCOMPARE(gotEnd, end);
+}
+
+void TestEditorAccessible::wordItemsTileTheLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("indented") << "  if (a,b)  x\r\n"
+                              << QStringList{"  ", "if ", "(", "a", ",", "b", ")  ", "x", "\r\n"};
+    QTest::newRow("tabs after a word") << "слово\t\tдва" << QStringList{"слово\t\t", "два"};
+    QTest::newRow("spaces only") << "   \r\n" << QStringList{"   ", "\r\n"};
+    QTest::newRow("spaces at the end") << "end  " << QStringList{"end  "};
+}
+
+// Walking forward word by word from the start gives every item once, no gaps, and each
+// item read at any of its offsets, or backward from its end, is the same item.
+void TestEditorAccessible::wordItemsTileTheLine()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, words);
+
+    TextEditor editor;
+    editor.setTextBytes(cp1251::encode(line));
+    const QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&editor)->textInterface();
+    QStringList walked;
+    int start = -1, end = -1;
+    walked << text->textAtOffset(0, QAccessible::WordBoundary, &start, &end);
+    QCOMPARE(start, 0);
+    while (end < line.size()) {
+        const int previousEnd = end;
+        walked << text->textAfterOffset(start, QAccessible::WordBoundary, &start, &end);
+        QCOMPARE(start, previousEnd);
+        QVERIFY(end > start);
+    }
+    QCOMPARE(walked, words);
+
+    int itemStart = 0;
+    for (const QString &word : words) {
+        for (int at = itemStart; at < itemStart + word.size(); ++at) {
+            QCOMPARE(text->textAtOffset(at, QAccessible::WordBoundary, &start, &end), word);
+            QCOMPARE(start, itemStart);
+        }
+        itemStart += int(word.size());
+        if (itemStart < line.size())
+            QCOMPARE(text->textBeforeOffset(itemStart, QAccessible::WordBoundary, &start, &end), word);
+    }
+}
+
+void TestEditorAccessible::attributeRunIsTheLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::newRow("first line") << kText << 3 << 0 << 22;
+    QTest::newRow("at a line's start") << kText << 22 << 22 << 42;
+    QTest::newRow("on a break") << kText << 41 << 22 << 42;
+    QTest::newRow("empty line") << kText << 42 << 42 << 44;
+    QTest::newRow("last line, its last character") << kText << 52 << 44 << 53;
+    QTest::newRow("at the end") << kText << 53 << 53 << 53;
+    QTest::newRow("long line") << QString(20000, u'ж') + "\r\nx" << 3 << 0 << 20002;
+}
+
+// A reader speaks a line in runs of equal attributes: the run must hold the offset and
+// reach the line's ends, or the line is cut short and read one character at a time.
+void TestEditorAccessible::attributeRunIsTheLine()
+{
+    QFETCH(QString, text);
+    QFETCH(int, offset);
+    QFETCH(int, start);
+    QFETCH(int, end);
+
+    TextEditor editor;
+    editor.setTextBytes(cp1251::encode(text));
+    const QAccessibleTextInterface *iface = QAccessible::queryAccessibleInterface(&editor)->textInterface();
+    int gotStart = -1, gotEnd = -1;
+    QCOMPARE(iface->attributes(offset, &gotStart, &gotEnd), QString());
+    QCOMPARE(gotStart, start);
+    QCOMPARE(gotEnd, end);
+}
+
+// A whole large document selected, or a line of megabytes, is never answered whole:
+// text requests stop after a bounded length, a long line is read in pieces that tile it,
+// and a word inside a huge run of letters is found near its offset.
+void TestEditorAccessible::longRangesAreBounded()
+{
+    constexpr int lineLength = 3 * EditorAccessible::kMaxLineLength + 100;
+    QString line;
+    for (int i = 0; i < lineLength; ++i)
+        line.append(QChar(u'а' + i % 32));
+    const QString big = line + "\r\n" + QString(EditorAccessible::kMaxTextLength, u'ж');
+
+    TextEditor editor;
+    editor.setTextBytes(cp1251::encode(big));
+    const QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&editor)->textInterface();
+    QCOMPARE(text->characterCount(), int(big.size()));
+    const QString all = text->text(0, -1);
+    QCOMPARE(all.size(), EditorAccessible::kMaxTextLength);
+    QVERIFY(all == big.left(EditorAccessible::kMaxTextLength));
+    QCOMPARE(text->text(lineLength - 2, lineLength + 4), big.mid(lineLength - 2, 6));
+
+    // The first line in pieces: each read from one of its offsets, then the next after it.
+    int start = -1, end = -1;
+    QString piece = text->textAtOffset(5, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, 0);
+    QString joined;
+    while (start < lineLength) {
+        QVERIFY(end - start <= EditorAccessible::kMaxLineLength);
+        QVERIFY(piece == big.mid(start, end - start));
+        int runStart = -1, runEnd = -1;
+        text->attributes((start + end) / 2, &runStart, &runEnd);
+        QCOMPARE(runStart, start);
+        QCOMPARE(runEnd, end);
+        joined += piece;
+        piece = text->textAfterOffset(start, QAccessible::LineBoundary, &start, &end);
+    }
+    QVERIFY(joined == line + "\r\n");
+
+    // A word of a million letters: the item holds the offset and stays near it.
+    const int inWord = lineLength + 2 + EditorAccessible::kMaxTextLength / 2;
+    const QString word = text->textAtOffset(inWord, QAccessible::WordBoundary, &start, &end);
+    QVERIFY(start <= inWord && inWord < end);
+    QVERIFY(end - start <= 2 * EditorAccessible::kWordWindow);
+    QCOMPARE(word, QString(end - start, u'ж'));
 }
 
 QTEST_MAIN(TestEditorAccessible)

@@ -4,6 +4,7 @@
 #include "ui/about_box.h"
 #include "ui/splash_screen.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -205,6 +206,11 @@ void TestSplashAbout::aboutControls()
     const QRect needed(label->pos(), label->fontMetrics().boundingRect(caption).size());
     QVERIFY(label->geometry().width() >= needed.width());
     QVERIFY(about.frame->contentsRect().contains(needed));
+
+    // The box's description, said as it opens, holds every caption but the headings' colons.
+    const QString description =
+        QAccessible::queryAccessibleInterface(&about)->text(QAccessible::Description);
+    QVERIFY2(description.contains(caption.chopped(caption.endsWith(u':') ? 1 : 0)), qPrintable(description));
 }
 
 void TestSplashAbout::linksChangeStyleOnHover_data()
