@@ -10,6 +10,8 @@ packages=(
   appstream man-db dpkg-dev file binutils
   dbus at-spi2-core python3-pyatspi
   clang libclang-rt-14-dev
+  # iconv, which tst_code_pages makes its texts with and checks the conversions against.
+  libc-bin
   # Real files that tst_lexers_system_files colours: Pascal, PHP, JavaScript and CSS,
   # HTML documentation, XML (Perl, C headers and the rest come with the packages above).
   fpc-source php-getid3 libphp-adodb libphp-phpmailer libjs-jquery libjs-jquery-ui
