@@ -172,7 +172,11 @@ QStringConverter::Encoding qtEncoding(Encoding encoding)
 ToWindows1251::ToWindows1251(Encoding from, bool repairUtf16Breaks)
     : m_from(from)
     , m_repair(repairUtf16Breaks && (from == Encoding::Utf16LE || from == Encoding::Utf16BE))
-    , m_decoder(qtEncoding(from))
+    // UTF-8 is cut into whole sequences here, so its decoder keeps nothing between pieces.
+    // A byte-order mark always reaches encode(), which drops it only at the very start.
+    , m_decoder(qtEncoding(from), from == Encoding::Utf8
+                                      ? QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom
+                                      : QStringConverter::Flag::ConvertInitialBom)
 {
     if (isSingleByte(from)) {
         for (int b = 0; b < 256; ++b)
@@ -212,46 +216,79 @@ void ToWindows1251::finish(QByteArray &out)
     if (isSingleByte(m_from))
         return;
     // A character cut off at the end of the text is one malformed character.
-    bool cutOff = false;
-    if (m_from == Encoding::Utf8) {
-        const qsizetype n = m_tail.size();
-        for (qsizetype back = 1; back <= n; ++back) {
-            const std::uint8_t b = std::uint8_t(m_tail[n - back]);
-            if ((b & 0xC0) == 0x80)
-                continue;
-            const int length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 1;
-            cutOff = b >= 0x80 && length > back;
-            break;
-        }
-    } else {
-        cutOff = m_fed % 2 != 0;
-    }
+    const bool cutOff = !m_pending.isEmpty() || m_highSurrogate != 0 || (m_from != Encoding::Utf8 && m_fed % 2 != 0);
     if (cutOff) {
         out.append('?');
         ++m_unmappable;
     }
+    m_pending.clear();
+    m_highSurrogate = 0;
 }
+
+namespace {
+
+// How many bytes at the end of utf8 start a sequence that the bytes after them do not
+// complete yet.
+qsizetype unfinishedTail(QByteArrayView utf8)
+{
+    const qsizetype n = utf8.size();
+    for (qsizetype back = 1; back <= qMin<qsizetype>(n, 3); ++back) {
+        const std::uint8_t b = std::uint8_t(utf8[n - back]);
+        if ((b & 0xC0) == 0x80)
+            continue;
+        const int length = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xC2 && b <= 0xDF ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+} // namespace
 
 void ToWindows1251::decodeUnicode(QByteArrayView bytes, QByteArray &out)
 {
     if (bytes.isEmpty())
         return;
     m_fed += bytes.size();
-    m_tail = (m_tail + bytes.last(qMin<qsizetype>(bytes.size(), 3)).toByteArray()).right(3);
-    encode(m_decoder.decode(bytes), out);
+    if (m_from != Encoding::Utf8) {
+        encode(m_decoder.decode(bytes), out);
+        return;
+    }
+    // The decoder only ever sees whole sequences, so that where the pieces end never
+    // changes what a malformed sequence reads as.
+    QByteArray data = m_pending + bytes.toByteArray();
+    const qsizetype keep = unfinishedTail(data);
+    m_pending = data.right(keep);
+    data.chop(keep);
+    encode(m_decoder.decode(data), out);
 }
 
 void ToWindows1251::encode(const QString &text, QByteArray &out)
 {
     const qsizetype at = out.size();
-    out.resize(at + text.size());
+    out.resize(at + text.size() + 1);
     char *dst = out.data() + at;
     const char16_t *src = reinterpret_cast<const char16_t *>(text.constData());
     const char16_t *end = src + text.size();
     while (src < end) {
         char32_t ch = *src++;
-        if (QChar::isHighSurrogate(ch) && src < end && QChar::isLowSurrogate(*src))
-            ch = QChar::surrogateToUcs4(char16_t(ch), *src++);
+        if (m_highSurrogate != 0) {
+            // The pair's first half came at the end of the last piece.
+            if (QChar::isLowSurrogate(ch)) {
+                ch = QChar::surrogateToUcs4(m_highSurrogate, char16_t(ch));
+            } else {
+                *dst++ = '?';
+                ++m_unmappable;
+            }
+            m_highSurrogate = 0;
+        }
+        if (QChar::isHighSurrogate(ch)) {
+            if (src == end) {
+                m_highSurrogate = char16_t(ch);
+                break;
+            }
+            if (QChar::isLowSurrogate(*src))
+                ch = QChar::surrogateToUcs4(char16_t(ch), *src++);
+        }
         // The mark at the very start says only which encoding the text is in.
         if (!m_started) {
             m_started = true;

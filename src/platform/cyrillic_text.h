@@ -46,7 +46,8 @@ private:
     QStringDecoder m_decoder;
     std::array<std::int16_t, 256> m_table{};  // single-byte: the Windows-1251 byte, or -1
     QByteArray m_carry;                       // bytes held back by the break repair
-    QByteArray m_tail;                        // the last bytes decoded, to find a cut-off end
+    QByteArray m_pending;                     // UTF-8: an unfinished sequence at a piece's end
+    char16_t m_highSurrogate = 0;             // a pair's first half at a piece's end
     qint64 m_fed = 0;
     bool m_started = false;
     qint64 m_unmappable = 0;
