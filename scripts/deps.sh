@@ -13,6 +13,8 @@ packages=(
   # setxkbmap for the Russian keyboard layout.
   orca speech-dispatcher speech-dispatcher-espeak-ng x11-xkb-utils
   clang libclang-rt-14-dev
+  # iconv, which tst_code_pages makes its texts with and checks the conversions against.
+  libc-bin
   # Real files that tst_lexers_system_files colours: Pascal, PHP, JavaScript and CSS,
   # HTML documentation, XML (Perl, C headers and the rest come with the packages above).
   fpc-source php-getid3 libphp-adodb libphp-phpmailer libjs-jquery libjs-jquery-ui

@@ -7,6 +7,7 @@
 #include "app/panels_ini.h"
 #include "documents/document_tab_bar.h"
 #include "documents/document_table.h"
+#include "documents/recode_bar.h"
 #include "documents/status_bar.h"
 #include "platform/editor.h"
 #include "platform/program_dir.h"
@@ -127,7 +128,9 @@ void MainWindow::buildLayout()
     layout->setSpacing(0);
     m_documents->tabBar()->setParent(work);
     m_documents->editorStack()->setParent(work);
+    m_documents->recodeBar()->setParent(work);
     layout->addWidget(m_documents->tabBar());
+    layout->addWidget(m_documents->recodeBar());
     layout->addWidget(m_documents->editorStack(), 1);
     setCentralWidget(work);
 
@@ -204,6 +207,9 @@ void MainWindow::bindCommands()
     c.bind(Command::DosToWindows, text, &TextCommands::dosToWindows);
     c.bind(Command::WindowsToDos, text, &TextCommands::windowsToDos);
     c.bind(Command::Koi8ToWindows, text, &TextCommands::koi8ToWindows);
+    c.bind(Command::RecodeFrom, text, &TextCommands::recodeWithDialog);
+    c.bind(Command::SaveUtf8Copy, docs, &DocumentTable::saveCopyAsUtf8);
+    connect(docs, &DocumentTable::recodeRequested, text, &TextCommands::recodeFrom);
     c.bind(Command::ToUpperCase, text, &TextCommands::toUpperCase);
     c.bind(Command::ToLowerCase, text, &TextCommands::toLowerCase);
     c.bind(Command::InsertDate, text, &TextCommands::insertDate);

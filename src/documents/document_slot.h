@@ -16,6 +16,9 @@ struct DocumentSlot {
     QString fileName;
     bool modified = false;
     std::uint8_t schemeIndex = 0;
+    // The encoding (cyrillic::Encoding) the text was recognised in when opened, offered
+    // for conversion until the user acts on the offer; -1 for none.
+    int recodeOffer = -1;
 
     bool isLive() const { return editor != nullptr; }
 };

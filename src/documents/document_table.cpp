@@ -2,7 +2,10 @@
 
 #include "documents/document_tab_bar.h"
 #include "documents/status_bar.h"
+#include "documents/recode_bar.h"
 #include "documents/tab_caption.h"
+#include "platform/cp1251.h"
+#include "platform/cyrillic_text.h"
 #include "platform/editor.h"
 #include "platform/prompts.h"
 #include "ui/menu_captions.h"
@@ -12,8 +15,11 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QSaveFile>
 #include <QShortcut>
 #include <QStackedWidget>
+
+const QString kUtf8CopyFilter = QStringLiteral("UTF-8 без метки BOM|*.*|UTF-8 с меткой BOM|*.*");
 
 const QString kOpenFilter = QStringLiteral(
     "Все файлы (*.*)|*.*|Pascal Files (*.pas;*.pp;*.dpr;*.dpk;*.inc)|*.pas;*.pp;*.dpr;*.dpk;*.inc|"
@@ -47,6 +53,21 @@ DocumentTable::DocumentTable(QWidget *window, std::function<Prompts &()> prompts
     QPalette grey = m_editorStack->palette();
     grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
     m_editorStack->setPalette(grey);
+    m_recodeBar = new RecodeBar(window);
+    connect(m_recodeBar, &RecodeBar::recodeClicked, this, [this] {
+        DocumentSlot *doc = currentDocument();
+        if (!doc || doc->recodeOffer < 0)
+            return;
+        const int encoding = doc->recodeOffer;
+        doc->recodeOffer = -1;
+        showRecodeOffer();
+        emit recodeRequested(encoding);
+    });
+    connect(m_recodeBar, &RecodeBar::closeClicked, this, [this] {
+        if (DocumentSlot *doc = currentDocument())
+            doc->recodeOffer = -1;
+        showRecodeOffer();
+    });
 
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0)
@@ -176,8 +197,27 @@ bool DocumentTable::loadIntoNewest(const QString &path)
         prompts().error(m_window, error);
         return false;
     }
+    recogniseEncoding(doc);
+    if (last == m_tabBar->currentIndex())
+        showRecodeOffer();
     addRecentFile(path, true);
     return true;
+}
+
+// Only the start of the text is looked at, so that opening a large file stays as fast.
+void DocumentTable::recogniseEncoding(DocumentSlot &doc)
+{
+    const QByteArray sample = doc.editor->leadingBytes(2 * cyrillic::kSampleSize + 4, doc.editor->lineBreak());
+    const std::optional<cyrillic::Encoding> encoding = cyrillic::recognise(sample);
+    doc.recodeOffer = encoding ? int(*encoding) : -1;
+}
+
+void DocumentTable::showRecodeOffer()
+{
+    const DocumentSlot *doc = currentDocument();
+    m_recodeBar->offer(doc && doc->recodeOffer >= 0
+                           ? cyrillic::encodingName(cyrillic::Encoding(doc->recodeOffer))
+                           : QString());
 }
 
 bool DocumentTable::openFile(const QString &path)
@@ -209,6 +249,7 @@ void DocumentTable::showDocument(int index)
     if (!editor)
         return;
     m_editorStack->setCurrentWidget(editor);
+    showRecodeOffer();
     editor->setFocus();
     m_statusBar->showDocument(editor);
     emit currentShown(editor);
@@ -227,6 +268,7 @@ void DocumentTable::removeDocument(int index)
     m_slots[i] = DocumentSlot{};
     m_editorStack->removeWidget(closing);
     delete closing;
+    showRecodeOffer();
 }
 
 void DocumentTable::documentChanged()
@@ -296,6 +338,45 @@ bool DocumentTable::saveAs(int slot)
     if (!name.isEmpty())
         m_lastSaveName = name;
     return saved;
+}
+
+void DocumentTable::saveCopyAsUtf8()
+{
+    DocumentSlot *doc = currentDocument();
+    if (!doc)
+        return;
+    int filter = 0;
+    const QString name = prompts().saveFileName(
+        m_window, kUtf8CopyFilter, m_lastCopyName,
+        [this](QWidget *dialog, const QString &path) {
+            if (!QFileInfo::exists(path))
+                return true;
+            const QString question = path + QStringLiteral(" уже существует.") + u'\r' + QStringLiteral("Заменить ?");
+            return prompts().message(dialog ? dialog : m_window, QStringLiteral("Сохранить как"), question,
+                                     QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No)
+                == QMessageBox::Yes;
+        },
+        &filter);
+    if (name.isEmpty())
+        return;
+    m_lastCopyName = name;
+    // Written whole to a temporary file first, like every save, in pieces.
+    QSaveFile file(name);
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok && filter == 1)
+        ok = file.write("\xEF\xBB\xBF", 3) == 3;
+    if (ok) {
+        doc->editor->readTextBytes(doc->editor->lineBreak(), [&](QByteArrayView bytes) {
+            const QByteArray utf8 = cp1251::toUtf8(bytes);
+            if (ok && file.write(utf8) != utf8.size())
+                ok = false;
+        });
+    }
+    if (ok && file.commit())
+        return;
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    prompts().error(m_window, QStringLiteral("Cannot create file \"%1\". %2").arg(name, reason));
 }
 
 bool DocumentTable::saveAsDialogCanClose(QWidget *dialog, int slot, const QString &path, bool *saved)

@@ -9,6 +9,7 @@
 #include <functional>
 
 class DocumentStatusBar;
+class RecodeBar;
 class DocumentTabBar;
 class QAction;
 class QMenu;
@@ -27,6 +28,8 @@ public:
 
     DocumentTabBar *tabBar() const { return m_tabBar; }
     QStackedWidget *editorStack() const { return m_editorStack; }
+    // The offer to convert the selected document from the encoding it looks like.
+    RecodeBar *recodeBar() const { return m_recodeBar; }
 
     // What new editors and tab captions follow.
     void setLook(std::function<DocumentLook()> look) { m_look = std::move(look); }
@@ -60,6 +63,10 @@ public:
     void saveCurrent();
     // "Сохранить Как..." for the current document.
     void saveCurrentAs();
+    // "Сохранить копию в UTF-8...": the text as shown to a new UTF-8 file, with a
+    // byte-order mark when the dialog's second filter is chosen. The document, its name
+    // and its modified state stay as they are.
+    void saveCopyAsUtf8();
     // Save As for slot; true when it was saved.
     bool saveAs(int slot);
     // Runs before the Save As dialog closes on path; the dialog owns the overwrite question.
@@ -90,6 +97,9 @@ signals:
     void currentShown(TextEditor *editor);
     void currentEdited(TextEditor *editor);
     void currentSaved();
+    // "Перекодировать" on the recognition bar: the current document from encoding
+    // (cyrillic::Encoding).
+    void recodeRequested(int encoding);
 
 private:
     void setUpEditor(TextEditor *editor);
@@ -101,6 +111,8 @@ private:
     void caretMoved();
     bool writeDocument(int slot, const QString &path);
     void markSaved(int slot);
+    void recogniseEncoding(DocumentSlot &doc);
+    void showRecodeOffer();
     DocumentLook look() const;
 
     QWidget *m_window;
@@ -108,16 +120,20 @@ private:
     DocumentStatusBar *m_statusBar;
     DocumentTabBar *m_tabBar = nullptr;
     QStackedWidget *m_editorStack = nullptr;
+    RecodeBar *m_recodeBar = nullptr;
     DocumentSlots m_slots;
     std::function<DocumentLook()> m_look;
     DocumentSchemes *m_schemes = nullptr;
     QMenu *m_history = nullptr;
     QString m_lastOpenName;
     QString m_lastSaveName;
+    QString m_lastCopyName;
 };
 
 // The Open and Save As dialogs' filter.
 extern const QString kOpenFilter;
+// The filter of the UTF-8 copy's Save dialog: without and with a byte-order mark.
+extern const QString kUtf8CopyFilter;
 
 // Top-left corner that centres a window of size inner over outer; halves truncate
 // toward zero, so a larger window starts before outer's corner.

@@ -10,6 +10,7 @@
 #include <array>
 #include <utility>
 #include <cstdint>
+#include <functional>
 
 class EditorGutter;
 
@@ -115,6 +116,21 @@ public:
     void setTextBytes(const QByteArray &bytes);
     // Every byte of the text through the table, with the effects of setTextBytes.
     void mapTextBytes(const std::array<std::uint8_t, 256> &table);
+    // Pieces of Windows-1251 bytes, each converted in turn; finish adds what the
+    // conversion held back at the end.
+    struct ByteConversion {
+        std::function<void(QByteArrayView bytes, QByteArray &out)> convert;
+        std::function<void(QByteArray &out)> finish;
+    };
+    // Replaces the whole text by its bytes (every break read as readStyle) through the
+    // conversion, built as a new document whose breaks all take the document's style, in
+    // pieces so that a large text never exists whole as bytes. One undo step, marked
+    // modified, caret at the start; false when the new text could not be built.
+    bool convertText(LineBreak readStyle, const ByteConversion &conversion);
+    // Hands the whole text to take as Windows-1251 bytes in pieces, every break as style.
+    void readTextBytes(LineBreak style, const std::function<void(QByteArrayView)> &take) const;
+    // The first bytes of the text, at most about limit of them, every break as style.
+    QByteArray leadingBytes(qint64 limit, LineBreak style) const;
     // Replaces the selection, or inserts at the caret: one undo step, caret after the
     // text, nothing selected, raises the change event.
     void replaceSelection(const QByteArray &bytes);

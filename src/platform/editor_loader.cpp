@@ -385,3 +385,54 @@ bool replaceDocument(const QsciScintillaBase &engine, const TextRuns &text, cons
     result.document = loader.finish();
     return result.document != nullptr;
 }
+
+bool convertDocument(const QsciScintillaBase &engine, const char *utf8, qint64 length, LineBreak readStyle,
+                     LineBreak style, const std::function<void(QByteArrayView, QByteArray &)> &convert,
+                     const std::function<void(QByteArray &)> &finish, bool withStyles, BuiltDocument &result)
+{
+    DocumentLoader loader(engine, withStyles);
+    Utf8ToBytes toBytes(readStyle);
+    BytesToUtf8 toUtf8(style);
+    QByteArray bytes;
+    QByteArray converted;
+    QByteArray out;
+    for (qint64 at = 0;; at += kChunk) {
+        const bool last = at >= length;
+        bytes.resize(0);
+        if (last)
+            toBytes.finish(bytes);
+        else
+            toBytes.convert(QByteArrayView(utf8 + at, qMin(kChunk, length - at)), bytes);
+        converted.resize(0);
+        convert(bytes, converted);
+        if (last)
+            finish(converted);
+        out.resize(0);
+        toUtf8.convert(converted, out);
+        if (last)
+            toUtf8.finish(out);
+        if (!loader.add(out, length + length / 8))
+            return false;
+        if (last)
+            break;
+    }
+    void *document = loader.finish();
+    if (!document)
+        return false;
+    result = {document, style, toUtf8.characters(), toUtf8.breakCharacters()};
+    return true;
+}
+
+void readDocument(const char *utf8, qint64 length, LineBreak style, const std::function<void(QByteArrayView)> &take)
+{
+    Utf8ToBytes converter(style);
+    QByteArray bytes;
+    for (qint64 at = 0; at < length; at += kChunk) {
+        bytes.resize(0);
+        converter.convert(QByteArrayView(utf8 + at, qMin(kChunk, length - at)), bytes);
+        take(bytes);
+    }
+    bytes.resize(0);
+    converter.finish(bytes);
+    take(bytes);
+}

@@ -4,8 +4,10 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <vector>
 
+class QByteArray;
 class QIODevice;
 class QsciScintillaBase;
 class Utf8ByteMap;
@@ -44,6 +46,16 @@ bool mapDocument(const QsciScintillaBase &engine, const char *utf8, qint64 lengt
 // starts (ascending, not overlapping) replaced by the UTF-8 replacement.
 bool replaceDocument(const QsciScintillaBase &engine, const TextRuns &text, const std::vector<qint64> &starts,
                      qint64 matchLength, QByteArrayView replacement, bool withStyles, BuiltDocument &result);
+
+// A new document holding the engine's UTF-8 text read as Windows-1251 bytes (every
+// break as readStyle), passed through convert in pieces and then finish, with every
+// break of the result in style.
+bool convertDocument(const QsciScintillaBase &engine, const char *utf8, qint64 length, LineBreak readStyle,
+                     LineBreak style, const std::function<void(QByteArrayView, QByteArray &)> &convert,
+                     const std::function<void(QByteArray &)> &finish, bool withStyles, BuiltDocument &result);
+
+// Hands the engine's UTF-8 text to take as Windows-1251 bytes in pieces, every break in style.
+void readDocument(const char *utf8, qint64 length, LineBreak style, const std::function<void(QByteArrayView)> &take);
 
 // Writes the engine's UTF-8 text as Windows-1251 with every break in the given style.
 bool writeDocument(QIODevice &device, const char *utf8, qint64 length, LineBreak style);

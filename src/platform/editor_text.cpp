@@ -119,6 +119,49 @@ void TextEditor::mapTextBytes(const std::array<std::uint8_t, 256> &table)
     emit statusChanged();
 }
 
+bool TextEditor::convertText(LineBreak readStyle, const ByteConversion &conversion)
+{
+    settleNow();
+    const auto *text = reinterpret_cast<const char *>(call(SCI_GETCHARACTERPOINTER));
+    BuiltDocument built;
+    if (!convertDocument(*this, text, documentLength(), readStyle, m_lineBreak, conversion.convert,
+                         conversion.finish, lexer() != nullptr, built))
+        return false;
+    // The old document stays alive for undo: one step swaps between the two.
+    auto swap = std::make_shared<DocumentSwap>();
+    swap->after = holdDocument(built.document);
+    void *current = reinterpret_cast<void *>(call(SCI_GETDOCPOINTER));
+    call(SCI_ADDREFDOCUMENT, 0, reinterpret_cast<long>(current));
+    swap->before = holdDocument(current);
+    swap->beforeChars = m_charCount;
+    swap->beforeBreaks = m_eolCharCount;
+    swap->afterChars = built.characters;
+    swap->afterBreaks = built.breakCharacters;
+    swap->caretBefore = call(SCI_GETCURRENTPOS);
+    swap->caretAfter = 0;
+    showSwapped(*swap, false);
+    EditStep step;
+    step.swap = std::move(swap);
+    m_history.push(std::move(step), false);
+    notifyEdited();
+    return true;
+}
+
+void TextEditor::readTextBytes(LineBreak style, const std::function<void(QByteArrayView)> &take) const
+{
+    const auto *text = reinterpret_cast<const char *>(call(SCI_GETCHARACTERPOINTER));
+    readDocument(text, documentLength(), style, take);
+}
+
+QByteArray TextEditor::leadingBytes(qint64 limit, LineBreak style) const
+{
+    Utf8ToBytes converter(style);
+    QByteArray bytes;
+    converter.convert(rangeUtf8(0, qMin(limit, documentLength())), bytes);
+    converter.finish(bytes);
+    return bytes;
+}
+
 void TextEditor::replaceSelection(const QByteArray &bytes)
 {
     QByteArray utf8;

@@ -85,7 +85,7 @@ private:
 } // namespace
 
 QString DialogPrompts::saveFileName(QWidget *owner, const QString &filter, const QString &initialName,
-                                    const SaveCanClose &canClose)
+                                    const SaveCanClose &canClose, int *filterIndex)
 {
     SaveDialog dialog(owner, canClose);
     setUpFileDialog(dialog, filter, initialName);
@@ -94,6 +94,8 @@ QString DialogPrompts::saveFileName(QWidget *owner, const QString &filter, const
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted)
         return {};
+    if (filterIndex)
+        *filterIndex = qMax(0, int(dialog.nameFilters().indexOf(dialog.selectedNameFilter())));
     return dialog.selectedFiles().constFirst();
 }
 

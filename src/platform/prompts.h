@@ -27,10 +27,11 @@ public:
     // The Save As dialog. canClose runs when the user confirms a name, while the dialog
     // is still shown (it owns any question canClose asks); returning false keeps the
     // dialog open for another name. Returns the confirmed name, or empty when the user
-    // cancelled.
+    // cancelled. filterIndex, when given, receives the chosen filter's place in filter
+    // (0 for the first).
     using SaveCanClose = std::function<bool(QWidget *dialog, const QString &path)>;
     virtual QString saveFileName(QWidget *owner, const QString &filter, const QString &initialName,
-                                 const SaveCanClose &canClose) = 0;
+                                 const SaveCanClose &canClose, int *filterIndex = nullptr) = 0;
 
     // The colour dialog, opened on initial; an invalid colour when cancelled.
     virtual QColor colorDialog(QWidget *owner, const QColor &initial) = 0;
@@ -47,7 +48,7 @@ public:
                                         QMessageBox::Icon icon, QMessageBox::StandardButtons buttons) override;
     QString openFileName(QWidget *owner, const QString &filter, const QString &initialName) override;
     QString saveFileName(QWidget *owner, const QString &filter, const QString &initialName,
-                         const SaveCanClose &canClose) override;
+                         const SaveCanClose &canClose, int *filterIndex = nullptr) override;
     QColor colorDialog(QWidget *owner, const QColor &initial) override;
 };
 

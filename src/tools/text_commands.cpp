@@ -1,4 +1,5 @@
 #include "tools/text_commands.h"
+#include "platform/cyrillic_text.h"
 
 #include "documents/document_slot.h"
 #include "documents/document_table.h"
@@ -8,6 +9,7 @@
 #include "platform/prompts.h"
 #include "tools/codepage_tables.h"
 #include "tools/goto_dialog.h"
+#include "tools/recode_dialog.h"
 #include "tools/text_format.h"
 
 #include <QAction>
@@ -62,6 +64,7 @@ TextCommands::TextCommands(Workspace &workspace)
     : chooseFont([this](QWidget *owner, FontChoice &choice) { return runFontDialog(owner, choice); })
     , m_workspace(workspace)
     , m_goTo(new GoToDialog(workspace))
+    , m_recode(new RecodeDialog(workspace.window()))
     , m_dialogChoice{initialDialogFont(), Qt::black}
 {
 }
@@ -69,6 +72,7 @@ TextCommands::TextCommands(Workspace &workspace)
 TextCommands::~TextCommands()
 {
     delete m_goTo;
+    delete m_recode;
 }
 
 TextEditor *TextCommands::currentEditor() const
@@ -149,6 +153,79 @@ void TextCommands::windowsToDos()
 void TextCommands::koi8ToWindows()
 {
     recode(&codepage::koi8ToWindows);
+}
+
+namespace {
+
+// How a document's bytes are read for a conversion from encoding. A UTF-16 text with CR
+// LF breaks was loaded with its mixed breaks made CR LF; read with every break as one LF,
+// the converter puts the pairs back together.
+struct Reading {
+    LineBreak style;
+    bool repairBreaks;
+};
+
+Reading readingFor(const TextEditor &editor, cyrillic::Encoding encoding)
+{
+    const bool utf16 = encoding == cyrillic::Encoding::Utf16LE || encoding == cyrillic::Encoding::Utf16BE;
+    if (utf16 && editor.lineBreak() == LineBreak::CRLF)
+        return {LineBreak::LF, true};
+    return {editor.lineBreak(), false};
+}
+
+// The preview reads this much of the text's start.
+constexpr qint64 kPreviewBytes = 64 * 1024;
+
+} // namespace
+
+void TextCommands::recodeWithDialog()
+{
+    TextEditor *editor = currentEditor();
+    if (!editor)
+        return;
+    RecodeDialog::Source source;
+    source.preview = [editor](cyrillic::Encoding encoding) {
+        const Reading reading = readingFor(*editor, encoding);
+        cyrillic::ToWindows1251 converter(encoding, reading.repairBreaks);
+        QByteArray out;
+        converter.convert(editor->leadingBytes(kPreviewBytes, reading.style), out);
+        return out;
+    };
+    source.unmappable = [editor](cyrillic::Encoding encoding) {
+        const Reading reading = readingFor(*editor, encoding);
+        cyrillic::ToWindows1251 converter(encoding, reading.repairBreaks);
+        QByteArray scratch;
+        editor->readTextBytes(reading.style, [&](QByteArrayView bytes) {
+            scratch.resize(0);
+            converter.convert(bytes, scratch);
+        });
+        scratch.resize(0);
+        converter.finish(scratch);
+        return converter.unmappable();
+    };
+    // The encoding the text was recognised in at open, else the one chosen last.
+    const int offered = m_workspace.currentDocument()->recodeOffer;
+    m_recode->setSource(std::move(source), offered >= 0 ? cyrillic::Encoding(offered) : m_recode->encoding());
+    const int result = m_workspace.showCentered(m_recode);
+    // The dialog holds no reference to the text once it is closed.
+    m_recode->setSource({}, m_recode->encoding());
+    if (result == QDialog::Accepted)
+        recodeFrom(int(m_recode->encoding()));
+}
+
+void TextCommands::recodeFrom(int encoding)
+{
+    TextEditor *editor = currentEditor();
+    if (!editor || encoding < 0 || encoding >= cyrillic::kEncodingCount)
+        return;
+    const auto from = cyrillic::Encoding(encoding);
+    const Reading reading = readingFor(*editor, from);
+    auto converter = std::make_shared<cyrillic::ToWindows1251>(from, reading.repairBreaks);
+    TextEditor::ByteConversion conversion;
+    conversion.convert = [converter](QByteArrayView bytes, QByteArray &out) { converter->convert(bytes, out); };
+    conversion.finish = [converter](QByteArray &out) { converter->finish(out); };
+    if (!editor->convertText(reading.style, conversion))
+        m_workspace.prompts().error(m_workspace.window(), QStringLiteral("Недостаточно памяти для перекодировки."));
 }
 
 void TextCommands::goTo()

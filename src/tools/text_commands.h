@@ -12,6 +12,7 @@
 class QAction;
 class QWidget;
 class GoToDialog;
+class RecodeDialog;
 class Workspace;
 class TextEditor;
 
@@ -41,6 +42,12 @@ public:
     void dosToWindows();
     void windowsToDos();
     void koi8ToWindows();
+    // "Перекодировать из...": the dialog, then the whole text from the chosen encoding.
+    void recodeWithDialog();
+    RecodeDialog *recodeDialog() const { return m_recode; }
+    // The current document's bytes read as encoding (a cyrillic::Encoding) and turned
+    // into Windows-1251 with the full tables: one undo step, marked modified.
+    void recodeFrom(int encoding);
     // The go-to dialog.
     void goTo();
     GoToDialog *goToDialog() const { return m_goTo; }
@@ -70,6 +77,7 @@ private:
 
     Workspace &m_workspace;
     GoToDialog *m_goTo = nullptr;
+    RecodeDialog *m_recode = nullptr;
     bool runFontDialog(QWidget *owner, FontChoice &choice);
 
     FontChoice m_dialogChoice;

@@ -104,6 +104,8 @@ void TestCommandMap::menuItems_data()
         {"Dos => Windows", C::DosToWindows, "Dos => Windows", "Ctrl+Shift+W", -1},
         {"Windows => Dos", C::WindowsToDos, "Windows => Dos", "Ctrl+Shift+D", -1},
         {"KOI8 => WIN", C::Koi8ToWindows, "KOI8 => WIN", "", -1},
+        {"Перекодировать из", C::RecodeFrom, "Перекодировать из...", "", -1},
+        {"Сохранить копию в UTF-8", C::SaveUtf8Copy, "Сохранить копию в UTF-8...", "", -1},
         // Hidden items never answer their keys.
         {"Печать", C::Print, "Печать", "Ctrl+P", int(P::Print), false, false, false},
         {"Настройки печати", C::PrintSetup, "Настройки печати", "Ctrl+Shift+P", -1, false, false, false},

@@ -31,10 +31,14 @@ public:
 
     // Each answer is tried in turn while canClose keeps the dialog open; an empty
     // answer cancels.
+    // The chosen filter comes from saveFilterAnswers (the first when empty).
     QString saveFileName(QWidget *, const QString &filter, const QString &initialName,
-                         const SaveCanClose &canClose) override
+                         const SaveCanClose &canClose, int *filterIndex = nullptr) override
     {
         dialogs.append({QStringLiteral("save"), filter, initialName});
+        const int chosenFilter = saveFilterAnswers.isEmpty() ? 0 : saveFilterAnswers.takeFirst();
+        if (filterIndex)
+            *filterIndex = chosenFilter;
         while (!saveAnswers.isEmpty()) {
             const QString name = saveAnswers.takeFirst();
             if (name.isEmpty())
@@ -63,6 +67,7 @@ public:
     QList<Dialog> dialogs;
     QStringList openAnswers;
     QStringList saveAnswers;
+    QList<int> saveFilterAnswers;
     QList<QColor> colorDialogs;
     QList<QColor> colorAnswers;
 };

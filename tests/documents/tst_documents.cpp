@@ -250,9 +250,9 @@ void TestDocuments::saveAsDialogStaysUnderItsQuestion()
             return ScriptedPrompts::message(owner, caption, text, icon, buttons);
         }
         QString saveFileName(QWidget *owner, const QString &filter, const QString &initialName,
-                             const SaveCanClose &canClose) override
+                             const SaveCanClose &canClose, int *filterIndex = nullptr) override
         {
-            return DialogPrompts().saveFileName(owner, filter, initialName, canClose);
+            return DialogPrompts().saveFileName(owner, filter, initialName, canClose, filterIndex);
         }
     };
     start();

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringDecoder>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+// The Cyrillic encodings a text may come in, their conversion to Windows-1251 with the
+// full tables, and the guess of which one a text is in. Depends on QtCore only.
+namespace cyrillic {
+
+enum class Encoding { Utf8, Utf16LE, Utf16BE, Cp866, Koi8R, Koi8U, Iso8859_5, MacCyrillic, Windows1251 };
+inline constexpr int kEncodingCount = 9;
+
+// The name shown to the user ("UTF-8", "CP866", ...).
+QString encodingName(Encoding encoding);
+
+// The Unicode character of a byte of a single-byte encoding (Windows-1251 included).
+char16_t singleByteChar(Encoding encoding, std::uint8_t byte);
+bool isSingleByte(Encoding encoding);
+
+// Bytes in one encoding to Windows-1251, fed in pieces that may split a character.
+// Characters without a Windows-1251 form, and malformed sequences, become "?" and are
+// counted. A byte-order mark at the start is dropped.
+class ToWindows1251 {
+public:
+    // repairUtf16Breaks: the bytes come from a UTF-16 text that was loaded as
+    // Windows-1251 with mixed breaks, read back with every break as one LF byte; each
+    // LF NUL LF NUL (LE) or NUL LF NUL LF (BE) was a CR LF pair and is read as one.
+    explicit ToWindows1251(Encoding from, bool repairUtf16Breaks = false);
+
+    void convert(QByteArrayView bytes, QByteArray &out);
+    void finish(QByteArray &out);
+    qint64 unmappable() const { return m_unmappable; }
+
+private:
+    void decodeUnicode(QByteArrayView bytes, QByteArray &out);
+    void encode(const QString &text, QByteArray &out);
+    void repairBreaks(QByteArrayView bytes, bool last, QByteArray &out);
+
+    Encoding m_from;
+    bool m_repair;
+    QStringDecoder m_decoder;
+    std::array<std::int16_t, 256> m_table{};  // single-byte: the Windows-1251 byte, or -1
+    QByteArray m_carry;                       // bytes held back by the break repair
+    QByteArray m_pending;                     // UTF-8: an unfinished sequence at a piece's end
+    char16_t m_highSurrogate = 0;             // a pair's first half at a piece's end
+    qint64 m_fed = 0;
+    bool m_started = false;
+    qint64 m_unmappable = 0;
+};
+
+// The whole of bytes at once.
+QByteArray toWindows1251(QByteArrayView bytes, Encoding from, qint64 *unmappable = nullptr);
+
+// How much of the start of a file the guess looks at.
+inline constexpr qsizetype kSampleSize = 64 * 1024;
+
+// The encoding the sample (the start of a file; only its first kSampleSize bytes are
+// looked at) is far more plausibly in than Windows-1251: UTF-8 or UTF-16 with a
+// byte-order mark, valid UTF-8 with Cyrillic, or Russian letter statistics of CP866 or
+// KOI8-R. Nothing for Windows-1251, plain ASCII or too little evidence.
+std::optional<Encoding> recognise(QByteArrayView sample);
+
+} // namespace cyrillic
