@@ -81,17 +81,20 @@ TextEditor::TextEditor(QWidget *parent)
             [this](int position, int type, const char *, int length, int, int, int, int, int, int) {
                 onModified(position, type, length);
             });
-    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
-        clampCaretColumn();
-        m_gutter->update();
-        emit statusChanged();
-        if ((updated & SC_UPDATE_SELECTION) && QAccessible::isActive())
-            notifyAccessibleCaret();
-    });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TextEditor::onUpdateUi);
     layoutGutter();
 }
 
 TextEditor::~TextEditor() = default;
+
+void TextEditor::onUpdateUi(int updated)
+{
+    clampCaretColumn();
+    m_gutter->update();
+    emit statusChanged();
+    if ((updated & SC_UPDATE_SELECTION) && QAccessible::isActive())
+        notifyAccessibleCaret();
+}
 
 void TextEditor::notifyAccessibleCaret()
 {

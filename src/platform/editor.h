@@ -102,6 +102,10 @@ public:
     void setLexer(QsciLexer *lexer = nullptr) override;
     void paste() override;
     void cut() override;
+    // Caret at the start, the whole text selected. The X11 selection is handed the text
+    // only when another program asks for it, instead of a copy of the whole document
+    // (so too for Shift+Ctrl+Home and Shift+Ctrl+End).
+    void selectAll(bool select = true) override;
 
     // Text as Windows-1251 bytes; line breaks inside are CR LF.
     QByteArray textBytes() const;
@@ -143,6 +147,10 @@ public:
     int lineCountForStatus() const;
     // Selection length in characters, a line break counting 2.
     int selectionLength() const;
+    // Characters before position, counted with the engine's index of UTF-16 units per
+    // line (every Windows-1251 character is one unit), which is built on first use and
+    // then kept up to date by the engine: no walk over the text.
+    qint64 characterOffset(qint64 position) const;
     // Size of the text with CR LF breaks and no break after the last line; kept up to
     // date incrementally.
     qint64 byteSize() const;
@@ -167,6 +175,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     // Text from the clipboard or a drop, with characters outside Windows-1251 as "?".
     QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override;
+    // Text for the clipboard, the X11 selection or a drag, turned into characters only
+    // when asked for: selecting a whole large document costs no conversion.
+    QMimeData *toMimeData(const QByteArray &text, bool rectangular) const override;
 
 private:
     friend class EditorGutter;
@@ -210,6 +221,8 @@ private:
         QByteArray text;
     };
     void onModified(int position, int type, int length);
+    // Caret, selection or scrolling changed (updated holds the engine's SC_UPDATE_ bits).
+    void onUpdateUi(int updated);
     void settle() const;
     void settleNow();
     void recordOp(EditOp op);
@@ -224,6 +237,8 @@ private:
 
     // Keyboard rules of the options (editor_input.cpp).
     bool handleUndoKeys(QKeyEvent *event);
+    // A stream selection from anchor to caret, without the engine's copy of it.
+    void selectRange(qint64 anchor, qint64 caret);
     bool handleTabKey(QKeyEvent *event);
     void afterReturn();
     bool acceptsDrop(const QMimeData *mime) const;

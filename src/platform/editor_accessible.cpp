@@ -6,14 +6,6 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-// The engine keeps the index per document, so a document swapped in gets it on its
-// first use here.
-void ensureIndex(const TextEditor &editor)
-{
-    if (!(editor.SendScintilla(Sci::SCI_GETLINECHARACTERINDEX) & Sci::SC_LINECHARACTERINDEX_UTF16))
-        editor.SendScintilla(Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF16);
-}
-
 long send(const TextEditor &editor, unsigned int message, qint64 wParam = 0, qint64 lParam = 0)
 {
     return editor.SendScintilla(message, static_cast<unsigned long>(wParam), long(lParam));
@@ -59,10 +51,7 @@ QAccessible::State EditorAccessible::state() const
 
 int EditorAccessible::offsetOf(const TextEditor &editor, qint64 position)
 {
-    ensureIndex(editor);
-    const long line = send(editor, Sci::SCI_LINEFROMPOSITION, position);
-    const long start = send(editor, Sci::SCI_POSITIONFROMLINE, line);
-    return lineOffset(editor, line) + int(send(editor, Sci::SCI_COUNTCODEUNITS, start, position));
+    return int(editor.characterOffset(position));
 }
 
 qint64 EditorAccessible::positionOf(const TextEditor &editor, int offset)
@@ -78,10 +67,7 @@ qint64 EditorAccessible::positionOf(const TextEditor &editor, int offset)
 
 int EditorAccessible::unitCount(const TextEditor &editor)
 {
-    ensureIndex(editor);
-    const long last = send(editor, Sci::SCI_GETLINECOUNT) - 1;
-    const long start = send(editor, Sci::SCI_POSITIONFROMLINE, last);
-    return lineOffset(editor, last) + int(send(editor, Sci::SCI_COUNTCODEUNITS, start, send(editor, Sci::SCI_GETLENGTH)));
+    return int(editor.characterOffset(send(editor, Sci::SCI_GETLENGTH)));
 }
 
 int EditorAccessible::characterCount() const { return unitCount(*editor()); }

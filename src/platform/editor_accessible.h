@@ -39,7 +39,7 @@ public:
     QString attributes(int offset, int *startOffset, int *endOffset) const override;
 
     // The most a text request answers, from its start.
-    static constexpr int kMaxTextLength = 1 << 20;
+    static constexpr int kMaxTextLength = 1 << 16;
     // Lines longer than this are line items in pieces of this length.
     static constexpr int kMaxLineLength = 1 << 16;
     // How far from the offset a character or word item is looked for.

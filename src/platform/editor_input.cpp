@@ -2,10 +2,13 @@
 
 #include "platform/cp1251.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 
 // What reaches the text from the keyboard, the clipboard and drops.
@@ -46,6 +49,16 @@ void TextEditor::keyPressEvent(QKeyEvent *event)
 {
     if (handleUndoKeys(event))
         return;
+    if (event == QKeySequence::SelectAll) {
+        selectAll();
+        return;
+    }
+    if (event == QKeySequence::SelectStartOfDocument || event == QKeySequence::SelectEndOfDocument) {
+        const qint64 anchor = call(SCI_GETANCHOR);
+        selectRange(anchor, event == QKeySequence::SelectStartOfDocument ? 0 : documentLength());
+        call(SCI_SCROLLCARET);
+        return;
+    }
     const QString text = event->text();
     m_typing = (!text.isEmpty() && text[0].isPrint()) || event->key() == Qt::Key_Backspace
         || event->key() == Qt::Key_Delete;
@@ -150,6 +163,97 @@ void TextEditor::inputMethodEvent(QInputMethodEvent *event)
         QsciScintilla::inputMethodEvent(event);
     }
     endEditGroup();
+}
+
+namespace {
+
+// The engine's UTF-8 bytes of a copied or selected text, decoded when a paste or another
+// program asks for the characters and handed on as they are when asked for UTF-8 bytes.
+class EditorMimeData : public QMimeData {
+public:
+    EditorMimeData(const QByteArray &utf8, bool rectangular) : m_utf8(utf8), m_rectangular(rectangular) {}
+
+    QStringList formats() const override
+    {
+        QStringList list{QStringLiteral("text/plain")};
+        if (m_rectangular)
+            list.append(QString::fromLatin1(kRectangular));
+        return list;
+    }
+
+    bool hasFormat(const QString &mimeType) const override { return formats().contains(mimeType); }
+
+protected:
+    QVariant retrieveData(const QString &mimeType, QMetaType type) const override
+    {
+        if (mimeType == QLatin1String(kRectangular))
+            return m_rectangular ? QVariant(QByteArray()) : QVariant();
+        if (mimeType != QLatin1String("text/plain"))
+            return {};
+        if (type.id() == QMetaType::QByteArray)
+            return m_utf8;
+        return QString::fromUtf8(m_utf8);
+    }
+
+private:
+    // The engine's own mark of a rectangular (column) selection.
+    static constexpr const char *kRectangular = "text/x-qscintilla-rectangular";
+    QByteArray m_utf8;
+    bool m_rectangular;
+};
+
+// The X11 selection of an editor: its selected text, read when another program asks.
+class SelectionMimeData : public QMimeData {
+public:
+    explicit SelectionMimeData(const QsciScintilla *editor) : m_editor(editor) {}
+
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString &mimeType) const override { return formats().contains(mimeType); }
+
+protected:
+    QVariant retrieveData(const QString &mimeType, QMetaType type) const override
+    {
+        if (mimeType != QLatin1String("text/plain") || !m_editor)
+            return {};
+        const QByteArray utf8 = m_editor->selectedText().toUtf8();
+        if (type.id() == QMetaType::QByteArray)
+            return utf8;
+        return QString::fromUtf8(utf8);
+    }
+
+private:
+    QPointer<const QsciScintilla> m_editor;
+};
+
+} // namespace
+
+void TextEditor::selectAll(bool select)
+{
+    if (!select) {
+        QsciScintilla::selectAll(false);
+        return;
+    }
+    // The caret goes to the start as with the engine's own select all.
+    selectRange(documentLength(), 0);
+}
+
+void TextEditor::selectRange(qint64 anchor, qint64 caret)
+{
+    // Setting the selection this way keeps the engine from copying it for the X11
+    // selection, which would cost a copy of the whole text for a large selection.
+    call(SCI_CLEARSELECTIONS);
+    call(SCI_SETSELECTION, static_cast<unsigned long>(caret), long(anchor));
+    QClipboard *clipboard = QApplication::clipboard();
+    if (clipboard->supportsSelection() && anchor != caret)
+        clipboard->setMimeData(new SelectionMimeData(this), QClipboard::Selection);
+    // What the engine's own claim would have told: there is a selection (or none).
+    emit QSCN_SELCHANGED(anchor != caret);
+    onUpdateUi(SC_UPDATE_SELECTION);
+}
+
+QMimeData *TextEditor::toMimeData(const QByteArray &text, bool rectangular) const
+{
+    return new EditorMimeData(text, rectangular);
 }
 
 QByteArray TextEditor::fromMimeData(const QMimeData *source, bool &rectangular) const

@@ -267,8 +267,23 @@ int TextEditor::selectionLength() const
         for (int line = firstLine; line < lastLine; ++line)
             breakChars += lineStart(line + 1) - lineEnd(line);
     }
-    const qint64 chars = call(SCI_COUNTCHARACTERS, static_cast<unsigned long>(from), long(to));
+    // A short selection is counted where it is; a long one through the line index, so
+    // that selecting a whole large document does not walk it on every status update.
+    constexpr qint64 kWalkLimit = 1 << 16;
+    const qint64 chars = to - from <= kWalkLimit
+        ? call(SCI_COUNTCHARACTERS, static_cast<unsigned long>(from), long(to))
+        : characterOffset(to) - characterOffset(from);
     return int(chars - breakChars + 2 * qint64(lastLine - firstLine));
+}
+
+qint64 TextEditor::characterOffset(qint64 position) const
+{
+    if (!(call(SCI_GETLINECHARACTERINDEX) & SC_LINECHARACTERINDEX_UTF16))
+        call(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+    const qint64 line = call(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+    const qint64 start = call(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    return call(SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line), SC_LINECHARACTERINDEX_UTF16)
+        + call(SCI_COUNTCODEUNITS, static_cast<unsigned long>(start), long(position));
 }
 
 qint64 TextEditor::byteSize() const

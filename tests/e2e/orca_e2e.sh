@@ -2,14 +2,21 @@
 # What a blind user hears: the real program under Xvfb with the Orca screen reader,
 # speaking through speech-dispatcher and espeak-ng into a null audio driver. A table of
 # keys (orca_speech.py) is typed and the utterances in Orca's debug log are checked.
-# Usage: orca_e2e.sh BINARY [ROW…]
+# With --large FILE, that file is opened last, so it is the current document, and the
+# rows for a large document run instead (bench/orca_large.sh makes the file).
+# Usage: orca_e2e.sh BINARY [--large FILE] [ROW…]
 set -euo pipefail
 binary="$1"
 shift
+large=""
+if [ "${1:-}" = "--large" ]; then
+  large="$(realpath "$2")"
+  shift 2
+fi
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/xvfb_lib.sh"
 
-run_in_own_session_bus "$0" "$binary" "$@"
+run_in_own_session_bus "$0" "$binary" ${large:+--large "$large"} "$@"
 
 work=$(mktemp -d)
 pid=""
@@ -52,7 +59,7 @@ start_xvfb
 setxkbmap -layout us,ru
 start_accessibility_bus
 
-"$work/app/tavrilex" "$work/one.txt" "$work/two.txt" &
+"$work/app/tavrilex" "$work/one.txt" "$work/two.txt" ${large:+"$large"} &
 pid=$!
 win=$(wait_for_window '^Tavrilex 1.5$')
 xdotool windowactivate --sync "$win" 2>/dev/null || true
@@ -86,7 +93,7 @@ grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$work/orca.log" ||
   { echo "Orca did not start:"; tail -20 "$work/orca.out"; exit 1; }
 sleep 2
 status=0
-python3 "$here/orca_speech.py" "$work/orca.log" "$@" || status=$?
+python3 "$here/orca_speech.py" "$work/orca.log" ${large:+--large} "$@" || status=$?
 if [ "$status" -ne 0 ] && [ -n "${TAVRILEX_ORCA_LOG:-}" ]; then
   cp "$work/orca.log" "$TAVRILEX_ORCA_LOG"
 fi

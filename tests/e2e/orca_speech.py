@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Types a table of keys into the running editor and checks what the screen reader says.
 
-Usage: orca_speech.py LOG [ROWS]
+Usage: orca_speech.py LOG [--large] [ROWS]
 
 LOG is the screen reader's debug log, where each utterance is a "SPEECH OUTPUT: '...'"
 line. Each row's keys are sent with xdotool, modifiers held down around the key as a
 user holds them; then the utterances that follow, up to a quiet moment, must hold each
-expected text. ROWS names rows to run (all by default). Prints each row with what was
+expected text. ROWS names rows to run (all by default). With --large the
+current document is a large generated text and LARGE_ROWS run instead; each of them must
+be answered with speech. Prints each row with what was
 said and the time from the key to the first utterance.
 """
 
@@ -50,6 +52,26 @@ ROWS = [
     ("find page: replacement field", ["Tab", "Tab", "Tab"], ["Заменить на"], []),
     ("About box", ["F1"], ["О программе", "Version 1.5", "support@tavrilex.example", "https://tavrilex.example/"], []),
     ("About box closes", ["Escape"], [], []),
+]
+
+# Rows for a large document made by make_cp1251_text, whose last line holds ФИНИШ. Select
+# all and Ctrl+Shift+Home make the reader ask for the text of the whole selection; the
+# reader must hear which key made it before the change arrives, or it compares every
+# selected offset itself, which takes it many seconds on a large document.
+LARGE_ROWS = [
+    ("large: start of text", ["ctrl+Home"], [], []),
+    ("large: line down", ["Down"], [], []),
+    ("large: character right", ["Right"], [], []),
+    ("large: word right", ["ctrl+Right"], [], []),
+    ("large: select all", ["ctrl+a"], ["selected"], []),
+    ("large: unselect", ["Left"], ["unselected"], []),
+    ("large: select all again", ["ctrl+a"], ["selected"], []),
+    ("large: end of text", ["ctrl+End"], ["ФИНИШ"], []),
+    ("large: line up", ["Up"], [], []),
+    ("large: select a line", ["shift+Up"], ["selected"], []),
+    ("large: unselect the line", ["Right"], ["unselected"], []),
+    ("large: select to start", ["ctrl+shift+Home"], ["selected"], []),
+    ("large: unselect at the start", ["Right"], ["unselected"], []),
 ]
 
 SPEECH = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*)'(?:\s*\{.*\}|\s+voice=\S+)?\s*$")
@@ -115,14 +137,20 @@ def run_row(log, keys, quiet=0.8, limit=8.0):
 
 def main():
     log = sys.argv[1]
-    wanted = set(sys.argv[2:])
+    args = sys.argv[2:]
+    large = bool(args) and args[0] == "--large"
+    if large:
+        args = args[1:]
+    wanted = set(args)
     failures = 0
-    for name, keys, expected, forbidden in ROWS:
+    for name, keys, expected, forbidden in LARGE_ROWS if large else ROWS:
         if wanted and name not in wanted:
             continue
         said, first = run_row(log, keys)
         spoken = " | ".join(said)
         missing = [e for e in expected if e not in spoken]
+        if large and not said:
+            missing.append("(anything)")
         present = [f for f in forbidden if f in spoken]
         timing = "-" if first is None else "%.2f s" % first
         status = "ok" if not missing and not present else "FAIL"

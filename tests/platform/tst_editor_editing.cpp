@@ -26,6 +26,10 @@ private slots:
     void engineMessagesAreRecorded();
     void unrepresentableTypingBecomesQuestionMark();
     void pasteIsFilteredAndOneStep();
+    void copyGivesCharactersAndColumns();
+    void selectAllTakesWholeTextCaretAtStart();
+    void selectToDocumentEndKeepsAnchor_data();
+    void selectToDocumentEndKeepsAnchor();
     void replaceSelection_data();
     void replaceSelection();
     void replaceSelectionInVirtualSpacePads();
@@ -238,6 +242,71 @@ void TestEditorEditing::pasteIsFilteredAndOneStep()
     QCOMPARE(m_editor->textBytes(), QByteArray("x"));
 }
 
+void TestEditorEditing::copyGivesCharactersAndColumns()
+{
+    m_editor->setTextBytes(QByteArray("\xa8\xeb\xea\xe0 b\r\n\xa8\xeb\xea\xe0 d\r\n"));
+    m_editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, 0, 8);
+    key(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Ёлка"));
+    QCOMPARE(QApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")),
+             QStringLiteral("Ёлка").toUtf8());
+
+    // A column copied from two lines pastes back as a column.
+    m_editor->SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONANCHOR, 9);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET, 22);
+    key(Qt::Key_C, Qt::ControlModifier);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0);
+    key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_editor->textBytes(), QByteArray("b\xa8\xeb\xea\xe0 b\r\nd\xa8\xeb\xea\xe0 d\r\n"));
+}
+
+void TestEditorEditing::selectAllTakesWholeTextCaretAtStart()
+{
+    m_editor->setTextBytes(QByteArray("ab\r\n\xe0"));
+    m_editor->SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONANCHOR, 0);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET, 5);
+    QSignalSpy status(m_editor, &TextEditor::statusChanged);
+    key(Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(!status.isEmpty());
+    QCOMPARE(m_editor->SendScintilla(QsciScintillaBase::SCI_SELECTIONISRECTANGLE), 0L);
+    QCOMPARE(m_editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS), 1L);
+    QCOMPARE(m_editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 0L);
+    QCOMPARE(m_editor->selectionLength(), 5);
+    QVERIFY(m_editor->hasSelectedText());
+    type(QStringLiteral("x"));
+    QCOMPARE(m_editor->textBytes(), QByteArray("x"));
+}
+
+void TestEditorEditing::selectToDocumentEndKeepsAnchor_data()
+{
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("newCaret");
+    QTest::addColumn<int>("length");
+    // Text "ab\r\n\xe0\xe1\r\nc": 11 engine bytes, 9 characters with breaks as two.
+    QTest::newRow("to end from inside a line") << 1 << 1 << int(Qt::Key_End) << 11 << 8;
+    QTest::newRow("to start from the end") << 11 << 11 << int(Qt::Key_Home) << 0 << 9;
+    QTest::newRow("extends a selection") << 4 << 6 << int(Qt::Key_End) << 11 << 5;
+    QTest::newRow("reverses a selection") << 4 << 6 << int(Qt::Key_Home) << 0 << 4;
+}
+
+void TestEditorEditing::selectToDocumentEndKeepsAnchor()
+{
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    QFETCH(int, key);
+    QFETCH(int, newCaret);
+    QFETCH(int, length);
+    m_editor->setTextBytes(QByteArray("ab\r\n\xe0\xe1\r\nc"));
+    m_editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(anchor), long(caret));
+    this->key(Qt::Key(key), Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_editor->SendScintilla(QsciScintillaBase::SCI_GETANCHOR), long(anchor));
+    QCOMPARE(m_editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), long(newCaret));
+    QCOMPARE(m_editor->selectionLength(), length);
+    QCOMPARE(m_editor->selectedText().size(), length);
+}
+
 void TestEditorEditing::replaceSelection_data()
 {
     QTest::addColumn<QByteArray>("text");
@@ -375,6 +444,11 @@ void TestEditorEditing::selectionLengthCountsBreaksAsTwo_data()
     QTest::newRow("end of line to start of next") << QByteArray("ab\r\nc") << 2 << 4 << 2;
     QTest::newRow("cyrillic characters") << QByteArray("\xe0\xe1\xe2") << 0 << 6 << 3;
     QTest::newRow("whole text") << QByteArray("ab\r\nc\r\nd") << 0 << 8 << 8;
+    // Long selections are counted through the engine's line index instead of walked.
+    QTest::newRow("long line of cyrillic") << QByteArray(40000, '\xe0') << 0 << 80000 << 40000;
+    const QByteArray lines = QByteArray("\xe0\xe1\r\n").repeated(20000);
+    QTest::newRow("long, many lines") << lines << 0 << 120000 << 80000;
+    QTest::newRow("long, from and to inside lines") << lines << 2 << 119992 << 79993;
 }
 
 void TestEditorEditing::selectionLengthCountsBreaksAsTwo()
