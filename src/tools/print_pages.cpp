@@ -19,8 +19,23 @@ QFont frameFont()
     return font;
 }
 
-// Pages found between two progress reports while counting.
+// Pages found between two progress reports while counting a short wrapped text.
 constexpr int kPagesPerReport = 64;
+// Lines between two running totals of printed lines, and between two progress reports.
+constexpr long kTotalsStep = 4096;
+constexpr long kLinesPerReport = 65536;
+
+// The font a style of the view shows, as the engine makes it.
+QFont styleFont(const QsciScintillaBase *view, unsigned long style)
+{
+    char face[256] = {};
+    view->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, style, static_cast<void *>(face));
+    QFont font(QString::fromUtf8(face));
+    font.setPointSizeF(view->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL, style) / 100.0);
+    font.setWeight(QFont::Weight(view->SendScintilla(QsciScintillaBase::SCI_STYLEGETWEIGHT, style)));
+    font.setItalic(view->SendScintilla(QsciScintillaBase::SCI_STYLEGETITALIC, style));
+    return font;
+}
 
 } // namespace
 
@@ -115,6 +130,9 @@ void PrintPages::begin(QPainter *painter, const QRect &page)
     m_linesPerPage = 0;
     m_starts.assign(1, m_start);
     m_counted = false;
+    m_wrapIndex = false;
+    m_totals.clear();
+    m_printedLines = 0;
 }
 
 // Styles come from the editor's scheme, which colours a little at a time.
@@ -151,17 +169,21 @@ int PrintPages::countPages(const Progress &progress)
     const qint64 firstEnd = formatPage(m_start, false);
     if (firstEnd >= m_end || firstEnd <= m_start)
         return 1;
+    const long firstLine = send(Sci::SCI_LINEFROMPOSITION, m_start);
+    long lastLine = send(Sci::SCI_LINEFROMPOSITION, m_end);
+    // A range that ends at the start of a line does not print that line.
+    if (lastLine > firstLine && send(Sci::SCI_POSITIONFROMLINE, lastLine) == m_end)
+        --lastLine;
     if (!m_look.wordWrap) {
-        const long firstLine = send(Sci::SCI_LINEFROMPOSITION, m_start);
         m_linesPerPage = int(send(Sci::SCI_LINEFROMPOSITION, firstEnd) - firstLine);
-        long lastLine = send(Sci::SCI_LINEFROMPOSITION, m_end);
-        // A range that ends at the start of a line does not print that line.
-        if (lastLine > firstLine && send(Sci::SCI_POSITIONFROMLINE, lastLine) == m_end)
-            --lastLine;
         const long lines = lastLine - firstLine + 1;
         return int((lines + m_linesPerPage - 1) / m_linesPerPage);
     }
-    if (!m_counted) {
+    if (m_counted)
+        return int(m_wrapIndex ? (m_printedLines + m_linesPerPage - 1) / m_linesPerPage : m_starts.size());
+    measureWidths();
+    if (!m_wrapIndex) {
+        // A text shorter than a page without wrap: its pages one after the other.
         m_starts.assign({m_start, firstEnd});
         for (;;) {
             const qint64 from = m_starts.back();
@@ -173,23 +195,171 @@ int PrintPages::countPages(const Progress &progress)
                 return 0;
         }
         m_counted = true;
+        return int(m_starts.size());
     }
-    return int(m_starts.size());
+    m_totals.clear();
+    qint64 total = 0;
+    for (long line = firstLine; line <= lastLine; ++line) {
+        const long k = line - firstLine;
+        if (k % kTotalsStep == 0)
+            m_totals.push_back(total);
+        if (k % kLinesPerReport == 0 && k > 0 && progress &&
+            !progress(send(Sci::SCI_POSITIONFROMLINE, line) - m_start, m_end - m_start))
+            return 0;
+        total += printedLines(line);
+    }
+    m_printedLines = total;
+    m_counted = true;
+    return int((total + m_linesPerPage - 1) / m_linesPerPage);
+}
+
+// The printed line's height and the widest character, from which follows the longest
+// line that surely fits the page's width. Needs a text longer than a page without wrap.
+void PrintPages::measureWidths()
+{
+    const long wrap = send(Sci::SCI_GETPRINTWRAPMODE);
+    send(Sci::SCI_SETPRINTWRAPMODE, Sci::SC_WRAP_NONE);
+    const long firstLine = send(Sci::SCI_LINEFROMPOSITION, m_start);
+    const auto holds = [this, firstLine](int lines, int height) {
+        QRect rect = m_text;
+        rect.setHeight(height);
+        return qint64(m_view->SendScintilla(Sci::SCI_FORMATRANGE, false, m_painter, rect, m_start, m_end)) >=
+               send(Sci::SCI_POSITIONFROMLINE, firstLine + lines);
+    };
+    // The least rectangle heights that hold one and two lines.
+    const auto least = [&](int lines) {
+        int low = 1, high = m_text.height();
+        while (low < high) {
+            const int mid = (low + high) / 2;
+            if (holds(lines, mid))
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        return low;
+    };
+    const int one = least(1);
+    const int two = least(2);
+    const qint64 pageEnd = formatPage(m_start, false);
+    m_linesPerPage = int(send(Sci::SCI_LINEFROMPOSITION, pageEnd) - firstLine);
+    send(Sci::SCI_SETPRINTWRAPMODE, wrap);
+    m_lineHeight = two - one;
+    m_heightExtra = one - m_lineHeight;
+    m_wrapIndex = m_lineHeight > 0 && m_linesPerPage > 1 && pageEnd < m_end;
+    if (!m_wrapIndex)
+        return;
+
+    qreal widest = 0;
+    QList<QFont> seen;
+    for (unsigned long style = 0; style <= Sci::STYLE_MAX; ++style) {
+        const QFont font = styleFont(m_view.get(), style);
+        if (seen.contains(font))
+            continue;
+        seen.append(font);
+        const QFontMetricsF metrics(font, m_painter->device());
+        widest = std::max(widest, metrics.maxWidth());
+        for (const QChar c : QStringLiteral("WMmЖШЩЮ@%—…"))
+            widest = std::max(widest, metrics.horizontalAdvance(c));
+    }
+    qreal width = m_text.width() - 2 * widest;
+    if (m_look.lineNumbers) {
+        const QFontMetricsF numbers(styleFont(m_view.get(), Sci::STYLE_LINENUMBER), m_painter->device());
+        width -= numbers.horizontalAdvance(QStringLiteral("99999 ")) + widest;
+    }
+    m_tabWidth = std::max(1, int(send(Sci::SCI_GETTABWIDTH)));
+    m_shortLine = widest > 0 ? std::max(0, int(width / widest)) : 0;
+}
+
+// Lays out the line's text from..to on a rectangle that holds `lines` printed lines;
+// returns where the first one not printed starts.
+qint64 PrintPages::formatLines(qint64 from, qint64 to, int lines)
+{
+    QRect rect = m_text;
+    rect.setHeight(lines * m_lineHeight + m_heightExtra);
+    return m_view->SendScintilla(Sci::SCI_FORMATRANGE, false, m_painter, rect, from, to);
+}
+
+// How many printed lines a line of the text takes.
+int PrintPages::printedLines(long line)
+{
+    const qint64 from = send(Sci::SCI_POSITIONFROMLINE, line);
+    const qint64 end = send(Sci::SCI_GETLINEENDPOSITION, line);
+    if (end - from <= m_shortLine / m_tabWidth)
+        return 1;
+    const auto *text = reinterpret_cast<const unsigned char *>(
+        m_view->SendScintilla(Sci::SCI_GETRANGEPOINTER, from, long(end - from)));
+    qint64 units = 0;
+    for (qint64 i = 0; i < end - from && units <= m_shortLine; ++i) {
+        if ((text[i] & 0xC0) != 0x80)
+            units += text[i] == '\t' ? m_tabWidth : 1;
+    }
+    if (units <= m_shortLine)
+        return 1;
+    const qint64 next = line + 1 < send(Sci::SCI_GETLINECOUNT) ? qint64(send(Sci::SCI_POSITIONFROMLINE, line + 1))
+                                                             : qint64(send(Sci::SCI_GETLENGTH));
+    ensureStyled(next);
+    int count = 0;
+    qint64 pos = from;
+    for (;;) {
+        const qint64 after = formatLines(pos, end, m_linesPerPage);
+        if (after >= next || after >= m_end || after <= pos)
+            break;
+        count += m_linesPerPage;
+        pos = after;
+    }
+    // The least number of printed lines that holds the rest of the line.
+    int low = 1, high = m_linesPerPage;
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        const qint64 after = formatLines(pos, end, mid);
+        if (after >= next || after >= m_end)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return count + low;
+}
+
+// Where the line's printed line number `sublines` (from 0) starts.
+qint64 PrintPages::sublineStart(long line, int sublines)
+{
+    qint64 pos = send(Sci::SCI_POSITIONFROMLINE, line);
+    const qint64 end = send(Sci::SCI_GETLINEENDPOSITION, line);
+    while (sublines > 0) {
+        const int step = std::min(sublines, m_linesPerPage);
+        pos = formatLines(pos, end, step);
+        sublines -= step;
+    }
+    return pos;
 }
 
 qint64 PrintPages::pageStart(int n)
 {
     if (n <= 1)
         return m_start;
+    if (m_linesPerPage == 0 && !m_counted)
+        countPages();
     if (!m_look.wordWrap) {
-        if (m_linesPerPage == 0)
-            countPages();
         const long firstLine = send(Sci::SCI_LINEFROMPOSITION, m_start);
         return send(Sci::SCI_POSITIONFROMLINE, firstLine + long(n - 1) * std::max(m_linesPerPage, 1));
     }
-    while (int(m_starts.size()) < n && m_starts.back() < m_end)
-        m_starts.push_back(formatPage(m_starts.back(), false));
-    return m_starts[std::min<std::size_t>(n, m_starts.size()) - 1];
+    if (!m_wrapIndex)
+        return m_starts[std::min<std::size_t>(n, m_starts.size()) - 1];
+    // From the running total before the page's first printed line, line by line.
+    const qint64 wanted = qint64(n - 1) * m_linesPerPage;
+    if (wanted >= m_printedLines)
+        return m_end;
+    const auto after = std::upper_bound(m_totals.begin(), m_totals.end(), wanted);
+    const long block = long(after - m_totals.begin()) - 1;
+    long line = send(Sci::SCI_LINEFROMPOSITION, m_start) + block * kTotalsStep;
+    qint64 total = m_totals[block];
+    for (;;) {
+        const int lines = printedLines(line);
+        if (total + lines > wanted)
+            return sublineStart(line, int(wanted - total));
+        total += lines;
+        ++line;
+    }
 }
 
 void PrintPages::drawPage(int n, int total)

@@ -23,9 +23,13 @@ struct PrintLook {
 // that shares the editor's document, so the editor's own view, margins and wrapping
 // stay as they are; a selection is printed from a copy of its text and styles.
 //
-// Without word wrap each page holds the same number of lines, so page n starts at a
-// line found by arithmetic and the page count follows from the line count. With word
-// wrap the pages are found one after the other; countPages() does that once, by pieces.
+// Every page holds the same number of printed lines. Without word wrap a printed line
+// is a line of the text, so page n starts at a line found by arithmetic and the page
+// count follows from the line count. With word wrap countPages() goes once through the
+// lines and counts the printed lines of each: a line whose characters cannot fill the
+// page's width even at the widest character of the fonts in use is one printed line
+// without being laid out; only longer lines are laid out by the engine. Running totals
+// kept every few thousand lines then find where any page starts.
 class PrintPages {
 public:
     PrintPages(TextEditor *editor, const PrintLook &look);
@@ -48,6 +52,10 @@ public:
     qint64 rangeLength() const { return m_end - m_start; }
 
 private:
+    void measureWidths();
+    int printedLines(long line);
+    qint64 sublineStart(long line, int sublines);
+    qint64 formatLines(qint64 from, qint64 to, int lines);
     void copyLook(const TextEditor *editor);
     void copySelection(TextEditor *editor);
     qint64 pageStart(int n);
@@ -64,6 +72,16 @@ private:
     QRect m_page, m_text;
     qint64 m_start = 0, m_end = 0;   // the printed range
     int m_linesPerPage = 0;          // without word wrap: lines of a full page
-    std::vector<qint64> m_starts;    // with word wrap: where each page found so far starts
+    std::vector<qint64> m_starts;    // with word wrap on a short text: where each page starts
     bool m_counted = false;
+    // With word wrap: a line of at most m_shortLine characters (a tab counting as m_tabWidth)
+    // is one printed line; m_totals[k] is the number of printed lines before line
+    // k * kTotalsStep.
+    bool m_wrapIndex = false;
+    int m_shortLine = 0;
+    int m_tabWidth = 8;
+    int m_lineHeight = 0;            // in rectangle heights: j printed lines fit j * m_lineHeight + m_heightExtra
+    int m_heightExtra = 0;
+    std::vector<qint64> m_totals;
+    qint64 m_printedLines = 0;
 };

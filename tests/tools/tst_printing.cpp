@@ -255,9 +255,12 @@ void TestPrinting::pageRangePrintsThosePages()
 
 void TestPrinting::wrappedPagesAgreeWithTheFooter()
 {
+    // Long lines that wrap, between short ones that are counted without being laid out.
     QString text;
-    for (int i = 1; i <= 120; ++i)
-        text += QStringLiteral("%1 ").arg(i) + longLine(QStringLiteral("конец%1").arg(i));
+    for (int i = 1; i <= 120; ++i) {
+        text += QStringLiteral("[%1] ").arg(i) + longLine(QStringLiteral("конец[%1]").arg(i));
+        text += QStringLiteral("короткая (%1)\r\n").arg(i);
+    }
     TextEditor *editor = open(QStringLiteral("wrapped.txt"), text);
     QVERIFY(editor);
     const int unwrapped = pdfPages(print());
@@ -267,8 +270,15 @@ void TestPrinting::wrappedPagesAgreeWithTheFooter()
     const int wrapped = pdfPages(pdf);
     QVERIFY2(wrapped > unwrapped, qPrintable(QStringLiteral("%1 %2").arg(wrapped).arg(unwrapped)));
     const QString printed = pdfText(pdf);
-    QVERIFY(printed.contains(QStringLiteral("конец120")));
     QVERIFY(printed.contains(QStringLiteral("Страница %1 из %1").arg(wrapped)));
+    // Where each page starts is found from counts: a page that started a printed line
+    // too early or too late would repeat or lose one.
+    for (int i = 1; i <= 120; ++i) {
+        for (const QString &mark : {QStringLiteral("[%1]").arg(i), QStringLiteral("конец[%1]").arg(i),
+                                    QStringLiteral("короткая (%1)").arg(i)})
+            QVERIFY2(printed.count(mark) == (mark.startsWith(u'[') ? 2 : 1), qPrintable(mark));
+    }
+    QCOMPARE(printed.count(QStringLiteral("слово")), 120 * 60);
     // A wrapped page in the middle, printed alone, is the same page.
     const int middle = wrapped / 2;
     const QString one = print(middle, middle);
