@@ -90,6 +90,16 @@ void PrintPages::copyLook(const TextEditor *editor)
     for (unsigned long margin = 0; margin < 5; ++margin)
         send(Sci::SCI_SETMARGINWIDTHN, margin, 0);
     send(Sci::SCI_SETMARGINTYPEN, 0, Sci::SC_MARGIN_NUMBER);
+    // The numbers in the text's own face, in grey: the editor paints its gutter itself
+    // and leaves the engine's number style as it was.
+    char face[256] = {};
+    m_view->SendScintilla(Sci::SCI_STYLEGETFONT, Sci::STYLE_DEFAULT, static_cast<void *>(face));
+    m_view->SendScintilla(Sci::SCI_STYLESETFONT, Sci::STYLE_LINENUMBER, face);
+    send(Sci::SCI_STYLESETSIZEFRACTIONAL, Sci::STYLE_LINENUMBER, send(Sci::SCI_STYLEGETSIZEFRACTIONAL, Sci::STYLE_DEFAULT));
+    send(Sci::SCI_STYLESETWEIGHT, Sci::STYLE_LINENUMBER, 400);
+    send(Sci::SCI_STYLESETITALIC, Sci::STYLE_LINENUMBER, 0);
+    send(Sci::SCI_STYLESETFORE, Sci::STYLE_LINENUMBER, 0x808080);
+    send(Sci::SCI_STYLESETBACK, Sci::STYLE_LINENUMBER, 0xffffff);
     send(Sci::SCI_SETMARGINWIDTHN, 0, m_look.lineNumbers ? 1 : 0);
 }
 
@@ -116,6 +126,9 @@ void PrintPages::copySelection(TextEditor *editor)
     send(Sci::SCI_STARTSTYLING, 0, 0xff);
     m_view->SendScintilla(Sci::SCI_SETSTYLINGEX, uintptr_t(styles.size()), styles.constData());
     m_end = text.size();
+    // A selection that ends after a line break does not print the empty line after it.
+    while (m_end > 0 && (text[m_end - 1] == '\n' || text[m_end - 1] == '\r'))
+        --m_end;
     // The copy carries its styles; nothing is left to colour.
     m_styled = false;
 }
@@ -252,6 +265,8 @@ void PrintPages::measureWidths()
     qreal widest = 0;
     QList<QFont> seen;
     for (unsigned long style = 0; style <= Sci::STYLE_MAX; ++style) {
+        if (send(Sci::SCI_STYLEGETSIZEFRACTIONAL, style) <= 0 || send(Sci::SCI_STYLEGETWEIGHT, style) <= 0)
+            continue;
         const QFont font = styleFont(m_view.get(), style);
         if (seen.contains(font))
             continue;
