@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintillabase.h>
 #include <algorithm>
 
@@ -69,7 +70,12 @@ void PrintPages::copyLook(const TextEditor *editor)
     const auto get = [editor](unsigned int message, unsigned long style) {
         return editor->SendScintilla(message, style);
     };
+    // The engine sets up every style the view has for each page it formats, so the view
+    // gets only the predefined styles and those the scheme uses.
+    const QsciLexer *lexer = editor->lexer();
     for (unsigned long style = 0; style <= Sci::STYLE_MAX; ++style) {
+        if (style > Sci::STYLE_LASTPREDEFINED && !(lexer && !lexer->description(int(style)).isEmpty()))
+            continue;
         send(Sci::SCI_STYLESETFORE, style, get(Sci::SCI_STYLEGETFORE, style));
         send(Sci::SCI_STYLESETBACK, style, get(Sci::SCI_STYLEGETBACK, style));
         send(Sci::SCI_STYLESETWEIGHT, style, get(Sci::SCI_STYLEGETWEIGHT, style));
@@ -313,6 +319,15 @@ int PrintPages::printedLines(long line)
     const qint64 next = line + 1 < send(Sci::SCI_GETLINECOUNT) ? qint64(send(Sci::SCI_POSITIONFROMLINE, line + 1))
                                                              : qint64(send(Sci::SCI_GETLENGTH));
     ensureStyled(next);
+    const auto fits = [&](qint64 pos, int lines) {
+        const qint64 after = formatLines(pos, end, lines);
+        return after >= next || after >= m_end;
+    };
+    // Most long lines take two or three printed lines.
+    for (int lines = 2; lines <= std::min(3, m_linesPerPage); ++lines) {
+        if (fits(from, lines))
+            return lines == 2 && fits(from, 1) ? 1 : lines;
+    }
     int count = 0;
     qint64 pos = from;
     for (;;) {
