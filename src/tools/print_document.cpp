@@ -25,6 +25,7 @@ const QString kPreviewTitle = QStringLiteral("Предварительный п�
 constexpr int kProgressDelayMs = 400;
 constexpr int kProgressSteps = 1000;
 
+
 } // namespace
 
 DocumentPrinter::DocumentPrinter(Workspace &workspace)
@@ -89,6 +90,19 @@ bool DocumentPrinter::printCurrent(QPrinter &printer)
     return render(printer, false);
 }
 
+// A cancelled job: the printer drops what it has; a preview closes.
+bool DocumentPrinter::stop(QPrinter &printer, QPainter &painter, bool preview)
+{
+    if (preview) {
+        painter.end();
+        if (m_preview)
+            QMetaObject::invokeMethod(m_preview, &QDialog::reject, Qt::QueuedConnection);
+    } else {
+        printer.abort();
+    }
+    return false;
+}
+
 bool DocumentPrinter::render(QPrinter &printer, bool preview)
 {
     DocumentSlot *doc = m_workspace.currentDocument();
@@ -119,10 +133,8 @@ bool DocumentPrinter::render(QPrinter &printer, bool preview)
         return !progress.wasCanceled() && editor;
     };
     const int total = pages.countPages(step);
-    if (total == 0 || !editor) {
-        printer.abort();
-        return false;
-    }
+    if (total == 0 || !editor)
+        return stop(printer, painter, preview);
 
     int from = 1, to = total;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -155,10 +167,8 @@ bool DocumentPrinter::render(QPrinter &printer, bool preview)
     for (int copy = 0; copy < (collate ? copies : 1); ++copy) {
         for (int n = from; n <= to; ++n) {
             for (int again = 0; again < (collate ? 1 : copies); ++again) {
-                if (!printPage(n)) {
-                    printer.abort();
-                    return false;
-                }
+                if (!printPage(n))
+                    return stop(printer, painter, preview);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <memory>
 
+class QPainter;
 class QPrinter;
 class QPrintPreviewDialog;
 class Workspace;
@@ -40,6 +41,7 @@ signals:
 
 private:
     bool render(QPrinter &printer, bool preview);
+    bool stop(QPrinter &printer, QPainter &painter, bool preview);
 
     Workspace &m_workspace;
     std::unique_ptr<QPrinter> m_printer;

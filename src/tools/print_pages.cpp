@@ -24,7 +24,7 @@ QFont frameFont()
 constexpr int kPagesPerReport = 64;
 // Lines between two running totals of printed lines, and between two progress reports.
 constexpr long kTotalsStep = 4096;
-constexpr long kLinesPerReport = 65536;
+constexpr long kLinesPerReport = 4096;
 
 // The font a style of the view shows, as the engine makes it.
 QFont styleFont(const QsciScintillaBase *view, unsigned long style)
