@@ -25,7 +25,6 @@ const QString kPreviewTitle = QStringLiteral("Предварительный п�
 constexpr int kProgressDelayMs = 400;
 constexpr int kProgressSteps = 1000;
 
-
 } // namespace
 
 DocumentPrinter::DocumentPrinter(Workspace &workspace)
