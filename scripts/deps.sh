@@ -19,6 +19,8 @@ packages=(
   # HTML documentation, XML (Perl, C headers and the rest come with the packages above).
   fpc-source php-getid3 libphp-adodb libphp-phpmailer libjs-jquery libjs-jquery-ui
   libxslt1-dev libffi-dev shared-mime-info xml-core
+  # pdftotext, pdfinfo and pdftoppm, which tst_printing reads its PDF files with.
+  poppler-utils
 )
 
 missing=()

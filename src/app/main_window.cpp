@@ -13,6 +13,7 @@
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
 #include "settings/settings_record.h"
+#include "tools/print_document.h"
 #include "tools/text_commands.h"
 #include "tools/tools_panel.h"
 #include "ui/pictures.h"
@@ -69,6 +70,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     buildLayout();
     m_textCommands = std::make_unique<TextCommands>(*m_documents);
     m_toolsPanel = std::make_unique<ToolsPanel>(*m_documents, this);
+    m_printer = std::make_unique<DocumentPrinter>(*m_documents);
     addDockWidget(Qt::LeftDockWidgetArea, m_toolsPanel->dock);
     m_editCommands = new EditCommands(*m_commands, *m_documents, this);
     connect(m_editorMenu, &QMenu::aboutToShow, m_editCommands, &EditCommands::updateActions);
@@ -222,6 +224,17 @@ void MainWindow::bindCommands()
     c.bind(Command::WordWrap, text, &TextCommands::toggleWordWrap);
     connect(text, &TextCommands::wordWrapShown, this, &MainWindow::showWordWrap);
     connect(text, &TextCommands::wordWrapUnchanged, this, [this] { showWordWrap(m_wrapShown); });
+
+    DocumentPrinter *printer = m_printer.get();
+    c.bind(Command::Print, printer, &DocumentPrinter::print);
+    c.bind(Command::PrintSetup, printer, &DocumentPrinter::pageSetup);
+    // Printing needs a document.
+    const auto showPrintable = [&c](int count) {
+        c.action(Command::Print)->setEnabled(count > 0);
+        c.action(Command::PrintSetup)->setEnabled(count > 0);
+    };
+    showPrintable(docs->count());
+    connect(docs, &DocumentTable::countChanged, this, showPrintable);
 
     ToolsPanel *tools = m_toolsPanel.get();
     c.bind(Command::Find, tools, &ToolsPanel::showFindPage);

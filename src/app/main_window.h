@@ -5,6 +5,7 @@
 #include <memory>
 
 class CommandSet;
+class DocumentPrinter;
 class DocumentStatusBar;
 class DocumentTable;
 class EditCommands;
@@ -43,6 +44,7 @@ public:
     DocumentStatusBar *documentStatusBar() const { return m_statusBar; }
     TextCommands &textCommands() const { return *m_textCommands; }
     ToolsPanel &toolsPanel() const { return *m_toolsPanel; }
+    DocumentPrinter &printing() const { return *m_printer; }
     PanelsLayout &panelsLayout() const { return *m_panelsLayout; }
     QToolBar *toolBar() const { return m_toolBar; }
     QMenu *editorMenu() const { return m_editorMenu; }
@@ -100,6 +102,7 @@ private:
     EditCommands *m_editCommands = nullptr;
     std::unique_ptr<TextCommands> m_textCommands;
     std::unique_ptr<ToolsPanel> m_toolsPanel;
+    std::unique_ptr<DocumentPrinter> m_printer;
     PanelsLayout *m_panelsLayout = nullptr;
     QToolBar *m_toolBar = nullptr;
     QMenu *m_editorMenu = nullptr;

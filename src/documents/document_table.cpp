@@ -11,6 +11,7 @@
 #include "ui/menu_captions.h"
 #include "ui/pictures.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QDialog>
 #include <QFileInfo>
@@ -149,6 +150,7 @@ bool DocumentTable::newDocument()
     setCaption(n, u' ' + kUntitled);
     m_tabBar->setCurrentIndex(n);
     m_tabBar->setTabShowClose(n, true);
+    emit countChanged(count());
     return true;
 }
 
@@ -269,6 +271,10 @@ void DocumentTable::removeDocument(int index)
     m_editorStack->removeWidget(closing);
     delete closing;
     showRecodeOffer();
+    // The tab strip still holds the closing tab; the slots no longer do.
+    emit countChanged(int(std::count_if(m_slots.begin(), m_slots.end(), [](const DocumentSlot &slot) {
+        return slot.isLive();
+    })));
 }
 
 void DocumentTable::documentChanged()

@@ -97,6 +97,8 @@ signals:
     void currentShown(TextEditor *editor);
     void currentEdited(TextEditor *editor);
     void currentSaved();
+    // A document was added or closed; count documents are open.
+    void countChanged(int count);
     // "Перекодировать" on the recognition bar: the current document from encoding
     // (cyrillic::Encoding).
     void recodeRequested(int encoding);

@@ -171,6 +171,8 @@ void TextEditor::setGutter(const GutterSettings &gutter)
     layoutGutter();
 }
 
+const GutterSettings &TextEditor::gutter() const { return m_gutter->settings(); }
+
 LineBreak TextEditor::lineBreak() const { return m_lineBreak; }
 
 bool TextEditor::wordWrap() const { return call(SCI_GETWRAPMODE) != SC_WRAP_NONE; }

@@ -76,6 +76,7 @@ public:
     void setMaxUndo(int depth);
     void setSelectedColors(StoredColor foreground, StoredColor background);
     void setGutter(const GutterSettings &gutter);
+    const GutterSettings &gutter() const;
 
     // Modified flag with save point: cleared by a save and whenever undo or redo
     // returns to the saved text.

@@ -106,9 +106,8 @@ void TestCommandMap::menuItems_data()
         {"KOI8 => WIN", C::Koi8ToWindows, "KOI8 => WIN", "", -1},
         {"Перекодировать из", C::RecodeFrom, "Перекодировать из...", "", -1},
         {"Сохранить копию в UTF-8", C::SaveUtf8Copy, "Сохранить копию в UTF-8...", "", -1},
-        // Hidden items never answer their keys.
-        {"Печать", C::Print, "Печать", "Ctrl+P", int(P::Print), false, false, false},
-        {"Настройки печати", C::PrintSetup, "Настройки печати", "Ctrl+Shift+P", -1, false, false, false},
+        {"Печать", C::Print, "Печать", "Ctrl+P", int(P::Print)},
+        {"Настройки печати", C::PrintSetup, "Настройки печати", "Ctrl+Shift+P", -1},
         {"История", C::HistoryMenu, "История", "", -1},
         {"Выход", C::Exit, "Выход", "Alt+F4", int(P::Exit)},
         {"Отменить", C::Undo, "Отменить", "Ctrl+Z", int(P::Undo), true, false, false},
@@ -258,7 +257,7 @@ void TestCommandMap::commandTableFaults_data()
     QTest::newRow("a command in two rows") << 1 << "Выход: 2 rows";
     QTest::newRow("a row no menu shows") << 2 << "Выход: in no menu and not on the tool bar";
     QTest::newRow("a command without a handler") << 3 << "Выход: no handler";
-    QTest::newRow("a handler for an item without one") << 4 << "Печать: a handler, though it has none";
+    QTest::newRow("a handler for an item without one") << 4 << "Полоса выделения: a handler, though it has none";
     QTest::newRow("a parent that is not a menu") << 5 << "Выход: its parent is not a menu";
     QTest::newRow("a tool bar button without a row") << 6 << "О программе: on the tool bar without a row";
 }
@@ -290,7 +289,7 @@ void TestCommandMap::commandTableFaults()
     case 1: rows.push_back(*find(Command::Exit)); break;
     case 2: find(Command::Exit)->parent = Command::Separator; break;
     case 3: bound = [inner = bound](Command id) { return id != Command::Exit && inner(id); }; break;
-    case 4: bound = [inner = bound](Command id) { return id == Command::Print || inner(id); }; break;
+    case 4: bound = [inner = bound](Command id) { return id == Command::SelectionBar || inner(id); }; break;
     case 5: find(Command::Exit)->parent = Command::Open; break;
     case 6:
         rows.erase(find(Command::About));

@@ -993,10 +993,13 @@ def cases(doc):
         Case("Сохранить", "menu", [file, "Сохранить"], Saves(doc)),
         Case("Сохранить", "key", "ctrl+s", Saves(doc)),
         Case("Сохранить", "button", "Сохранить", Saves(doc)),
+        Case("Печать", "menu", [file, "Печать"], OpensDialog(PRINT_PREVIEW)),
+        Case("Печать", "key", "ctrl+p", OpensDialog(PRINT_PREVIEW)),
+        Case("Настройки печати", "menu", [file, "Настройки печати"], OpensDialog(PAGE_SETUP)),
+        Case("Настройки печати", "key", "ctrl+shift+p", OpensDialog(PAGE_SETUP)),
         *[Case(f"Создать > {item}", "menu", create + [item], AddsTab(" Безымянный")) for item in NEW_DOCUMENT_ITEMS],
         Case("Создать", "button", "Создать", AddsTab(" Безымянный")),
         Case("История > doc.txt", "menu", [file, "История", doc], AddsTab(" doc", doc)),
-        Case("Печать, Настройки печати", "menu", [file], NotShown("Печать", "Настройки печати")),
         Case("Полоса выделения", "menu", [view], NotShown("Полоса выделения")),
         Case("Выход", "menu", [file, "Выход"], Ends()),
         Case("Выход", "key", "alt+F4", Ends()),
@@ -1007,6 +1010,8 @@ NEW_DOCUMENT_ITEMS = ["Текстовый файл", "Pascal Source Code", "C++ 
                       "Configuration Files", "JavaScript", "VBScript", "XML Document", "PHP Script",
                       "Perl/CGI Script"]
 FONT_DIALOG = "Выбор шрифта"
+PRINT_PREVIEW = "Предварительный просмотр"
+PAGE_SETUP = "Параметры страницы"
 # The last but one line of doc.txt, longer than the editor is wide.
 LONG_LINE = "a line long enough to wrap at the right edge of the editor window"
 

@@ -1,0 +1,175 @@
+#include "tools/print_document.h"
+
+#include "documents/document_slot.h"
+#include "documents/workspace.h"
+#include "platform/editor.h"
+#include "tools/print_pages.h"
+
+#include <QAction>
+#include <QPageSetupDialog>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QToolBar>
+#include <algorithm>
+
+namespace {
+
+const QString kPreviewTitle = QStringLiteral("Предварительный просмотр");
+
+// Progress shows up only for jobs that last; steps of the bar.
+constexpr int kProgressDelayMs = 400;
+constexpr int kProgressSteps = 1000;
+
+} // namespace
+
+DocumentPrinter::DocumentPrinter(Workspace &workspace)
+    : m_workspace(workspace)
+{
+}
+
+DocumentPrinter::~DocumentPrinter() = default;
+
+QPrinter &DocumentPrinter::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+void DocumentPrinter::pageSetup()
+{
+    if (!m_workspace.currentDocument())
+        return;
+    QPageSetupDialog dialog(&printer(), m_workspace.window());
+    dialog.exec();
+}
+
+void DocumentPrinter::print()
+{
+    DocumentSlot *doc = m_workspace.currentDocument();
+    if (!doc)
+        return;
+    QPrinter &target = printer();
+    // The page range of an earlier job does not carry over to this one.
+    target.setPrintRange(QPrinter::AllPages);
+    target.setFromTo(0, 0);
+    QPrintPreviewDialog dialog(&target, m_workspace.window());
+    dialog.setWindowTitle(kPreviewTitle);
+    m_preview = &dialog;
+    auto *preview = dialog.findChild<QPrintPreviewWidget *>();
+    // The switch for printing just the selection sits on the preview's tool bar.
+    m_selectionOnly = false;
+    if (auto *bar = dialog.findChild<QToolBar *>()) {
+        bar->addSeparator();
+        QAction *selection = bar->addAction(QStringLiteral("Только выделенный фрагмент"));
+        selection->setCheckable(true);
+        selection->setEnabled(doc->editor->hasSelectedText());
+        connect(selection, &QAction::toggled, &dialog, [this, preview](bool on) {
+            m_selectionOnly = on;
+            if (preview)
+                preview->updatePreview();
+        });
+    }
+    // The preview paints through a picture engine; the print button paints on the printer.
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *printer) {
+        render(*printer, printer->paintEngine() && printer->paintEngine()->type() == QPaintEngine::Picture);
+    });
+    emit previewOpened(&dialog);
+    dialog.exec();
+    m_preview = nullptr;
+}
+
+bool DocumentPrinter::printCurrent(QPrinter &printer)
+{
+    return render(printer, false);
+}
+
+// A cancelled job: the printer drops what it has; a preview closes.
+bool DocumentPrinter::stop(QPrinter &printer, QPainter &painter, bool preview)
+{
+    if (preview) {
+        painter.end();
+        if (m_preview)
+            QMetaObject::invokeMethod(m_preview, &QDialog::reject, Qt::QueuedConnection);
+    } else {
+        printer.abort();
+    }
+    return false;
+}
+
+bool DocumentPrinter::render(QPrinter &printer, bool preview)
+{
+    DocumentSlot *doc = m_workspace.currentDocument();
+    if (!doc)
+        return false;
+    QPointer<TextEditor> editor = doc->editor;
+    PrintLook look;
+    look.title = doc->fileName.isEmpty() ? kUntitled : doc->fileName;
+    look.lineNumbers = editor->gutter().visible && editor->gutter().showLineNumbers;
+    look.wordWrap = editor->wordWrap();
+    look.selectionOnly = m_selectionOnly && editor->hasSelectedText();
+    PrintPages pages(editor, look);
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
+    pages.begin(&painter, QRect(QPoint(0, 0), paint.size()));
+
+    QProgressDialog progress(QStringLiteral("Подготовка страниц..."), QStringLiteral("Отмена"), 0, kProgressSteps,
+                             m_workspace.window());
+    progress.setWindowTitle(QStringLiteral("Печать"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(kProgressDelayMs);
+    progress.setAutoReset(false);
+    const auto step = [&progress, &editor](qint64 done, qint64 total) {
+        progress.setValue(int(total > 0 ? done * kProgressSteps / total : 0));
+        return !progress.wasCanceled() && editor;
+    };
+    const int total = pages.countPages(step);
+    if (total == 0 || !editor)
+        return stop(printer, painter, preview);
+
+    int from = 1, to = total;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = std::min(printer.fromPage(), total);
+        to = std::clamp(printer.toPage() > 0 ? printer.toPage() : total, from, total);
+    }
+    if (preview) {
+        to = std::min(to, from + kPreviewPages - 1);
+        if (m_preview) {
+            m_preview->setWindowTitle(from == 1 && to == total
+                                          ? kPreviewTitle
+                                          : QStringLiteral("%1: страницы %2–%3 из %4").arg(kPreviewTitle).arg(from).arg(to).arg(total));
+        }
+    }
+    // Copies the printer cannot make itself are printed one after the other.
+    const int copies = printer.supportsMultipleCopies() || preview ? 1 : std::max(printer.copyCount(), 1);
+    const bool collate = printer.collateCopies();
+    const qint64 sheets = qint64(to - from + 1) * copies;
+    progress.setLabelText(QStringLiteral("Печать страниц..."));
+    qint64 done = 0;
+    // The preview's few pages go without progress, which would let other events in
+    // while the preview is being built.
+    const auto printPage = [&](int n) {
+        if (done > 0)
+            printer.newPage();
+        pages.drawPage(n, total);
+        ++done;
+        return preview || step(done, sheets);
+    };
+    for (int copy = 0; copy < (collate ? copies : 1); ++copy) {
+        for (int n = from; n <= to; ++n) {
+            for (int again = 0; again < (collate ? 1 : copies); ++again) {
+                if (!printPage(n))
+                    return stop(printer, painter, preview);
+            }
+        }
+    }
+    return painter.end();
+}

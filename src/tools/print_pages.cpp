@@ -1,0 +1,419 @@
+#include "tools/print_pages.h"
+
+#include "platform/editor.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintillabase.h>
+#include <algorithm>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// The header and footer face; the substitutions made at start resolve it.
+QFont frameFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9);
+    return font;
+}
+
+// Pages found between two progress reports while counting a short wrapped text.
+constexpr int kPagesPerReport = 64;
+// Lines between two running totals of printed lines, and between two progress reports.
+constexpr long kTotalsStep = 4096;
+constexpr long kLinesPerReport = 4096;
+
+// The font a style of the view shows, as the engine makes it.
+QFont styleFont(const QsciScintillaBase *view, unsigned long style)
+{
+    char face[256] = {};
+    view->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, style, static_cast<void *>(face));
+    QFont font(QString::fromUtf8(face));
+    font.setPointSizeF(view->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL, style) / 100.0);
+    font.setWeight(QFont::Weight(view->SendScintilla(QsciScintillaBase::SCI_STYLEGETWEIGHT, style)));
+    font.setItalic(view->SendScintilla(QsciScintillaBase::SCI_STYLEGETITALIC, style));
+    return font;
+}
+
+} // namespace
+
+PrintPages::PrintPages(TextEditor *editor, const PrintLook &look)
+    : m_editor(editor)
+    , m_look(look)
+    , m_view(std::make_unique<QsciScintillaBase>())
+{
+    m_styled = editor->lexer() != nullptr;
+    const long selStart = editor->SendScintilla(Sci::SCI_GETSELECTIONSTART);
+    const long selEnd = editor->SendScintilla(Sci::SCI_GETSELECTIONEND);
+    if (look.selectionOnly && selEnd > selStart) {
+        copySelection(editor);
+    } else {
+        m_view->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, editor->SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER));
+        m_end = send(Sci::SCI_GETLENGTH);
+    }
+    copyLook(editor);
+}
+
+PrintPages::~PrintPages() = default;
+
+long PrintPages::send(unsigned int message, unsigned long wParam, long lParam) const
+{
+    return m_view->SendScintilla(message, wParam, lParam);
+}
+
+// The styles of the editor's view (fonts, colours) and the print settings of the hidden view.
+void PrintPages::copyLook(const TextEditor *editor)
+{
+    const auto get = [editor](unsigned int message, unsigned long style) {
+        return editor->SendScintilla(message, style);
+    };
+    // The engine sets up every style the view has for each page it formats, so the view
+    // gets only the predefined styles and those the scheme uses.
+    const QsciLexer *lexer = editor->lexer();
+    for (unsigned long style = 0; style <= Sci::STYLE_MAX; ++style) {
+        if (style > Sci::STYLE_LASTPREDEFINED && !(lexer && !lexer->description(int(style)).isEmpty()))
+            continue;
+        send(Sci::SCI_STYLESETFORE, style, get(Sci::SCI_STYLEGETFORE, style));
+        send(Sci::SCI_STYLESETBACK, style, get(Sci::SCI_STYLEGETBACK, style));
+        send(Sci::SCI_STYLESETWEIGHT, style, get(Sci::SCI_STYLEGETWEIGHT, style));
+        send(Sci::SCI_STYLESETITALIC, style, get(Sci::SCI_STYLEGETITALIC, style));
+        send(Sci::SCI_STYLESETUNDERLINE, style, get(Sci::SCI_STYLEGETUNDERLINE, style));
+        send(Sci::SCI_STYLESETSIZEFRACTIONAL, style, get(Sci::SCI_STYLEGETSIZEFRACTIONAL, style));
+        send(Sci::SCI_STYLESETEOLFILLED, style, get(Sci::SCI_STYLEGETEOLFILLED, style));
+        send(Sci::SCI_STYLESETCHARACTERSET, style, get(Sci::SCI_STYLEGETCHARACTERSET, style));
+        char face[256] = {};
+        if (editor->SendScintilla(Sci::SCI_STYLEGETFONT, style, static_cast<void *>(face)) > 0)
+            m_view->SendScintilla(Sci::SCI_STYLESETFONT, style, face);
+    }
+    send(Sci::SCI_SETTABWIDTH, editor->SendScintilla(Sci::SCI_GETTABWIDTH));
+    send(Sci::SCI_SETPRINTCOLOURMODE, Sci::SC_PRINT_COLOURONWHITEDEFAULTBG);
+    const long wrap = editor->SendScintilla(Sci::SCI_GETWRAPMODE);
+    send(Sci::SCI_SETPRINTWRAPMODE, m_look.wordWrap ? (wrap ? wrap : long(Sci::SC_WRAP_WORD)) : long(Sci::SC_WRAP_NONE));
+    // The engine prints line numbers when its first number margin has a width.
+    for (unsigned long margin = 0; margin < 5; ++margin)
+        send(Sci::SCI_SETMARGINWIDTHN, margin, 0);
+    send(Sci::SCI_SETMARGINTYPEN, 0, Sci::SC_MARGIN_NUMBER);
+    // The numbers in the text's own face, in grey: the editor paints its gutter itself
+    // and leaves the engine's number style as it was.
+    char face[256] = {};
+    m_view->SendScintilla(Sci::SCI_STYLEGETFONT, Sci::STYLE_DEFAULT, static_cast<void *>(face));
+    m_view->SendScintilla(Sci::SCI_STYLESETFONT, Sci::STYLE_LINENUMBER, face);
+    send(Sci::SCI_STYLESETSIZEFRACTIONAL, Sci::STYLE_LINENUMBER, send(Sci::SCI_STYLEGETSIZEFRACTIONAL, Sci::STYLE_DEFAULT));
+    send(Sci::SCI_STYLESETWEIGHT, Sci::STYLE_LINENUMBER, 400);
+    send(Sci::SCI_STYLESETITALIC, Sci::STYLE_LINENUMBER, 0);
+    send(Sci::SCI_STYLESETFORE, Sci::STYLE_LINENUMBER, 0x808080);
+    send(Sci::SCI_STYLESETBACK, Sci::STYLE_LINENUMBER, 0xffffff);
+    send(Sci::SCI_SETMARGINWIDTHN, 0, m_look.lineNumbers ? 1 : 0);
+}
+
+// The selected text with its styles, in a document of the hidden view's own.
+void PrintPages::copySelection(TextEditor *editor)
+{
+    const long from = editor->SendScintilla(Sci::SCI_GETSELECTIONSTART);
+    const long to = editor->SendScintilla(Sci::SCI_GETSELECTIONEND);
+    if (m_styled) {
+        m_view->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, editor->SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER));
+        ensureStyled(to);
+    }
+    QByteArray styled(2 * (to - from) + 2, '\0');
+    editor->SendScintilla(Sci::SCI_GETSTYLEDTEXT, long(from), long(to), styled.data());
+    QByteArray text(to - from, '\0'), styles(to - from, '\0');
+    for (qsizetype i = 0; i < to - from; ++i) {
+        text[i] = styled[2 * i];
+        styles[i] = styled[2 * i + 1];
+    }
+    m_view->SendScintilla(Sci::SCI_SETDOCPOINTER, 0, 0L);
+    send(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
+    send(Sci::SCI_SETUNDOCOLLECTION, 0);
+    m_view->SendScintilla(Sci::SCI_APPENDTEXT, uintptr_t(text.size()), text.constData());
+    send(Sci::SCI_STARTSTYLING, 0, 0xff);
+    m_view->SendScintilla(Sci::SCI_SETSTYLINGEX, uintptr_t(styles.size()), styles.constData());
+    m_end = text.size();
+    // A selection that ends after a line break does not print the empty line after it.
+    while (m_end > 0 && (text[m_end - 1] == '\n' || text[m_end - 1] == '\r'))
+        --m_end;
+    // The copy carries its styles; nothing is left to colour.
+    m_styled = false;
+}
+
+void PrintPages::begin(QPainter *painter, const QRect &page)
+{
+    m_painter = painter;
+    m_page = page;
+    const QFontMetrics metrics(frameFont(), painter->device());
+    const int band = metrics.height() * 2;
+    m_text = page.adjusted(0, band, 0, -band);
+    m_linesPerPage = 0;
+    m_starts.assign(1, m_start);
+    m_counted = false;
+    m_wrapIndex = false;
+    m_totals.clear();
+    m_printedLines = 0;
+}
+
+// Styles come from the editor's scheme, which colours a little at a time.
+void PrintPages::ensureStyled(qint64 to)
+{
+    if (!m_styled)
+        return;
+    to = std::min<qint64>(to, send(Sci::SCI_GETLENGTH));
+    qint64 styled = send(Sci::SCI_GETENDSTYLED);
+    while (styled < to) {
+        m_editor->SendScintilla(Sci::SCI_COLOURISE, styled, to);
+        const qint64 now = send(Sci::SCI_GETENDSTYLED);
+        if (now <= styled)
+            break;
+        styled = now;
+    }
+}
+
+qint64 PrintPages::formatPage(qint64 from, bool draw)
+{
+    const auto format = [this, from](bool drawing) {
+        return qint64(m_view->SendScintilla(Sci::SCI_FORMATRANGE, drawing, m_painter, m_text, from, m_end));
+    };
+    if (m_styled) {
+        // Through the line after the page, so that the page is measured with its styles.
+        const qint64 end = format(false);
+        ensureStyled(send(Sci::SCI_POSITIONFROMLINE, send(Sci::SCI_LINEFROMPOSITION, end) + 2));
+    }
+    return format(draw);
+}
+
+int PrintPages::countPages(const Progress &progress)
+{
+    const qint64 firstEnd = formatPage(m_start, false);
+    if (firstEnd >= m_end || firstEnd <= m_start)
+        return 1;
+    const long firstLine = send(Sci::SCI_LINEFROMPOSITION, m_start);
+    long lastLine = send(Sci::SCI_LINEFROMPOSITION, m_end);
+    // A range that ends at the start of a line does not print that line.
+    if (lastLine > firstLine && send(Sci::SCI_POSITIONFROMLINE, lastLine) == m_end)
+        --lastLine;
+    if (!m_look.wordWrap) {
+        m_linesPerPage = int(send(Sci::SCI_LINEFROMPOSITION, firstEnd) - firstLine);
+        const long lines = lastLine - firstLine + 1;
+        return int((lines + m_linesPerPage - 1) / m_linesPerPage);
+    }
+    if (m_counted)
+        return int(m_wrapIndex ? (m_printedLines + m_linesPerPage - 1) / m_linesPerPage : m_starts.size());
+    measureWidths();
+    if (!m_wrapIndex) {
+        // A text shorter than a page without wrap: its pages one after the other.
+        m_starts.assign({m_start, firstEnd});
+        for (;;) {
+            const qint64 from = m_starts.back();
+            const qint64 next = formatPage(from, false);
+            if (next >= m_end || next <= from)
+                break;
+            m_starts.push_back(next);
+            if (progress && m_starts.size() % kPagesPerReport == 0 && !progress(next - m_start, m_end - m_start))
+                return 0;
+        }
+        m_counted = true;
+        return int(m_starts.size());
+    }
+    m_totals.clear();
+    qint64 total = 0;
+    for (long line = firstLine; line <= lastLine; ++line) {
+        const long k = line - firstLine;
+        if (k % kTotalsStep == 0)
+            m_totals.push_back(total);
+        if (k % kLinesPerReport == 0 && k > 0 && progress &&
+            !progress(send(Sci::SCI_POSITIONFROMLINE, line) - m_start, m_end - m_start))
+            return 0;
+        total += printedLines(line);
+    }
+    m_printedLines = total;
+    m_counted = true;
+    return int((total + m_linesPerPage - 1) / m_linesPerPage);
+}
+
+// The printed line's height and the widest character, from which follows the longest
+// line that surely fits the page's width. Needs a text longer than a page without wrap.
+void PrintPages::measureWidths()
+{
+    const long wrap = send(Sci::SCI_GETPRINTWRAPMODE);
+    send(Sci::SCI_SETPRINTWRAPMODE, Sci::SC_WRAP_NONE);
+    const long firstLine = send(Sci::SCI_LINEFROMPOSITION, m_start);
+    const auto holds = [this, firstLine](int lines, int height) {
+        QRect rect = m_text;
+        rect.setHeight(height);
+        return qint64(m_view->SendScintilla(Sci::SCI_FORMATRANGE, false, m_painter, rect, m_start, m_end)) >=
+               send(Sci::SCI_POSITIONFROMLINE, firstLine + lines);
+    };
+    // The least rectangle heights that hold one and two lines.
+    const auto least = [&](int lines) {
+        int low = 1, high = m_text.height();
+        while (low < high) {
+            const int mid = (low + high) / 2;
+            if (holds(lines, mid))
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        return low;
+    };
+    const int one = least(1);
+    const int two = least(2);
+    const qint64 pageEnd = formatPage(m_start, false);
+    m_linesPerPage = int(send(Sci::SCI_LINEFROMPOSITION, pageEnd) - firstLine);
+    send(Sci::SCI_SETPRINTWRAPMODE, wrap);
+    m_lineHeight = two - one;
+    m_heightExtra = one - m_lineHeight;
+    m_wrapIndex = m_lineHeight > 0 && m_linesPerPage > 1 && pageEnd < m_end;
+    if (!m_wrapIndex)
+        return;
+
+    qreal widest = 0;
+    QList<QFont> seen;
+    for (unsigned long style = 0; style <= Sci::STYLE_MAX; ++style) {
+        if (send(Sci::SCI_STYLEGETSIZEFRACTIONAL, style) <= 0 || send(Sci::SCI_STYLEGETWEIGHT, style) <= 0)
+            continue;
+        const QFont font = styleFont(m_view.get(), style);
+        if (seen.contains(font))
+            continue;
+        seen.append(font);
+        const QFontMetricsF metrics(font, m_painter->device());
+        widest = std::max(widest, metrics.maxWidth());
+        for (const QChar c : QStringLiteral("WMmЖШЩЮ@%—…"))
+            widest = std::max(widest, metrics.horizontalAdvance(c));
+    }
+    qreal width = m_text.width() - 2 * widest;
+    if (m_look.lineNumbers) {
+        const QFontMetricsF numbers(styleFont(m_view.get(), Sci::STYLE_LINENUMBER), m_painter->device());
+        width -= numbers.horizontalAdvance(QStringLiteral("99999 ")) + widest;
+    }
+    m_tabWidth = std::max(1, int(send(Sci::SCI_GETTABWIDTH)));
+    m_shortLine = widest > 0 ? std::max(0, int(width / widest)) : 0;
+}
+
+// Lays out the line's text from..to on a rectangle that holds `lines` printed lines;
+// returns where the first one not printed starts.
+qint64 PrintPages::formatLines(qint64 from, qint64 to, int lines)
+{
+    QRect rect = m_text;
+    rect.setHeight(lines * m_lineHeight + m_heightExtra);
+    return m_view->SendScintilla(Sci::SCI_FORMATRANGE, false, m_painter, rect, from, to);
+}
+
+// How many printed lines a line of the text takes.
+int PrintPages::printedLines(long line)
+{
+    const qint64 from = send(Sci::SCI_POSITIONFROMLINE, line);
+    const qint64 end = send(Sci::SCI_GETLINEENDPOSITION, line);
+    if (end - from <= m_shortLine / m_tabWidth)
+        return 1;
+    const auto *text = reinterpret_cast<const unsigned char *>(
+        m_view->SendScintilla(Sci::SCI_GETRANGEPOINTER, from, long(end - from)));
+    qint64 units = 0;
+    for (qint64 i = 0; i < end - from && units <= m_shortLine; ++i) {
+        if ((text[i] & 0xC0) != 0x80)
+            units += text[i] == '\t' ? m_tabWidth : 1;
+    }
+    if (units <= m_shortLine)
+        return 1;
+    const qint64 next = line + 1 < send(Sci::SCI_GETLINECOUNT) ? qint64(send(Sci::SCI_POSITIONFROMLINE, line + 1))
+                                                             : qint64(send(Sci::SCI_GETLENGTH));
+    ensureStyled(next);
+    const auto fits = [&](qint64 pos, int lines) {
+        const qint64 after = formatLines(pos, end, lines);
+        return after >= next || after >= m_end;
+    };
+    // Most long lines take two or three printed lines.
+    for (int lines = 2; lines <= std::min(3, m_linesPerPage); ++lines) {
+        if (fits(from, lines))
+            return lines == 2 && fits(from, 1) ? 1 : lines;
+    }
+    int count = 0;
+    qint64 pos = from;
+    for (;;) {
+        const qint64 after = formatLines(pos, end, m_linesPerPage);
+        if (after >= next || after >= m_end || after <= pos)
+            break;
+        count += m_linesPerPage;
+        pos = after;
+    }
+    // The least number of printed lines that holds the rest of the line.
+    int low = 1, high = m_linesPerPage;
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        const qint64 after = formatLines(pos, end, mid);
+        if (after >= next || after >= m_end)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return count + low;
+}
+
+// Where the line's printed line number `sublines` (from 0) starts.
+qint64 PrintPages::sublineStart(long line, int sublines)
+{
+    qint64 pos = send(Sci::SCI_POSITIONFROMLINE, line);
+    const qint64 end = send(Sci::SCI_GETLINEENDPOSITION, line);
+    while (sublines > 0) {
+        const int step = std::min(sublines, m_linesPerPage);
+        pos = formatLines(pos, end, step);
+        sublines -= step;
+    }
+    return pos;
+}
+
+qint64 PrintPages::pageStart(int n)
+{
+    if (n <= 1)
+        return m_start;
+    if (m_linesPerPage == 0 && !m_counted)
+        countPages();
+    if (!m_look.wordWrap) {
+        const long firstLine = send(Sci::SCI_LINEFROMPOSITION, m_start);
+        return send(Sci::SCI_POSITIONFROMLINE, firstLine + long(n - 1) * std::max(m_linesPerPage, 1));
+    }
+    if (!m_wrapIndex)
+        return m_starts[std::min<std::size_t>(n, m_starts.size()) - 1];
+    // From the running total before the page's first printed line, line by line.
+    const qint64 wanted = qint64(n - 1) * m_linesPerPage;
+    if (wanted >= m_printedLines)
+        return m_end;
+    const auto after = std::upper_bound(m_totals.begin(), m_totals.end(), wanted);
+    const long block = long(after - m_totals.begin()) - 1;
+    long line = send(Sci::SCI_LINEFROMPOSITION, m_start) + block * kTotalsStep;
+    qint64 total = m_totals[block];
+    for (;;) {
+        const int lines = printedLines(line);
+        if (total + lines > wanted)
+            return sublineStart(line, int(wanted - total));
+        total += lines;
+        ++line;
+    }
+}
+
+void PrintPages::drawPage(int n, int total)
+{
+    const qint64 from = pageStart(n);
+    drawFrame(n, total);
+    if (from < m_end || n == 1)
+        formatPage(from, true);
+}
+
+void PrintPages::drawFrame(int n, int total)
+{
+    m_painter->save();
+    const QFont font = frameFont();
+    m_painter->setFont(font);
+    m_painter->setPen(Qt::black);
+    const QFontMetrics metrics(font, m_painter->device());
+    const QRect header(m_page.left(), m_page.top(), m_page.width(), metrics.height());
+    m_painter->drawText(header, Qt::AlignLeft | Qt::AlignVCenter,
+                        metrics.elidedText(m_look.title, Qt::ElideMiddle, header.width()));
+    const int rule = header.bottom() + metrics.height() / 2;
+    m_painter->drawLine(m_page.left(), rule, m_page.right(), rule);
+    const QRect footer(m_page.left(), m_page.bottom() - metrics.height(), m_page.width(), metrics.height());
+    m_painter->drawText(footer, Qt::AlignHCenter | Qt::AlignVCenter,
+                        QStringLiteral("Страница %1 из %2").arg(n).arg(total));
+    m_painter->restore();
+}

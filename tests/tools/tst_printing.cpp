@@ -1,0 +1,345 @@
+// Printing on a real main window: documents printed to PDF files through the code the
+// preview and the print dialog use, read back with pdftotext, pdfinfo and pdftoppm.
+#include "app/commands.h"
+#include "app/main_window.h"
+#include "platform/cp1251.h"
+#include "platform/editor.h"
+#include "tools/print_document.h"
+#include "../common/form_fixture.h"
+
+#include <QAction>
+#include <QImage>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// Output of a poppler tool, or the test fails.
+QByteArray runTool(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        qWarning("%s failed: %s", qPrintable(tool), process.readAllStandardError().constData());
+        return {};
+    }
+    return process.readAllStandardOutput();
+}
+
+QString pdfText(const QString &pdf, const QStringList &extra = {})
+{
+    return QString::fromUtf8(runTool(QStringLiteral("pdftotext"), extra + QStringList{pdf, QStringLiteral("-")}));
+}
+
+int pdfPages(const QString &pdf)
+{
+    const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {pdf}));
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// Pixels of page 1 close to colour.
+int pixelsOf(const QString &pdf, const QColor &color)
+{
+    const QString stem = pdf + QStringLiteral("-page");
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-f"),
+                                          QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                          QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, stem});
+    const QImage image(stem + QStringLiteral(".png"));
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - color.red()) < 40 && std::abs(pixel.green() - color.green()) < 40 &&
+                std::abs(pixel.blue() - color.blue()) < 40)
+                ++count;
+        }
+    }
+    return count;
+}
+
+QString numberedLines(int count, const QString &word)
+{
+    QString text;
+    for (int i = 1; i <= count; ++i)
+        text += QStringLiteral("%1 %2\r\n").arg(word).arg(i);
+    return text;
+}
+
+// A line of words that runs far past the right edge of a page, then a marker.
+QString longLine(const QString &marker)
+{
+    return QStringLiteral("начало ") + QStringLiteral("слово ").repeated(60) + marker + QStringLiteral("\r\n");
+}
+
+const QColor kPascalComment(0, 128, 0);
+const QColor kPascalNumber(0, 0, 255);
+
+} // namespace
+
+class TestPrinting : public QObject, private FormFixture {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void printsToPdf_data();
+    void printsToPdf();
+    void pageRangePrintsThosePages();
+    void wrappedPagesAgreeWithTheFooter();
+    void lineNumbersFollowTheGutter();
+    void previewShowsTheFirstPagesOfALongDocument();
+    void commandsNeedADocument();
+
+private:
+    // Opens a file with text (Windows-1251) named name, or an untitled document when
+    // name is empty.
+    TextEditor *open(const QString &name, const QString &text);
+    QString print(int from = 0, int to = 0);
+};
+
+void TestPrinting::init()
+{
+    initFixture();
+}
+
+void TestPrinting::cleanup()
+{
+    cleanupFixture();
+}
+
+TextEditor *TestPrinting::open(const QString &name, const QString &text)
+{
+    if (name.isEmpty()) {
+        start();
+    } else {
+        start({writeFile(name, cp1251::encode(text))});
+    }
+    DocumentSlot *doc = m_window->documents().currentDocument();
+    return doc ? doc->editor : nullptr;
+}
+
+QString TestPrinting::print(int from, int to)
+{
+    static int serial = 0;
+    const QString pdf = m_dir->filePath(QStringLiteral("out%1.pdf").arg(++serial));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    if (from > 0) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(from, to);
+    }
+    if (!m_window->printing().printCurrent(printer))
+        return {};
+    return pdf;
+}
+
+void TestPrinting::printsToPdf_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("selectFrom");  // lines of the selection; -1: none
+    QTest::addColumn<int>("selectTo");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QColor>("color");  // a colour page 1 shows; invalid: none checked
+
+    const QString pascal = QStringLiteral("program Test;\r\n{ зелёный комментарий }\r\nbegin\r\n"
+                                          "  Total := 1234567890;\r\nend.\r\n");
+    QTest::newRow("cyrillic") << "letter.txt" << QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю.\r\n№ 5 «ёлка»\r\n")
+                              << false << -1 << -1
+                              << QStringList{"Съешь же ещё этих мягких французских булок, да выпей чаю.", "№ 5 «ёлка»",
+                                             "letter.txt", "Страница 1 из 1"}
+                              << QStringList{} << 1 << QColor();
+    QTest::newRow("pascal keeps its comment colour")
+        << "unit1.pas" << pascal << false << -1 << -1
+        << QStringList{"program Test;", "{ зелёный комментарий }", "Total := 1234567890;", "Страница 1 из 1"}
+        << QStringList{} << 1 << kPascalComment;
+    QTest::newRow("pascal keeps its number colour")
+        << "unit2.pas" << pascal << false << -1 << -1 << QStringList{"1234567890"} << QStringList{} << 1
+        << kPascalNumber;
+    QTest::newRow("wrap off cuts a long line") << "long.txt" << longLine("КОНЕЦ") + "после\r\n" << false << -1 << -1
+                                               << QStringList{"начало", "после"} << QStringList{"КОНЕЦ"} << 1
+                                               << QColor();
+    QTest::newRow("wrap on shows all of it") << "long.txt" << longLine("КОНЕЦ") + "после\r\n" << true << -1 << -1
+                                             << QStringList{"начало", "КОНЕЦ", "после"} << QStringList{} << 1
+                                             << QColor();
+    QTest::newRow("selection only") << "sel.txt" << QStringLiteral("первая\r\nвторая\r\nтретья\r\nчетвёртая\r\n")
+                                    << false << 1 << 3 << QStringList{"вторая", "третья", "Страница 1 из 1"}
+                                    << QStringList{"первая", "четвёртая"} << 1 << QColor();
+    QTest::newRow("selection in a pascal file keeps its colours")
+        << "sel.pas" << pascal << false << 1 << 2 << QStringList{"{ зелёный комментарий }"}
+        << QStringList{"program", "Total"} << 1 << kPascalComment;
+    QTest::newRow("empty untitled") << QString() << QString() << false << -1 << -1
+                                    << QStringList{"Безымянный", "Страница 1 из 1"} << QStringList{} << 1 << QColor();
+    QTest::newRow("many lines") << "many.txt" << numberedLines(400, QStringLiteral("строка")) << false << -1 << -1
+                                << QStringList{"строка 1", "строка 400"} << QStringList{"строка 401"} << -1
+                                << QColor();
+}
+
+void TestPrinting::printsToPdf()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(bool, wrap);
+    QFETCH(int, selectFrom);
+    QFETCH(int, selectTo);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    QFETCH(int, pages);
+    QFETCH(QColor, color);
+
+    TextEditor *editor = open(name, text);
+    QVERIFY(editor);
+    if (wrap != editor->wordWrap())
+        trigger({Command::WordWrap});
+    QCOMPARE(editor->wordWrap(), wrap);
+    m_window->printing().setSelectionOnly(selectFrom >= 0);
+    if (selectFrom >= 0)
+        editor->setSelection(selectFrom, 0, selectTo, 0);
+
+    const QString pdf = print();
+    QVERIFY(!pdf.isEmpty());
+    const QString printed = pdfText(pdf);
+    for (const QString &part : present)
+        QVERIFY2(printed.contains(part), qPrintable(part + QStringLiteral(" missing from:\n") + printed));
+    for (const QString &part : absent)
+        QVERIFY2(!printed.contains(part), qPrintable(part + QStringLiteral(" printed:\n") + printed));
+
+    // The page count agrees with pdfinfo and with every footer.
+    const int count = pdfPages(pdf);
+    if (pages > 0)
+        QCOMPARE(count, pages);
+    QVERIFY(count >= 1);
+    for (int n = 1; n <= count; ++n)
+        QVERIFY2(printed.contains(QStringLiteral("Страница %1 из %2").arg(n).arg(count)), qPrintable(printed));
+    if (color.isValid()) {
+        QVERIFY(pixelsOf(pdf, color) > 20);
+    } else {
+        // Plain text prints in black: none of the scheme colours.
+        QCOMPARE(pixelsOf(pdf, kPascalComment), 0);
+    }
+}
+
+void TestPrinting::pageRangePrintsThosePages()
+{
+    QVERIFY(open(QStringLiteral("range.txt"), numberedLines(1000, QStringLiteral("ряд"))));
+    const QString all = print();
+    const int total = pdfPages(all);
+    QVERIFY2(total >= 6, qPrintable(QString::number(total)));
+
+    const QString part = print(3, 4);
+    QCOMPARE(pdfPages(part), 2);
+    const QString printed = pdfText(part);
+    QVERIFY(printed.contains(QStringLiteral("Страница 3 из %1").arg(total)));
+    QVERIFY(printed.contains(QStringLiteral("Страница 4 из %1").arg(total)));
+    QVERIFY(!printed.contains(QStringLiteral("Страница 2 из")));
+    QVERIFY(!printed.contains(QStringLiteral("ряд 1\n")));
+    // The same pages as in the whole print.
+    const QString whole = pdfText(all, {QStringLiteral("-f"), QStringLiteral("3"), QStringLiteral("-l"),
+                                        QStringLiteral("4")});
+    QCOMPARE(printed, whole);
+
+    // A range past the end prints the last page.
+    QCOMPARE(pdfPages(print(total + 5, total + 9)), 1);
+}
+
+void TestPrinting::wrappedPagesAgreeWithTheFooter()
+{
+    // Long lines that wrap, between short ones that are counted without being laid out.
+    QString text;
+    for (int i = 1; i <= 120; ++i) {
+        text += QStringLiteral("[%1] ").arg(i) + longLine(QStringLiteral("конец[%1]").arg(i));
+        text += QStringLiteral("короткая (%1)\r\n").arg(i);
+    }
+    TextEditor *editor = open(QStringLiteral("wrapped.txt"), text);
+    QVERIFY(editor);
+    const int unwrapped = pdfPages(print());
+    trigger({Command::WordWrap});
+    QVERIFY(editor->wordWrap());
+    const QString pdf = print();
+    const int wrapped = pdfPages(pdf);
+    QVERIFY2(wrapped > unwrapped, qPrintable(QStringLiteral("%1 %2").arg(wrapped).arg(unwrapped)));
+    const QString printed = pdfText(pdf);
+    QVERIFY(printed.contains(QStringLiteral("Страница %1 из %1").arg(wrapped)));
+    // Where each page starts is found from counts: a page that started a printed line
+    // too early or too late would repeat or lose one.
+    for (int i = 1; i <= 120; ++i) {
+        for (const QString &mark : {QStringLiteral("[%1]").arg(i), QStringLiteral("конец[%1]").arg(i),
+                                    QStringLiteral("короткая (%1)").arg(i)})
+            QVERIFY2(printed.count(mark) == (mark.startsWith(u'[') ? 2 : 1), qPrintable(mark));
+    }
+    QCOMPARE(printed.count(QStringLiteral("слово")), 120 * 60);
+    // A wrapped page in the middle, printed alone, is the same page.
+    const int middle = wrapped / 2;
+    const QString one = print(middle, middle);
+    QCOMPARE(pdfText(one), pdfText(pdf, {QStringLiteral("-f"), QString::number(middle), QStringLiteral("-l"),
+                                         QString::number(middle)}));
+}
+
+void TestPrinting::lineNumbersFollowTheGutter()
+{
+    TextEditor *editor = open(QStringLiteral("numbers.txt"), QStringLiteral("альфа\r\nбета\r\nгамма\r\n"));
+    QVERIFY(editor);
+    const QRegularExpression numbered(QStringLiteral("(^|\\n)\\s*2\\s+бета"));
+    GutterSettings gutter = editor->gutter();
+    gutter.visible = true;
+    gutter.showLineNumbers = true;
+    editor->setGutter(gutter);
+    QVERIFY(pdfText(print(), {QStringLiteral("-layout")}).contains(numbered));
+    gutter.showLineNumbers = false;
+    editor->setGutter(gutter);
+    const QString plain = pdfText(print(), {QStringLiteral("-layout")});
+    QVERIFY(plain.contains(QStringLiteral("бета")));
+    QVERIFY(!plain.contains(numbered));
+}
+
+void TestPrinting::previewShowsTheFirstPagesOfALongDocument()
+{
+    QVERIFY(open(QStringLiteral("preview.txt"), numberedLines(20000, QStringLiteral("строка"))));
+    int shown = -1;
+    QString title;
+    connect(&m_window->printing(), &DocumentPrinter::previewOpened, this, [&](QPrintPreviewDialog *dialog) {
+        // Once the dialog is on show with its pages.
+        auto *poll = new QTimer(dialog);
+        connect(poll, &QTimer::timeout, dialog, [&, dialog] {
+            auto *pages = dialog->findChild<QPrintPreviewWidget *>();
+            if (!dialog->isVisible() || pages->pageCount() == 0)
+                return;
+            shown = pages->pageCount();
+            title = dialog->windowTitle();
+            dialog->reject();
+        });
+        poll->start(20);
+    });
+    trigger({Command::Print});
+    QCOMPARE(shown, DocumentPrinter::kPreviewPages);
+    QVERIFY2(title.contains(QStringLiteral("страницы 1–%1 из ").arg(DocumentPrinter::kPreviewPages)), qPrintable(title));
+}
+
+void TestPrinting::commandsNeedADocument()
+{
+    start();
+    QAction *print = m_window->commands().action(Command::Print);
+    QAction *setup = m_window->commands().action(Command::PrintSetup);
+    QVERIFY(print->isVisible() && setup->isVisible());
+    QVERIFY(print->isEnabled() && setup->isEnabled());
+    m_window->documents().tabBar()->closeSelectedTab();
+    QCOMPARE(m_window->documents().count(), 0);
+    QVERIFY(!print->isEnabled());
+    QVERIFY(!setup->isEnabled());
+    trigger({Command::NewText});
+    QVERIFY(print->isEnabled() && setup->isEnabled());
+}
+
+QTEST_MAIN(TestPrinting)
+#include "tst_printing.moc"
