@@ -107,9 +107,9 @@ public:
     QByteArray textBytes() const;
     QByteArray selectedTextBytes() const;
     // Bytes of one line (0-based), without its line break.
-    QByteArray lineBytes(int line) const;
+    QByteArray lineBytes(qint64 line) const;
     // Engine position of character index column (0-based) in line (0-based).
-    int positionFromLineChar(int line, int column) const;
+    qint64 positionFromLineChar(qint64 line, qint64 column) const;
 
     // Replaces the whole text (breaks CR LF, CR, LF); empties undo and redo, caret to
     // 1,1, no change event, modified flag unchanged.
@@ -137,18 +137,18 @@ public:
 
     // Caret in the program's terms: line and column counted from 1, in characters, a tab
     // counting one; the column may lie past the end of the line.
-    int caretLine() const;
-    int caretColumn() const;
-    void setCaretLineColumn(int line, int column);
-    int lineCountForStatus() const;
+    qint64 caretLine() const;
+    qint64 caretColumn() const;
+    void setCaretLineColumn(qint64 line, qint64 column);
+    qint64 lineCountForStatus() const;
     // Selection length in characters, a line break counting 2.
-    int selectionLength() const;
+    qint64 selectionLength() const;
     // Size of the text with CR LF breaks and no break after the last line; kept up to
     // date incrementally.
     qint64 byteSize() const;
 
     // Search and replace from the caret; returns the number of matches acted on.
-    int searchReplace(const QByteArray &find, const QByteArray &replacement, SearchFlags flags);
+    qint64 searchReplace(const QByteArray &find, const QByteArray &replacement, SearchFlags flags);
 
 signals:
     // Text changed by an edit recorded for undo.
@@ -179,10 +179,11 @@ private:
     qint64 documentLength() const;
     QByteArray rangeUtf8(qint64 from, qint64 to) const;
     TextRuns textRuns() const;
-    int lineOfPosition(qint64 position) const;
-    qint64 lineStart(int line) const;
-    qint64 lineEnd(int line) const;
-    int caretVirtualSpace() const;
+    qint64 lineOfPosition(qint64 position) const;
+    qint64 charactersBetween(qint64 from, qint64 to) const;
+    qint64 lineStart(qint64 line) const;
+    qint64 lineEnd(qint64 line) const;
+    qint64 caretVirtualSpace() const;
     int maxCaretColumn() const;
     void clampCaretColumn();
 
@@ -196,9 +197,11 @@ private:
     std::shared_ptr<void> holdDocument(void *document);
     // Shows one side of a document swap, keeping the history.
     void showSwapped(const DocumentSwap &swap, bool before);
-    // Replace-all by building the replaced text as a new document (search.cpp).
-    bool replaceByRebuild(const TextRuns &text, const std::vector<qint64> &starts, qint64 matchLength,
-                          const QByteArray &replacement);
+    // Replace-all in place, one undo step that keeps what was replaced (editor_search.cpp).
+    void replaceInPlace(const TextRuns &text, std::vector<qint64> starts, qint64 matchLength,
+                        const QByteArray &replacement);
+    qint64 rewriteMatches(const ReplaceAllRecord &record, bool backwards);
+    void applyReplaceAll(const ReplaceAllRecord &record, bool backwards);
 
     // Change recording (editor_changes.cpp).
     struct PendingChange {
@@ -209,7 +212,8 @@ private:
         qint64 length = 0;
         QByteArray text;
     };
-    void onModified(int position, int type, int length);
+    void onModified(int notifiedPosition, int type, int notifiedLength);
+    qint64 changePosition(int notified) const;
     void settle() const;
     void settleNow();
     void recordOp(EditOp op);

@@ -11,7 +11,6 @@ class QByteArray;
 class QIODevice;
 class QsciScintillaBase;
 class Utf8ByteMap;
-struct TextRuns;
 enum class LineBreak;
 
 // An engine document built apart from any view, ready for SCI_SETDOCPOINTER. The
@@ -41,11 +40,6 @@ bool copyDocument(const QsciScintillaBase &engine, const char *utf8, qint64 leng
 // Windows-1251 byte through the table (which keeps bytes below 0x80).
 bool mapDocument(const QsciScintillaBase &engine, const char *utf8, qint64 length,
                  const Utf8ByteMap &map, bool withStyles, BuiltDocument &result);
-
-// A new document holding the text with each range [start, start + matchLength) given by
-// starts (ascending, not overlapping) replaced by the UTF-8 replacement.
-bool replaceDocument(const QsciScintillaBase &engine, const TextRuns &text, const std::vector<qint64> &starts,
-                     qint64 matchLength, QByteArrayView replacement, bool withStyles, BuiltDocument &result);
 
 // A new document holding the engine's UTF-8 text read as Windows-1251 bytes (every
 // break as readStyle), passed through convert in pieces and then finish, with every

@@ -11,14 +11,14 @@ QByteArray TextEditor::breakBytes() const { return lineBreakBytes(m_lineBreak); 
 
 qint64 TextEditor::documentLength() const { return call(SCI_GETLENGTH); }
 
-int TextEditor::lineOfPosition(qint64 position) const
+qint64 TextEditor::lineOfPosition(qint64 position) const
 {
-    return int(call(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+    return call(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
 }
 
-qint64 TextEditor::lineStart(int line) const { return call(SCI_POSITIONFROMLINE, line); }
+qint64 TextEditor::lineStart(qint64 line) const { return call(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)); }
 
-qint64 TextEditor::lineEnd(int line) const { return call(SCI_GETLINEENDPOSITION, line); }
+qint64 TextEditor::lineEnd(qint64 line) const { return call(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line)); }
 
 QByteArray TextEditor::rangeUtf8(qint64 from, qint64 to) const
 {
@@ -66,7 +66,7 @@ QByteArray TextEditor::selectedTextBytes() const
     return bytes;
 }
 
-QByteArray TextEditor::lineBytes(int line) const
+QByteArray TextEditor::lineBytes(qint64 line) const
 {
     if (line < 0 || line >= call(SCI_GETLINECOUNT))
         return {};
@@ -77,15 +77,15 @@ QByteArray TextEditor::lineBytes(int line) const
     return bytes;
 }
 
-int TextEditor::positionFromLineChar(int line, int column) const
+qint64 TextEditor::positionFromLineChar(qint64 line, qint64 column) const
 {
     const qint64 start = lineStart(line);
     const qint64 end = lineEnd(line);
     if (start < 0 || column <= 0)
-        return int(qMax<qint64>(start, 0));
-    const qint64 position = call(SCI_POSITIONRELATIVE, static_cast<unsigned long>(start), column);
+        return qMax<qint64>(start, 0);
+    const qint64 position = call(SCI_POSITIONRELATIVE, static_cast<unsigned long>(start), long(column));
     // The engine answers 0 for a position beyond the text.
-    return int(position <= start || position > end ? end : position);
+    return position <= start || position > end ? end : position;
 }
 
 void TextEditor::setTextBytes(const QByteArray &bytes)
@@ -191,34 +191,33 @@ void TextEditor::insertAtCaret(const QByteArray &utf8)
     call(SCI_SCROLLCARET);
 }
 
-int TextEditor::caretVirtualSpace() const
+qint64 TextEditor::caretVirtualSpace() const
 {
-    return int(call(SCI_GETSELECTIONNCARETVIRTUALSPACE, call(SCI_GETMAINSELECTION)));
+    return call(SCI_GETSELECTIONNCARETVIRTUALSPACE, call(SCI_GETMAINSELECTION));
 }
 
-int TextEditor::caretLine() const { return lineOfPosition(call(SCI_GETCURRENTPOS)) + 1; }
+qint64 TextEditor::caretLine() const { return lineOfPosition(call(SCI_GETCURRENTPOS)) + 1; }
 
-int TextEditor::caretColumn() const
+qint64 TextEditor::caretColumn() const
 {
     const qint64 caret = call(SCI_GETCURRENTPOS);
     const qint64 start = lineStart(lineOfPosition(caret));
-    return int(call(SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), long(caret)))
-        + caretVirtualSpace() + 1;
+    return call(SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), long(caret)) + caretVirtualSpace() + 1;
 }
 
-void TextEditor::setCaretLineColumn(int line, int column)
+void TextEditor::setCaretLineColumn(qint64 line, qint64 column)
 {
-    const int lines = int(call(SCI_GETLINECOUNT));
-    line = qBound(1, line, lines);
-    column = qMax(1, column);
+    const qint64 lines = call(SCI_GETLINECOUNT);
+    line = qBound<qint64>(1, line, lines);
+    column = qMax<qint64>(1, column);
     if (maxCaretColumn() > 0)
-        column = qMin(column, maxCaretColumn());
+        column = qMin<qint64>(column, maxCaretColumn());
     const qint64 start = lineStart(line - 1);
     const qint64 end = lineEnd(line - 1);
-    const int length = int(call(SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), long(end)));
+    const qint64 length = call(SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), long(end));
     const qint64 position = positionFromLineChar(line - 1, qMin(column - 1, length));
     const bool virtualAllowed = m_options.testFlag(EditorOption::ScrollPastEol) || wordWrap();
-    const int beyond = virtualAllowed ? qMax(0, column - 1 - length) : 0;
+    const long beyond = virtualAllowed ? long(qMax<qint64>(0, column - 1 - length)) : 0;
     call(SCI_SETSELECTION, static_cast<unsigned long>(position), long(position));
     call(SCI_SETSELECTIONNCARETVIRTUALSPACE, 0, beyond);
     call(SCI_SETSELECTIONNANCHORVIRTUALSPACE, 0, beyond);
@@ -231,44 +230,58 @@ void TextEditor::setCaretLineColumn(int line, int column)
 // would otherwise carry it on without bound.
 void TextEditor::clampCaretColumn()
 {
-    const int limit = maxCaretColumn();
-    const int space = caretVirtualSpace();
+    const qint64 limit = maxCaretColumn();
+    const qint64 space = caretVirtualSpace();
     if (limit <= 0 || space == 0 || m_clampingCaret || !call(SCI_GETSELECTIONEMPTY))
         return;
-    const int excess = caretColumn() - limit;
+    const qint64 excess = caretColumn() - limit;
     if (excess <= 0)
         return;
     m_clampingCaret = true;
-    const int kept = qMax(0, space - excess);
+    const long kept = long(qMax<qint64>(0, space - excess));
     call(SCI_SETSELECTIONNCARETVIRTUALSPACE, call(SCI_GETMAINSELECTION), kept);
     call(SCI_SETSELECTIONNANCHORVIRTUALSPACE, call(SCI_GETMAINSELECTION), kept);
     m_clampingCaret = false;
 }
 
-int TextEditor::lineCountForStatus() const
+qint64 TextEditor::lineCountForStatus() const
 {
-    return documentLength() == 0 ? 0 : int(call(SCI_GETLINECOUNT));
+    return documentLength() == 0 ? 0 : qint64(call(SCI_GETLINECOUNT));
 }
 
-int TextEditor::selectionLength() const
+qint64 TextEditor::selectionLength() const
 {
     const qint64 from = call(SCI_GETSELECTIONSTART);
     const qint64 to = call(SCI_GETSELECTIONEND);
     if (from == to)
         return 0;
-    const int firstLine = lineOfPosition(from);
-    const int lastLine = lineOfPosition(to);
+    const qint64 firstLine = lineOfPosition(from);
+    const qint64 lastLine = lineOfPosition(to);
     const qint64 breakLength = breakBytes().size();
     qint64 breakChars = 0;
     // When every break has the document's style no line needs to be looked at.
     if (m_eolCharCount == (call(SCI_GETLINECOUNT) - 1) * breakLength) {
         breakChars = qint64(lastLine - firstLine) * breakLength;
     } else {
-        for (int line = firstLine; line < lastLine; ++line)
+        for (qint64 line = firstLine; line < lastLine; ++line)
             breakChars += lineStart(line + 1) - lineEnd(line);
     }
-    const qint64 chars = call(SCI_COUNTCHARACTERS, static_cast<unsigned long>(from), long(to));
-    return int(chars - breakChars + 2 * qint64(lastLine - firstLine));
+    const qint64 chars = charactersBetween(from, to);
+    return chars - breakChars + 2 * (lastLine - firstLine);
+}
+
+// Counts whichever is shorter: the range, or the text outside it subtracted from the
+// count kept for the whole text (selecting all of a large text costs nothing).
+qint64 TextEditor::charactersBetween(qint64 from, qint64 to) const
+{
+    settle();
+    const qint64 length = documentLength();
+    const auto count = [this](qint64 a, qint64 b) {
+        return a < b ? qint64(call(SCI_COUNTCHARACTERS, static_cast<unsigned long>(a), long(b))) : 0;
+    };
+    if (to - from <= length / 2)
+        return count(from, to);
+    return m_charCount - count(0, from) - count(to, length);
 }
 
 qint64 TextEditor::byteSize() const

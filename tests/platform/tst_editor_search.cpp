@@ -225,8 +225,8 @@ void TestEditorSearch::replaceAllAroundCharacterOutsideCodePage()
     QCOMPARE(editor.text(), QString("dog ✓ ёж dog"));
 }
 
-// Thousands of matches: the replaced text is built as a new document and undo and redo
-// swap whole documents; the history around them must keep working.
+// Thousands of matches: the replacement is made in place in blocks, and its undo step
+// keeps only the matches' places and old texts; the history around it must keep working.
 namespace {
 
 // 3000 lines with "cat" in several cases and multi-byte characters around it.
@@ -238,13 +238,23 @@ QByteArray manyCats()
     return text;
 }
 
-// The bytes with every case-insensitive "cat" from from replaced, and the count.
-QByteArray replacedCats(const QByteArray &text, qsizetype from, const QByteArray &replacement, int *count)
+// Lines of 300 letters with "cat" between them: every match an edit of its own.
+QByteArray farCats()
+{
+    QByteArray text;
+    for (int i = 0; i < 2000; ++i)
+        text += QByteArray(300, i % 2 ? 'x' : 'y') + (i % 3 ? " cat" : " CAT") + "\r\n";
+    return text;
+}
+
+// The bytes with every "cat" (any case unless matchCase) from from replaced, and the count.
+QByteArray replacedCats(const QByteArray &text, qsizetype from, const QByteArray &replacement, int *count,
+                        bool matchCase = false)
 {
     QByteArray out = text.first(from);
     *count = 0;
     for (qsizetype at = from; at < text.size();) {
-        if (cp1251::toLower(text.mid(at, 3)) == "cat") {
+        if ((matchCase ? text.mid(at, 3) : cp1251::toLower(text.mid(at, 3))) == "cat") {
             out += replacement;
             at += 3;
             ++*count;
@@ -264,22 +274,30 @@ qint64 enginePosition(const QByteArray &bytes, qsizetype index)
 
 void TestEditorSearch::manyReplacementsUndoAndRedo_data()
 {
+    QTest::addColumn<QByteArray>("original");
     QTest::addColumn<QByteArray>("replacement");
     QTest::addColumn<int>("caretIndex");
-    QTest::newRow("longer, Cyrillic") << cp1251::encode(u"мышь") << 0;
-    QTest::newRow("shorter") << QByteArray("c") << 0;
-    QTest::newRow("empty") << QByteArray() << 0;
-    QTest::newRow("caret inside the first match") << cp1251::encode(u"ёжик") << 4;
+    QTest::addColumn<bool>("matchCase");
+    QTest::newRow("longer, Cyrillic") << manyCats() << cp1251::encode(u"мышь") << 0 << false;
+    QTest::newRow("shorter") << manyCats() << QByteArray("c") << 0 << false;
+    QTest::newRow("empty") << manyCats() << QByteArray() << 0 << false;
+    QTest::newRow("caret inside the first match") << manyCats() << cp1251::encode(u"ёжик") << 4 << false;
+    QTest::newRow("matching case: one old text kept") << manyCats() << cp1251::encode(u"мышь") << 0 << true;
+    // Over 2 MB of text: the rewriting goes in several blocks.
+    QTest::newRow("several blocks, longer") << manyCats().repeated(45) << cp1251::encode(u"мышка") << 0 << false;
+    QTest::newRow("several blocks, shorter") << manyCats().repeated(45) << QByteArray("k") << 5 << false;
+    QTest::newRow("matches far apart") << farCats() << cp1251::encode(u"ёжик") << 0 << false;
 }
 
 void TestEditorSearch::manyReplacementsUndoAndRedo()
 {
+    QFETCH(QByteArray, original);
     QFETCH(QByteArray, replacement);
     QFETCH(int, caretIndex);
+    QFETCH(bool, matchCase);
 
-    const QByteArray original = manyCats();
     int count = 0;
-    const QByteArray replaced = replacedCats(original, caretIndex, replacement, &count);
+    const QByteArray replaced = replacedCats(original, caretIndex, replacement, &count, matchCase);
     QVERIFY(count > 1000);
 
     TextEditor editor;
@@ -287,7 +305,9 @@ void TestEditorSearch::manyReplacementsUndoAndRedo()
     editor.setModified(false);
     editor.SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(enginePosition(original, caretIndex)));
     QSignalSpy changed(&editor, &TextEditor::changed);
-    QCOMPARE(runSearch(editor, "CAT", cp1251::decode(replacement), All), count);
+    QCOMPARE(runSearch(editor, matchCase ? "cat" : "CAT", cp1251::decode(replacement),
+                       matchCase ? All | Case : SearchFlags(All)),
+             count);
     QCOMPARE(editor.textBytes(), replaced);
     QCOMPARE(editor.byteSize(), qint64(replaced.size()));
     QVERIFY(changed.count() > 0);
@@ -309,7 +329,7 @@ void TestEditorSearch::manyReplacementsUndoAndRedo()
     QVERIFY(editor.isModified());
     QVERIFY(!editor.canUndo());
     // The caret back at the end of the first match.
-    const qsizetype first = cp1251::toLower(original).indexOf("cat", caretIndex);
+    const qsizetype first = (matchCase ? original : cp1251::toLower(original)).indexOf("cat", caretIndex);
     QCOMPARE(editor.SendScintilla(Sci::SCI_GETCURRENTPOS), long(enginePosition(original, first + 3)));
 
     editor.redo();
