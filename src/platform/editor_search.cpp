@@ -240,8 +240,9 @@ qint64 TextEditor::rewriteMatches(const ReplaceAllRecord &record, bool backwards
 {
     constexpr qint64 kBlockBytes = 1 << 20;
     // Text between two matches up to this many bytes is rewritten rather than splitting
-    // the edit; each edit has a fixed cost, rewriting costs in proportion to the length.
-    constexpr qint64 kJoinGap = 256;
+    // the edit: each edit costs the engine about 10 us (it updates the view and its scroll
+    // bars), rewriting a few ns a byte.
+    constexpr qint64 kJoinGap = 4096;
     const qint64 count = record.count();
     const qint64 oldLength = backwards ? qint64(record.replacement.size()) : record.matchLength;
     // Positions in the text as it was before this pass.
