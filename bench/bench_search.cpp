@@ -4,8 +4,7 @@
 // 200 MB) in the editor against a plain loop doing the same on a std::string of the
 // same bytes.
 // Usage: bench_search [megabytes=200] [markers=1000000] [--finder-only]
-// markers: occurrences of the replaced word per 200 MB. Fewer than about 300 000 are
-// replaced by edits of the live document, more by building a new one.
+// markers: occurrences of the replaced word per 200 MB.
 
 #include "platform/cp1251.h"
 #include "platform/editor.h"

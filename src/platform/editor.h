@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/editor_undo.h"
+#include "platform/operation_progress.h"
 #include "platform/stored_color.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -114,8 +115,11 @@ public:
     // Replaces the whole text (breaks CR LF, CR, LF); empties undo and redo, caret to
     // 1,1, no change event, modified flag unchanged.
     void setTextBytes(const QByteArray &bytes);
-    // Every byte of the text through the table, with the effects of setTextBytes.
-    void mapTextBytes(const std::array<std::uint8_t, 256> &table);
+    // How an operation on the whole text ended.
+    enum class Outcome { Done, Cancelled, Failed };
+    // Every byte of the text through the table, with the effects of setTextBytes; a long
+    // one shows its progress and may be cancelled, leaving the text as it was.
+    Outcome mapTextBytes(const std::array<std::uint8_t, 256> &table);
     // Pieces of Windows-1251 bytes, each converted in turn; finish adds what the
     // conversion held back at the end.
     struct ByteConversion {
@@ -125,8 +129,9 @@ public:
     // Replaces the whole text by its bytes (every break read as readStyle) through the
     // conversion, built as a new document whose breaks all take the document's style, in
     // pieces so that a large text never exists whole as bytes. One undo step, marked
-    // modified, caret at the start; false when the new text could not be built.
-    bool convertText(LineBreak readStyle, const ByteConversion &conversion);
+    // modified, caret at the start. A long one shows its progress and may be cancelled;
+    // Failed when the new text could not be built.
+    Outcome convertText(LineBreak readStyle, const ByteConversion &conversion);
     // Hands the whole text to take as Windows-1251 bytes in pieces, every break as style.
     void readTextBytes(LineBreak style, const std::function<void(QByteArrayView)> &take) const;
     // The first bytes of the text, at most about limit of them, every break as style.
@@ -147,8 +152,14 @@ public:
     // date incrementally.
     qint64 byteSize() const;
 
-    // Search and replace from the caret; returns the number of matches acted on.
+    // Search and replace from the caret; returns the number of matches acted on, or -1
+    // when the user cancelled a long one (nothing is changed then).
     qint64 searchReplace(const QByteArray &find, const QByteArray &replacement, SearchFlags flags);
+
+    // The clock by which long operations decide to show their progress; tests set one.
+    void setProgressClock(OperationProgress::Clock clock) { m_progressClock = std::move(clock); }
+    // A progress for an operation over total bytes of this editor's text.
+    std::unique_ptr<OperationProgress> startProgress(const QString &label, qint64 total, bool cancellable = true) const;
 
 signals:
     // Text changed by an edit recorded for undo.
@@ -198,9 +209,10 @@ private:
     // Shows one side of a document swap, keeping the history.
     void showSwapped(const DocumentSwap &swap, bool before);
     // Replace-all in place, one undo step that keeps what was replaced (editor_search.cpp).
-    void replaceInPlace(const TextRuns &text, std::vector<qint64> starts, qint64 matchLength,
-                        const QByteArray &replacement);
-    qint64 rewriteMatches(const ReplaceAllRecord &record, bool backwards);
+    bool replaceInPlace(const TextRuns &text, std::vector<qint64> starts, qint64 matchLength,
+                        const QByteArray &replacement, OperationProgress &progress);
+    qint64 rewriteMatches(const ReplaceAllRecord &record, bool backwards, OperationProgress &progress,
+                          qint64 doneBefore, qint64 *rewritten = nullptr);
     void applyReplaceAll(const ReplaceAllRecord &record, bool backwards);
 
     // Change recording (editor_changes.cpp).
@@ -254,5 +266,6 @@ private:
     std::pair<qint64, qint64> m_announcedSelection{0, 0};
     QFont m_font;
     QColor m_textColor;
+    OperationProgress::Clock m_progressClock;
     EditorGutter *m_gutter = nullptr;
 };

@@ -349,11 +349,14 @@ bool copyDocument(const QsciScintillaBase &engine, const char *utf8, qint64 leng
 }
 
 bool mapDocument(const QsciScintillaBase &engine, const char *utf8, qint64 length,
-                 const Utf8ByteMap &map, bool withStyles, BuiltDocument &result)
+                 const Utf8ByteMap &map, bool withStyles, BuiltDocument &result,
+                 const std::function<bool(qint64 done)> &proceed)
 {
     DocumentLoader loader(engine, withStyles);
     QByteArray out;
     for (qint64 at = 0; at < length;) {
+        if (proceed && !proceed(at))
+            return false;
         // Each piece ends on a whole character.
         qint64 end = qMin(at + kChunk, length);
         while (end < length && end > at && (std::uint8_t(utf8[end]) & 0xC0) == 0x80)
@@ -372,7 +375,8 @@ bool mapDocument(const QsciScintillaBase &engine, const char *utf8, qint64 lengt
 
 bool convertDocument(const QsciScintillaBase &engine, const char *utf8, qint64 length, LineBreak readStyle,
                      LineBreak style, const std::function<void(QByteArrayView, QByteArray &)> &convert,
-                     const std::function<void(QByteArray &)> &finish, bool withStyles, BuiltDocument &result)
+                     const std::function<void(QByteArray &)> &finish, bool withStyles, BuiltDocument &result,
+                     const std::function<bool(qint64 done)> &proceed)
 {
     DocumentLoader loader(engine, withStyles);
     Utf8ToBytes toBytes(readStyle);
@@ -381,6 +385,8 @@ bool convertDocument(const QsciScintillaBase &engine, const char *utf8, qint64 l
     QByteArray converted;
     QByteArray out;
     for (qint64 at = 0;; at += kChunk) {
+        if (proceed && !proceed(qMin(at, length)))
+            return false;
         const bool last = at >= length;
         bytes.resize(0);
         if (last)

@@ -11,11 +11,6 @@
 
 namespace {
 
-qint64 caretPosition(const TextEditor &editor)
-{
-    return editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-}
-
 qint64 lineOf(const TextEditor &editor, qint64 position)
 {
     return editor.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
@@ -47,24 +42,18 @@ long replaceRange(TextEditor &editor, long start, long end, QByteArrayView bytes
     return start + long(utf8.size());
 }
 
-qint64 findStep(TextEditor &editor, const TextRuns &text, const TextFinder &finder, bool backwards)
+// Selects the match at start: from its start to its end, or backwards from its end.
+qint64 selectMatch(TextEditor &editor, qint64 start, qint64 length, bool backwards)
 {
-    const qint64 caret = caretPosition(editor);
-    const qint64 start = backwards ? finder.findLast(text, 0, caret) : finder.findFirst(text, caret, text.size());
-    if (start < 0)
-        return 0;
-    const qint64 end = start + finder.matchLength();
+    const qint64 end = start + length;
     selectShowing(editor, lineOf(editor, start), long(backwards ? end : start), long(backwards ? start : end));
     return 1;
 }
 
-qint64 replaceOne(TextEditor &editor, const TextRuns &text, const TextFinder &finder, const QByteArray &replacement)
+qint64 replaceMatch(TextEditor &editor, qint64 start, qint64 length, const QByteArray &replacement)
 {
-    const qint64 start = finder.findFirst(text, caretPosition(editor), text.size());
-    if (start < 0)
-        return 0;
     editor.beginEditGroup();
-    const long after = replaceRange(editor, long(start), long(start + finder.matchLength()), replacement);
+    const long after = replaceRange(editor, long(start), long(start + length), replacement);
     editor.endEditGroup();
     selectShowing(editor, lineOf(editor, after), after, after);
     return 1;
@@ -167,31 +156,73 @@ qint64 TextEditor::searchReplace(const QByteArray &find, const QByteArray &repla
     TextFinder finder(find, flags.testFlag(SearchFlag::MatchCase), flags.testFlag(SearchFlag::WholeWord));
     if (!finder.canMatch())
         return 0;
-    const TextRuns text = textRuns();
-    finder.chooseAnchor(text, call(SCI_GETCURRENTPOS));
-    if (flags.testFlag(SearchFlag::ReplaceAll)) {
-        // Every match from the caret to the end, all found before anything changes, so
-        // inserted text is never searched again.
-        std::vector<qint64> starts;
-        finder.findAll(text, call(SCI_GETCURRENTPOS), text.size(), starts);
+    const qint64 caret = call(SCI_GETCURRENTPOS);
+    finder.chooseAnchor(textRuns(), caret);
+    const bool all = flags.testFlag(SearchFlag::ReplaceAll);
+    const bool backwards = flags.testFlag(SearchFlag::Backwards) && !all && !flags.testFlag(SearchFlag::ReplaceOne);
+    const qint64 from = backwards ? 0 : caret;
+    const qint64 to = backwards ? caret : documentLength();
+    const qint64 length = finder.matchLength();
+    const auto progress = startProgress(all ? QStringLiteral("Замена...") : QStringLiteral("Поиск..."),
+                                        (to - from) * (all ? 2 : 1));
+    // The range is searched a slice at a time, so that a long search shows its progress
+    // and can be stopped; each slice reaches a match's length short of a byte into the
+    // next, so a match across the seam is found once. The text is asked for anew after
+    // each report, as the window may have run events meanwhile.
+    constexpr qint64 kSlice = 16 << 20;
+    const qint64 overlap = length - 1;
+    qint64 found = -1;
+    // Replace-all: every match from the caret to the end, all found before anything
+    // changes, so inserted text is never searched again.
+    std::vector<qint64> starts;
+    if (backwards) {
+        for (qint64 at = to; at > from && found < 0; at -= kSlice) {
+            if (!progress->advance(to - at))
+                return -1;
+            found = finder.findLast(textRuns(), qMax(from, at - kSlice - overlap), at);
+        }
+    } else {
+        qint64 next = from;
+        for (qint64 at = from; at < to && (all || found < 0); at += kSlice) {
+            if (!progress->advance(at - from))
+                return -1;
+            const TextRuns text = textRuns();
+            const qint64 sliceEnd = qMin(to, at + kSlice + overlap);
+            for (qint64 hit = finder.findFirst(text, next, sliceEnd); hit >= 0 && found < 0;
+                 hit = finder.findFirst(text, next, sliceEnd)) {
+                if (all) {
+                    starts.push_back(hit);
+                    next = hit + length;
+                } else {
+                    found = hit;
+                }
+            }
+            next = qMax(next, at + kSlice);
+        }
+    }
+    if (all) {
         if (starts.empty())
             return 0;
+        const qint64 count = qint64(starts.size());
         if (m_groupDepth == 0 && !isReadOnly()) {
-            const qint64 count = qint64(starts.size());
-            replaceInPlace(text, std::move(starts), finder.matchLength(), cp1251::toUtf8(replacement));
-            return count;
+            return replaceInPlace(textRuns(), std::move(starts), length, cp1251::toUtf8(replacement), *progress)
+                ? count
+                : -1;
         }
-        return replaceByEdits(*this, text, starts, finder.matchLength(), replacement);
+        return replaceByEdits(*this, textRuns(), starts, length, replacement);
     }
+    if (found < 0)
+        return 0;
     if (flags.testFlag(SearchFlag::ReplaceOne))
-        return replaceOne(*this, text, finder, replacement);
-    return findStep(*this, text, finder, flags.testFlag(SearchFlag::Backwards));
+        return replaceMatch(*this, found, length, replacement);
+    return selectMatch(*this, found, length, backwards);
 }
 
-void TextEditor::replaceInPlace(const TextRuns &text, std::vector<qint64> starts, qint64 matchLength,
-                                  const QByteArray &replacement)
+bool TextEditor::replaceInPlace(const TextRuns &text, std::vector<qint64> starts, qint64 matchLength,
+                                const QByteArray &replacement, OperationProgress &progress)
 {
     settleNow();
+    const qint64 caret = call(SCI_GETCURRENTPOS);
     auto record = std::make_shared<ReplaceAllRecord>();
     record->matchLength = matchLength;
     record->replacement = replacement;
@@ -222,21 +253,37 @@ void TextEditor::replaceInPlace(const TextRuns &text, std::vector<qint64> starts
     qint64 after = 0;
     {
         UpdatesSuspended suspended(*this);
-        after = rewriteMatches(*record, false);
+        qint64 rewritten = 0;
+        // The search reported the first half of the progress.
+        after = rewriteMatches(*record, false, progress, progress.total() / 2, &rewritten);
+        if (rewritten < record->count()) {
+            // Stopped: the matches done so far are put back as they were.
+            record->starts.resize(size_t(rewritten));
+            if (!record->matchesAlike)
+                record->matched.truncate(rewritten * matchLength);
+            const auto back = startProgress(QStringLiteral("Отмена замены..."), after - record->starts.front(), false);
+            rewriteMatches(*record, true, *back, 0);
+            call(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(caret));
+            return false;
+        }
     }
     selectShowing(*this, lineOf(*this, after), long(after), long(after));
     EditStep step;
     step.replaceAll = std::move(record);
     m_history.push(std::move(step), false);
     notifyEdited();
+    return true;
 }
 
 // Rewrites every match of a replace-all in place: forwards the replacement over each
 // old match, backwards each old match's text over its replacement. Matches close
 // together share one engine edit that also rewrites the text between them, up to a
 // block of about a megabyte, so that many matches cost few edits and no copy of the
-// text is made. Nothing is recorded; returns the position after the last match.
-qint64 TextEditor::rewriteMatches(const ReplaceAllRecord &record, bool backwards)
+// text is made. Nothing is recorded; returns the position after the last match. The
+// progress goes on from doneBefore by the bytes passed; when it is stopped, rewritten
+// tells how many matches were done.
+qint64 TextEditor::rewriteMatches(const ReplaceAllRecord &record, bool backwards, OperationProgress &progress,
+                                  qint64 doneBefore, qint64 *rewritten)
 {
     constexpr qint64 kBlockBytes = 1 << 20;
     // Text between two matches up to this many bytes is rewritten rather than splitting
@@ -252,7 +299,11 @@ qint64 TextEditor::rewriteMatches(const ReplaceAllRecord &record, bool backwards
     QByteArray block;
     qint64 shift = 0;  // how far the text after the rewritten part has moved
     qint64 after = 0;
-    for (qint64 i = 0; i < count;) {
+    const qint64 first = count > 0 ? position(0) : 0;
+    qint64 i = 0;
+    for (; i < count;) {
+        if (!progress.advance(doneBefore + (position(i) - first)))
+            break;
         const qint64 blockStart = position(i);
         qint64 end = blockStart;
         block.resize(0);
@@ -275,6 +326,8 @@ qint64 TextEditor::rewriteMatches(const ReplaceAllRecord &record, bool backwards
     }
     settleNow();
     --m_replaying;
+    if (rewritten)
+        *rewritten = i;
     return after;
 }
 
@@ -283,7 +336,11 @@ void TextEditor::applyReplaceAll(const ReplaceAllRecord &record, bool backwards)
     qint64 after = 0;
     {
         UpdatesSuspended suspended(*this);
-        after = rewriteMatches(record, backwards);
+        const qint64 span = record.count() > 0 ? record.starts.back() - record.starts.front() : 0;
+        const auto progress = startProgress(backwards ? QStringLiteral("Отмена замены...")
+                                                      : QStringLiteral("Повтор замены..."),
+                                            span, false);
+        after = rewriteMatches(record, backwards, *progress, 0);
     }
     const qint64 caret = backwards ? record.caretBefore : after;
     call(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(caret));

@@ -98,7 +98,14 @@ void TextEditor::setTextBytes(const QByteArray &bytes)
     emit statusChanged();
 }
 
-void TextEditor::mapTextBytes(const std::array<std::uint8_t, 256> &table)
+std::unique_ptr<OperationProgress> TextEditor::startProgress(const QString &label, qint64 total,
+                                                             bool cancellable) const
+{
+    return std::make_unique<OperationProgress>(const_cast<TextEditor *>(this), label, total, m_progressClock,
+                                               cancellable);
+}
+
+TextEditor::Outcome TextEditor::mapTextBytes(const std::array<std::uint8_t, 256> &table)
 {
     if (!Utf8ByteMap::keepsAscii(table)) {
         // Line breaks may change: the slow way, through the bytes.
@@ -106,27 +113,33 @@ void TextEditor::mapTextBytes(const std::array<std::uint8_t, 256> &table)
         for (char &c : bytes)
             c = char(table[std::uint8_t(c)]);
         setTextBytes(bytes);
-        return;
+        return Outcome::Done;
     }
     // Breaks and the count of characters stay; the text is mapped straight into a new
     // document without a copy of it as bytes.
     const auto *text = reinterpret_cast<const char *>(call(SCI_GETCHARACTERPOINTER));
+    const qint64 length = documentLength();
+    const auto progress = startProgress(QStringLiteral("Перекодировка текста..."), length);
     BuiltDocument built;
-    if (!mapDocument(*this, text, documentLength(), Utf8ByteMap(table), lexer() != nullptr, built))
-        return;
+    if (!mapDocument(*this, text, length, Utf8ByteMap(table), lexer() != nullptr, built,
+                     [&](qint64 done) { return progress->advance(done); }))
+        return progress->cancelled() ? Outcome::Cancelled : Outcome::Failed;
     attachDocument(built.document, m_lineBreak, m_charCount, m_eolCharCount);
     resetHistory(true);
     emit statusChanged();
+    return Outcome::Done;
 }
 
-bool TextEditor::convertText(LineBreak readStyle, const ByteConversion &conversion)
+TextEditor::Outcome TextEditor::convertText(LineBreak readStyle, const ByteConversion &conversion)
 {
     settleNow();
     const auto *text = reinterpret_cast<const char *>(call(SCI_GETCHARACTERPOINTER));
+    const qint64 length = documentLength();
+    const auto progress = startProgress(QStringLiteral("Перекодировка текста..."), length);
     BuiltDocument built;
-    if (!convertDocument(*this, text, documentLength(), readStyle, m_lineBreak, conversion.convert,
-                         conversion.finish, lexer() != nullptr, built))
-        return false;
+    if (!convertDocument(*this, text, length, readStyle, m_lineBreak, conversion.convert, conversion.finish,
+                         lexer() != nullptr, built, [&](qint64 done) { return progress->advance(done); }))
+        return progress->cancelled() ? Outcome::Cancelled : Outcome::Failed;
     // The old document stays alive for undo: one step swaps between the two.
     auto swap = std::make_shared<DocumentSwap>();
     swap->after = holdDocument(built.document);
@@ -144,7 +157,7 @@ bool TextEditor::convertText(LineBreak readStyle, const ByteConversion &conversi
     step.swap = std::move(swap);
     m_history.push(std::move(step), false);
     notifyEdited();
-    return true;
+    return Outcome::Done;
 }
 
 void TextEditor::readTextBytes(LineBreak style, const std::function<void(QByteArrayView)> &take) const

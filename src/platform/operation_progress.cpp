@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QProgressDialog>
 
-OperationProgress::OperationProgress(QWidget *owner, const QString &label, qint64 total, Clock clock)
+OperationProgress::OperationProgress(QWidget *owner, const QString &label, qint64 total, Clock clock,
+                                     bool cancellable)
     : m_owner(owner)
     , m_label(label)
     , m_total(qMax<qint64>(total, 1))
     , m_clock(std::move(clock))
+    , m_cancellable(cancellable)
 {
     m_timer.start();
 }
@@ -32,6 +34,8 @@ bool OperationProgress::advance(qint64 done)
         m_dialog->setAutoClose(false);
         m_dialog->setAutoReset(false);
         m_dialog->setMinimumWidth(360);
+        if (!m_cancellable)
+            m_dialog->setCancelButton(nullptr);
         m_dialog->show();
     }
     m_dialog->setValue(int(qBound(qint64(0), done * 1000 / m_total, qint64(1000))));

@@ -17,7 +17,9 @@ public:
     // Milliseconds since the operation began; tests give their own clock.
     using Clock = std::function<qint64()>;
 
-    OperationProgress(QWidget *owner, const QString &label, qint64 total, Clock clock = {});
+    // Without cancellable the window has no "Отмена" (an undo half done cannot stop).
+    OperationProgress(QWidget *owner, const QString &label, qint64 total, Clock clock = {},
+                      bool cancellable = true);
     ~OperationProgress();
     OperationProgress(const OperationProgress &) = delete;
     OperationProgress &operator=(const OperationProgress &) = delete;
@@ -25,6 +27,7 @@ public:
     // done of total is finished; false once the user has asked to stop.
     bool advance(qint64 done);
     bool cancelled() const { return m_cancelled; }
+    qint64 total() const { return m_total; }
     // The window, once shown.
     QProgressDialog *dialog() const;
 
@@ -35,6 +38,7 @@ private:
     QString m_label;
     qint64 m_total;
     Clock m_clock;
+    bool m_cancellable;
     QElapsedTimer m_timer;
     std::unique_ptr<QProgressDialog> m_dialog;
     bool m_cancelled = false;
