@@ -86,16 +86,28 @@ int main(int argc, char **argv)
         return QStringLiteral("%1 bytes, %2 lines").arg(editor.byteSize()).arg(editor.lineCountForStatus());
     });
     step("first paint", [&] { return editor.grab().isNull() ? QStringLiteral("failed") : QString(); });
+    step("scroll to the end and paint", [&] {
+        editor.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        return editor.grab().isNull() ? QStringLiteral("failed") : QStringLiteral("line %1").arg(editor.caretLine());
+    });
+    step("go to the last line, column 5", [&] {
+        editor.setCaretLineColumn(editor.lineCountForStatus(), 5);
+        return QStringLiteral("line %1, column %2").arg(editor.caretLine()).arg(editor.caretColumn());
+    });
+    step("select all, status values", [&] {
+        editor.SendScintilla(QsciScintillaBase::SCI_SELECTALL);
+        return QStringLiteral("selection %1, column %2").arg(editor.selectionLength()).arg(editor.caretColumn());
+    });
     step("keystroke at the end", [&] { return keystrokes(editor, 200); });
     step("keystroke at the end, repainted", [&] { return keystrokes(editor, 5, true); });
     step("find next to the last line", [&] {
         editor.setCaretLineColumn(1, 1);
-        const int found = editor.searchReplace(cp1251::encode(QStringLiteral("ФИНИШ")), {}, {});
+        const qint64 found = editor.searchReplace(cp1251::encode(QStringLiteral("ФИНИШ")), {}, {});
         return QStringLiteral("%1 match, caret line %2").arg(found).arg(editor.caretLine());
     });
     step("replace all of a frequent word", [&] {
         editor.setCaretLineColumn(1, 1);
-        const int replaced = editor.searchReplace(cp1251::encode(QStringLiteral("редактор")),
+        const qint64 replaced = editor.searchReplace(cp1251::encode(QStringLiteral("редактор")),
                                                   cp1251::encode(QStringLiteral("РЕДАКТОР")),
                                                   SearchFlag::ReplaceAll | SearchFlag::MatchCase);
         return QStringLiteral("%1 replaced").arg(replaced);

@@ -3,7 +3,8 @@
 # from its start until its window is shown and it is idle, median of 3 runs, with peak
 # memory, and the ratio ours / SciTE.
 # Usage: bench/open_file.sh [size in MB...]   (default 10 50 200)
-# Environment: BUILD (default build), RUNS (default 3).
+# Environment: BUILD (default build), RUNS (default 3), timeout_s (default 60 per run),
+# TMPDIR (where the text is written).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -53,7 +54,9 @@ for size in "${sizes[@]}"; do
   if [ -n "$scite" ]; then
     mkdir -p "$work/scite"
     echo "$size MB, SciTE:" >&2
-    result[scite]=$(measure_median "$runs" 'SciTE' "$work/scite" "$scite" "$file")
+    # SciTE asks before opening a file above its size limit (2 GB by default); the
+    # property turns the question off so that its loading is timed alone.
+    result[scite]=$(measure_median "$runs" 'SciTE' "$work/scite" "$scite" -max.file.size=0 "$file")
   fi
   printf '%-6s %-9s %9s %9s\n' "$size" "tavrilex" ${result[ours]}
   [ -n "$scite" ] && printf '%-6s %-9s %9s %9s\n' "$size" "SciTE" ${result[scite]}

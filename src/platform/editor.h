@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/editor_undo.h"
+#include "platform/operation_progress.h"
 #include "platform/stored_color.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -112,15 +113,18 @@ public:
     QByteArray textBytes() const;
     QByteArray selectedTextBytes() const;
     // Bytes of one line (0-based), without its line break.
-    QByteArray lineBytes(int line) const;
+    QByteArray lineBytes(qint64 line) const;
     // Engine position of character index column (0-based) in line (0-based).
-    int positionFromLineChar(int line, int column) const;
+    qint64 positionFromLineChar(qint64 line, qint64 column) const;
 
     // Replaces the whole text (breaks CR LF, CR, LF); empties undo and redo, caret to
     // 1,1, no change event, modified flag unchanged.
     void setTextBytes(const QByteArray &bytes);
-    // Every byte of the text through the table, with the effects of setTextBytes.
-    void mapTextBytes(const std::array<std::uint8_t, 256> &table);
+    // How an operation on the whole text ended.
+    enum class Outcome { Done, Cancelled, Failed };
+    // Every byte of the text through the table, with the effects of setTextBytes; a long
+    // one shows its progress and may be cancelled, leaving the text as it was.
+    Outcome mapTextBytes(const std::array<std::uint8_t, 256> &table);
     // Pieces of Windows-1251 bytes, each converted in turn; finish adds what the
     // conversion held back at the end.
     struct ByteConversion {
@@ -130,8 +134,9 @@ public:
     // Replaces the whole text by its bytes (every break read as readStyle) through the
     // conversion, built as a new document whose breaks all take the document's style, in
     // pieces so that a large text never exists whole as bytes. One undo step, marked
-    // modified, caret at the start; false when the new text could not be built.
-    bool convertText(LineBreak readStyle, const ByteConversion &conversion);
+    // modified, caret at the start. A long one shows its progress and may be cancelled;
+    // Failed when the new text could not be built.
+    Outcome convertText(LineBreak readStyle, const ByteConversion &conversion);
     // Hands the whole text to take as Windows-1251 bytes in pieces, every break as style.
     void readTextBytes(LineBreak style, const std::function<void(QByteArrayView)> &take) const;
     // The first bytes of the text, at most about limit of them, every break as style.
@@ -142,12 +147,12 @@ public:
 
     // Caret in the program's terms: line and column counted from 1, in characters, a tab
     // counting one; the column may lie past the end of the line.
-    int caretLine() const;
-    int caretColumn() const;
-    void setCaretLineColumn(int line, int column);
-    int lineCountForStatus() const;
+    qint64 caretLine() const;
+    qint64 caretColumn() const;
+    void setCaretLineColumn(qint64 line, qint64 column);
+    qint64 lineCountForStatus() const;
     // Selection length in characters, a line break counting 2.
-    int selectionLength() const;
+    qint64 selectionLength() const;
     // Characters before position, counted with the engine's index of UTF-16 units per
     // line (every Windows-1251 character is one unit), which is built on first use and
     // then kept up to date by the engine: no walk over the text.
@@ -156,8 +161,14 @@ public:
     // date incrementally.
     qint64 byteSize() const;
 
-    // Search and replace from the caret; returns the number of matches acted on.
-    int searchReplace(const QByteArray &find, const QByteArray &replacement, SearchFlags flags);
+    // Search and replace from the caret; returns the number of matches acted on, or -1
+    // when the user cancelled a long one (nothing is changed then).
+    qint64 searchReplace(const QByteArray &find, const QByteArray &replacement, SearchFlags flags);
+
+    // The clock by which long operations decide to show their progress; tests set one.
+    void setProgressClock(OperationProgress::Clock clock) { m_progressClock = std::move(clock); }
+    // A progress for an operation over total bytes of this editor's text.
+    std::unique_ptr<OperationProgress> startProgress(const QString &label, qint64 total, bool cancellable = true) const;
 
 signals:
     // Text changed by an edit recorded for undo.
@@ -191,10 +202,11 @@ private:
     qint64 documentLength() const;
     QByteArray rangeUtf8(qint64 from, qint64 to) const;
     TextRuns textRuns() const;
-    int lineOfPosition(qint64 position) const;
-    qint64 lineStart(int line) const;
-    qint64 lineEnd(int line) const;
-    int caretVirtualSpace() const;
+    qint64 lineOfPosition(qint64 position) const;
+    qint64 charactersBetween(qint64 from, qint64 to) const;
+    qint64 lineStart(qint64 line) const;
+    qint64 lineEnd(qint64 line) const;
+    qint64 caretVirtualSpace() const;
     int maxCaretColumn() const;
     void clampCaretColumn();
 
@@ -208,9 +220,12 @@ private:
     std::shared_ptr<void> holdDocument(void *document);
     // Shows one side of a document swap, keeping the history.
     void showSwapped(const DocumentSwap &swap, bool before);
-    // Replace-all by building the replaced text as a new document (search.cpp).
-    bool replaceByRebuild(const TextRuns &text, const std::vector<qint64> &starts, qint64 matchLength,
-                          const QByteArray &replacement);
+    // Replace-all in place, one undo step that keeps what was replaced (editor_search.cpp).
+    bool replaceInPlace(const TextRuns &text, std::vector<qint64> starts, qint64 matchLength,
+                        const QByteArray &replacement, OperationProgress &progress);
+    qint64 rewriteMatches(const ReplaceAllRecord &record, bool backwards, OperationProgress &progress,
+                          qint64 doneBefore, qint64 *rewritten = nullptr);
+    void applyReplaceAll(const ReplaceAllRecord &record, bool backwards);
 
     // Change recording (editor_changes.cpp).
     struct PendingChange {
@@ -221,7 +236,8 @@ private:
         qint64 length = 0;
         QByteArray text;
     };
-    void onModified(int position, int type, int length);
+    void onModified(int notifiedPosition, int type, int notifiedLength);
+    qint64 changePosition(int notified) const;
     // Caret, selection or scrolling changed (updated holds the engine's SC_UPDATE_ bits).
     void onUpdateUi(int updated);
     void settle() const;
@@ -266,5 +282,6 @@ private:
     std::pair<qint64, qint64> m_announcedSelection{0, 0};
     QFont m_font;
     QColor m_textColor;
+    OperationProgress::Clock m_progressClock;
     EditorGutter *m_gutter = nullptr;
 };

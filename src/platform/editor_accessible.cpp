@@ -1,4 +1,5 @@
 #include "platform/editor_accessible.h"
+#include "platform/wide_position.h"
 
 #include "platform/editor.h"
 
@@ -11,9 +12,9 @@ long send(const TextEditor &editor, unsigned int message, qint64 wParam = 0, qin
     return editor.SendScintilla(message, static_cast<unsigned long>(wParam), long(lParam));
 }
 
-int lineOffset(const TextEditor &editor, long line)
+qint64 lineOffset(const TextEditor &editor, long line)
 {
-    return int(send(editor, Sci::SCI_INDEXPOSITIONFROMLINE, line, Sci::SC_LINECHARACTERINDEX_UTF16));
+    return send(editor, Sci::SCI_INDEXPOSITIONFROMLINE, line, Sci::SC_LINECHARACTERINDEX_UTF16);
 }
 
 // Word items: runs of letters, digits and "_", and each other character alone, each with
@@ -51,7 +52,8 @@ QAccessible::State EditorAccessible::state() const
 
 int EditorAccessible::offsetOf(const TextEditor &editor, qint64 position)
 {
-    return int(editor.characterOffset(position));
+    // Offsets are int in the accessibility interface: text past its range is out of reach.
+    return saturateToInt(editor.characterOffset(position));
 }
 
 qint64 EditorAccessible::positionOf(const TextEditor &editor, int offset)
@@ -67,7 +69,7 @@ qint64 EditorAccessible::positionOf(const TextEditor &editor, int offset)
 
 int EditorAccessible::unitCount(const TextEditor &editor)
 {
-    return int(editor.characterOffset(send(editor, Sci::SCI_GETLENGTH)));
+    return saturateToInt(editor.characterOffset(send(editor, Sci::SCI_GETLENGTH)));
 }
 
 int EditorAccessible::characterCount() const { return unitCount(*editor()); }
@@ -100,8 +102,8 @@ std::pair<int, int> EditorAccessible::itemAt(int offset, QAccessible::TextBounda
         return {count, count};
     const long lines = send(e, Sci::SCI_GETLINECOUNT);
     const long line = send(e, Sci::SCI_LINEFROMINDEXPOSITION, offset, Sci::SC_LINECHARACTERINDEX_UTF16);
-    int first = lineOffset(e, line);
-    int last = line + 1 < lines ? lineOffset(e, line + 1) : count;
+    int first = saturateToInt(lineOffset(e, line));
+    int last = line + 1 < lines ? saturateToInt(lineOffset(e, line + 1)) : count;
     if (boundaryType != QAccessible::CharBoundary && boundaryType != QAccessible::WordBoundary) {
         // A very long line is read in pieces, so that no answer grows with the line.
         if (last - first <= kMaxLineLength)

@@ -2,8 +2,10 @@
 
 #include "platform/editor_accessible.h"
 #include "platform/editor_gutter.h"
+#include "platform/wide_position.h"
 
 #include <QAccessible>
+#include <limits>
 
 // The editor's own undo history. The engine collects no undo; every insertion and
 // deletion it reports is recorded here, grouped into steps by our rules.
@@ -13,11 +15,13 @@
 // change is taken into the history when the next one begins, when a group ends, when the
 // state is asked for, or, for a lone change made by an engine message, once control
 // returns to the event loop.
-void TextEditor::onModified(int position, int type, int length)
+void TextEditor::onModified(int notifiedPosition, int type, int notifiedLength)
 {
     if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
         return;
     settleNow();
+    const qint64 position = changePosition(notifiedPosition);
+    const qint64 length = widenLength(notifiedLength);
     const bool insert = type & SC_MOD_BEFOREINSERT;
     // A deletion's text must be read while it is still there.
     m_pending = {true, insert, m_replaying > 0, position, length,
@@ -29,6 +33,25 @@ void TextEditor::onModified(int position, int type, int length)
             settleNow();
         }, Qt::QueuedConnection);
     }
+}
+
+// The notification gives the position as int; past 2 GB it is widened again next to
+// where changes happen: the target (our own edits set it), the selection and the caret.
+qint64 TextEditor::changePosition(int notified) const
+{
+    if (documentLength() <= std::numeric_limits<int>::max())
+        return notified;
+    qint64 best = 0;
+    qint64 bestDistance = -1;
+    for (const qint64 near : {qint64(call(SCI_GETTARGETSTART)), qint64(call(SCI_GETSELECTIONSTART)),
+                              qint64(call(SCI_GETSELECTIONEND))}) {
+        const qint64 candidate = widenPosition(notified, near);
+        if (bestDistance < 0 || qAbs(candidate - near) < bestDistance) {
+            best = candidate;
+            bestDistance = qAbs(candidate - near);
+        }
+    }
+    return best;
 }
 
 void TextEditor::settle() const { const_cast<TextEditor *>(this)->settleNow(); }
@@ -170,6 +193,10 @@ void TextEditor::applyStep(const EditStep &step, bool reverse)
         showSwapped(*step.swap, reverse);
         return;
     }
+    if (step.replaceAll) {
+        applyReplaceAll(*step.replaceAll, reverse);
+        return;
+    }
     ++m_replaying;
     qint64 caret = 0;
     const auto apply = [&](const EditOp &op) {
@@ -178,7 +205,8 @@ void TextEditor::applyStep(const EditStep &step, bool reverse)
             SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(op.text.size()), op.text.constData());
             caret = op.pos + op.text.size();
         } else {
-            call(SCI_DELETERANGE, static_cast<unsigned long>(op.pos), long(op.text.size()));
+            call(SCI_SETTARGETRANGE, static_cast<unsigned long>(op.pos), long(op.pos + op.text.size()));
+            SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(0), "");
             caret = op.pos;
         }
     };

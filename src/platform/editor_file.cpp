@@ -114,7 +114,7 @@ void TextEditor::ensureStyleMemory(bool styled)
     // Copy the text into a document with style memory, keeping caret and history.
     const qint64 anchor = call(SCI_GETANCHOR);
     const qint64 caret = call(SCI_GETCURRENTPOS);
-    const int firstLine = int(call(SCI_GETFIRSTVISIBLELINE));
+    const qint64 firstLine = call(SCI_GETFIRSTVISIBLELINE);
     BuiltDocument built;
     const auto *text = reinterpret_cast<const char *>(call(SCI_GETCHARACTERPOINTER));
     if (copyDocument(*this, text, documentLength(), true, built)) {

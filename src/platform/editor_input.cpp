@@ -105,9 +105,9 @@ bool TextEditor::handleTabKey(QKeyEvent *event)
     if (event->key() != Qt::Key_Tab || event->modifiers() != Qt::NoModifier
         || !m_options.testFlag(EditorOption::SmartTabs) || !call(SCI_GETSELECTIONEMPTY) || isReadOnly())
         return false;
-    const int line = caretLine() - 1;
-    const int column = caretColumn() - 1;
-    for (int above = line - 1; above >= 0; --above) {
+    const qint64 line = caretLine() - 1;
+    const qint64 column = caretColumn() - 1;
+    for (qint64 above = line - 1; above >= 0; --above) {
         const QByteArray text = lineBytes(above);
         if (text.trimmed().isEmpty())
             continue;
@@ -129,7 +129,7 @@ bool TextEditor::handleTabKey(QKeyEvent *event)
 // line loses its trailing blanks.
 void TextEditor::afterReturn()
 {
-    const int line = caretLine() - 1;
+    const qint64 line = caretLine() - 1;
     if (line == 0)
         return;
     const QByteArray above = lineBytes(line - 1);
@@ -145,7 +145,7 @@ void TextEditor::afterReturn()
         while (keep > 0 && isBlank(above[keep - 1]))
             --keep;
         const qint64 end = lineEnd(line - 1);
-        const qint64 from = positionFromLineChar(line - 1, int(keep));
+        const qint64 from = positionFromLineChar(line - 1, keep);
         if (from < end)
             call(SCI_DELETERANGE, static_cast<unsigned long>(from), long(end - from));
     }

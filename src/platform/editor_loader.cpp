@@ -3,6 +3,7 @@
 
 #include "platform/editor.h"
 #include "platform/editor_convert.h"
+#include "platform/wide_position.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,16 +32,37 @@ protected:
 namespace {
 
 constexpr qint64 kChunk = 4 << 20;
-// Positions reach the program as int, so a document must stay below 2 GB.
-constexpr qint64 kMaxDocument = 0x7FFFFFF0;
+
+// Memory the system can still hand out, in bytes; -1 when it does not say.
+qint64 availableMemory()
+{
+    QFile info(QStringLiteral("/proc/meminfo"));
+    if (!info.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line = info.readLine(); !line.isEmpty(); line = info.readLine()) {
+        if (line.startsWith("MemAvailable:"))
+            return line.mid(13).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// The reason given when a document would not fit in memory.
+QString tooLargeReason(qint64 needed, qint64 available)
+{
+    return QStringLiteral("Not enough memory: the text needs about %1 MB, %2 MB are free")
+        .arg(needed >> 20)
+        .arg(available >> 20);
+}
 
 // Owns a loader until it becomes a document; releases it on every early exit.
 class DocumentLoader {
 public:
     DocumentLoader(const QsciScintillaBase &engine, bool withStyles)
         : m_engine(engine)
-        , m_options(withStyles ? QsciScintillaBase::SC_DOCUMENTOPTION_DEFAULT
-                               : QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)
+        // Positions in 64 bits, so that a text may pass 2 GB.
+        , m_options(QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE
+                    | (withStyles ? QsciScintillaBase::SC_DOCUMENTOPTION_DEFAULT
+                                  : QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE))
     {
     }
     ~DocumentLoader()
@@ -55,10 +77,10 @@ public:
     bool add(const QByteArray &utf8, qint64 sizeHint)
     {
         m_length += utf8.size();
-        if (m_length > kMaxDocument)
-            return false;
         if (!m_loader) {
-            const long reserve = long(qBound<qint64>(utf8.size(), sizeHint, kMaxDocument));
+            const long reserve = long(qMax<qint64>(utf8.size(), sizeHint));
+            if (!documentFits(reserve, availableMemory()))
+                return false;
             m_loader = reinterpret_cast<ILoader *>(m_engine.SendScintilla(
                 QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(reserve), long(m_options)));
             if (!m_loader)
@@ -215,11 +237,19 @@ void *readPass(const QsciScintillaBase &engine, QFile &file, bool withStyles,
                 *reason = file.errorString();
                 return nullptr;
             }
-            // The first piece's ratio of UTF-8 to file bytes estimates the whole document.
-            if (sizeHint == 0 && piece->got > 0)
+            // The first piece's ratio of UTF-8 to file bytes estimates the whole document;
+            // a document the memory cannot hold is refused before the engine takes any.
+            if (sizeHint == 0 && piece->got > 0) {
                 sizeHint = qint64(double(file.size()) * double(piece->utf8.size()) / double(piece->got) * 1.02) + 4096;
+                const qint64 needed = documentMemoryEstimate(file.size(), piece->got, piece->utf8.size());
+                const qint64 available = availableMemory();
+                if (!documentFits(needed, available)) {
+                    *reason = tooLargeReason(needed, available);
+                    return nullptr;
+                }
+            }
             if (!loader.add(piece->utf8, sizeHint)) {
-                *reason = QStringLiteral("File too large");
+                *reason = QStringLiteral("Out of memory");
                 return nullptr;
             }
             if (piece->got == 0)
@@ -319,11 +349,14 @@ bool copyDocument(const QsciScintillaBase &engine, const char *utf8, qint64 leng
 }
 
 bool mapDocument(const QsciScintillaBase &engine, const char *utf8, qint64 length,
-                 const Utf8ByteMap &map, bool withStyles, BuiltDocument &result)
+                 const Utf8ByteMap &map, bool withStyles, BuiltDocument &result,
+                 const std::function<bool(qint64 done)> &proceed)
 {
     DocumentLoader loader(engine, withStyles);
     QByteArray out;
     for (qint64 at = 0; at < length;) {
+        if (proceed && !proceed(at))
+            return false;
         // Each piece ends on a whole character.
         qint64 end = qMin(at + kChunk, length);
         while (end < length && end > at && (std::uint8_t(utf8[end]) & 0xC0) == 0x80)
@@ -340,55 +373,10 @@ bool mapDocument(const QsciScintillaBase &engine, const char *utf8, qint64 lengt
     return result.document != nullptr;
 }
 
-bool replaceDocument(const QsciScintillaBase &engine, const TextRuns &text, const std::vector<qint64> &starts,
-                     qint64 matchLength, QByteArrayView replacement, bool withStyles, BuiltDocument &result)
-{
-    const qint64 length = text.size() + qint64(starts.size()) * (replacement.size() - matchLength);
-    DocumentLoader loader(engine, withStyles);
-    // Pieces are gathered in a buffer of kChunk bytes plus room for one replacement, and
-    // handed to the engine whenever kChunk bytes are filled.
-    QByteArray buffer(kChunk + replacement.size(), Qt::Uninitialized);
-    char *const begin = buffer.data();
-    char *out = begin;
-    const auto hand = [&] {
-        const qint64 filled = out - begin;
-        out = begin;
-        return loader.add(QByteArray::fromRawData(begin, filled), length);
-    };
-    // Copies [from, to) of the text, a run and a piece at a time.
-    const auto copy = [&](qint64 from, qint64 to) {
-        while (from < to) {
-            const bool inHead = from < text.headLength;
-            const char *source = inHead ? text.head + from : text.tail + (from - text.headLength);
-            const qint64 runEnd = inHead ? qMin(to, text.headLength) : to;
-            const qint64 n = qMin(runEnd - from, kChunk - (out - begin));
-            std::memcpy(out, source, size_t(n));
-            out += n;
-            from += n;
-            if (out - begin >= kChunk && !hand())
-                return false;
-        }
-        return true;
-    };
-    qint64 from = 0;
-    for (const qint64 start : starts) {
-        if (!copy(from, start))
-            return false;
-        std::memcpy(out, replacement.data(), size_t(replacement.size()));
-        out += replacement.size();
-        if (out - begin >= kChunk && !hand())
-            return false;
-        from = start + matchLength;
-    }
-    if (!copy(from, text.size()) || !hand())
-        return false;
-    result.document = loader.finish();
-    return result.document != nullptr;
-}
-
 bool convertDocument(const QsciScintillaBase &engine, const char *utf8, qint64 length, LineBreak readStyle,
                      LineBreak style, const std::function<void(QByteArrayView, QByteArray &)> &convert,
-                     const std::function<void(QByteArray &)> &finish, bool withStyles, BuiltDocument &result)
+                     const std::function<void(QByteArray &)> &finish, bool withStyles, BuiltDocument &result,
+                     const std::function<bool(qint64 done)> &proceed)
 {
     DocumentLoader loader(engine, withStyles);
     Utf8ToBytes toBytes(readStyle);
@@ -397,6 +385,8 @@ bool convertDocument(const QsciScintillaBase &engine, const char *utf8, qint64 l
     QByteArray converted;
     QByteArray out;
     for (qint64 at = 0;; at += kChunk) {
+        if (proceed && !proceed(qMin(at, length)))
+            return false;
         const bool last = at >= length;
         bytes.resize(0);
         if (last)

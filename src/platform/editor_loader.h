@@ -11,7 +11,6 @@ class QByteArray;
 class QIODevice;
 class QsciScintillaBase;
 class Utf8ByteMap;
-struct TextRuns;
 enum class LineBreak;
 
 // An engine document built apart from any view, ready for SCI_SETDOCPOINTER. The
@@ -37,22 +36,22 @@ bool buildDocument(const QsciScintillaBase &engine, QByteArrayView bytes, LineBr
 bool copyDocument(const QsciScintillaBase &engine, const char *utf8, qint64 length, bool withStyles,
                   BuiltDocument &result);
 
+// The builders below that take proceed call it with the bytes of the text done so far
+// before each piece; when it answers false they stop and build nothing.
+
 // A new document holding the engine's UTF-8 text with every character mapped as a
 // Windows-1251 byte through the table (which keeps bytes below 0x80).
 bool mapDocument(const QsciScintillaBase &engine, const char *utf8, qint64 length,
-                 const Utf8ByteMap &map, bool withStyles, BuiltDocument &result);
-
-// A new document holding the text with each range [start, start + matchLength) given by
-// starts (ascending, not overlapping) replaced by the UTF-8 replacement.
-bool replaceDocument(const QsciScintillaBase &engine, const TextRuns &text, const std::vector<qint64> &starts,
-                     qint64 matchLength, QByteArrayView replacement, bool withStyles, BuiltDocument &result);
+                 const Utf8ByteMap &map, bool withStyles, BuiltDocument &result,
+                 const std::function<bool(qint64 done)> &proceed = {});
 
 // A new document holding the engine's UTF-8 text read as Windows-1251 bytes (every
 // break as readStyle), passed through convert in pieces and then finish, with every
 // break of the result in style.
 bool convertDocument(const QsciScintillaBase &engine, const char *utf8, qint64 length, LineBreak readStyle,
                      LineBreak style, const std::function<void(QByteArrayView, QByteArray &)> &convert,
-                     const std::function<void(QByteArray &)> &finish, bool withStyles, BuiltDocument &result);
+                     const std::function<void(QByteArray &)> &finish, bool withStyles, BuiltDocument &result,
+                     const std::function<bool(qint64 done)> &proceed = {});
 
 // Hands the engine's UTF-8 text to take as Windows-1251 bytes in pieces, every break in style.
 void readDocument(const char *utf8, qint64 length, LineBreak style, const std::function<void(QByteArrayView)> &take);

@@ -11,20 +11,15 @@
 
 namespace {
 
-qint64 caretPosition(const TextEditor &editor)
+qint64 lineOf(const TextEditor &editor, qint64 position)
 {
-    return editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-}
-
-int lineOf(const TextEditor &editor, qint64 position)
-{
-    return int(editor.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+    return editor.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
 }
 
 // Brings line into view: a line outside the visible ones goes to about the middle.
-void showLine(TextEditor &editor, int line)
+void showLine(TextEditor &editor, qint64 line)
 {
-    const long display = editor.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, line);
+    const long display = editor.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, long(line));
     const long first = editor.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
     const long onScreen = editor.SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
     if (display < first || display >= first + onScreen)
@@ -32,7 +27,7 @@ void showLine(TextEditor &editor, int line)
 }
 
 // Selects from anchor to caret (engine positions) and scrolls the caret into view.
-void selectShowing(TextEditor &editor, int line, long anchor, long caret)
+void selectShowing(TextEditor &editor, qint64 line, long anchor, long caret)
 {
     showLine(editor, line);
     editor.SendScintilla(QsciScintillaBase::SCI_SETSEL, anchor, caret);
@@ -47,24 +42,18 @@ long replaceRange(TextEditor &editor, long start, long end, QByteArrayView bytes
     return start + long(utf8.size());
 }
 
-int findStep(TextEditor &editor, const TextRuns &text, const TextFinder &finder, bool backwards)
+// Selects the match at start: from its start to its end, or backwards from its end.
+qint64 selectMatch(TextEditor &editor, qint64 start, qint64 length, bool backwards)
 {
-    const qint64 caret = caretPosition(editor);
-    const qint64 start = backwards ? finder.findLast(text, 0, caret) : finder.findFirst(text, caret, text.size());
-    if (start < 0)
-        return 0;
-    const qint64 end = start + finder.matchLength();
+    const qint64 end = start + length;
     selectShowing(editor, lineOf(editor, start), long(backwards ? end : start), long(backwards ? start : end));
     return 1;
 }
 
-int replaceOne(TextEditor &editor, const TextRuns &text, const TextFinder &finder, const QByteArray &replacement)
+qint64 replaceMatch(TextEditor &editor, qint64 start, qint64 length, const QByteArray &replacement)
 {
-    const qint64 start = finder.findFirst(text, caretPosition(editor), text.size());
-    if (start < 0)
-        return 0;
     editor.beginEditGroup();
-    const long after = replaceRange(editor, long(start), long(start + finder.matchLength()), replacement);
+    const long after = replaceRange(editor, long(start), long(start + length), replacement);
     editor.endEditGroup();
     selectShowing(editor, lineOf(editor, after), after, after);
     return 1;
@@ -144,20 +133,9 @@ private:
     QByteArray m_text;  // new text of every edit, one after the other
 };
 
-// Replace-all by edits: each has a fixed cost in the engine, so very many matches are
-// better served by building the replaced text as a new document, whose cost grows with
-// the text's length instead (bench_search: about 4 us an edit, 1 to 5 ns a byte). Below
-// a thousand matches edits take milliseconds, and the new document would keep the old
-// one in memory for undo for nothing.
-bool rebuildPays(qint64 matches, qint64 textLength)
-{
-    constexpr qint64 kMinMatches = 1000;
-    constexpr qint64 kEditNanoseconds = 4000;
-    constexpr qint64 kByteNanoseconds = 3;
-    return matches >= kMinMatches && matches * kEditNanoseconds > textLength * kByteNanoseconds;
-}
-
-int replaceByEdits(TextEditor &editor, const TextRuns &text, const std::vector<qint64> &starts, qint64 matchLength,
+// Replace-all inside an edit group: ordinary recorded edits, so that it joins the
+// group's one undo step.
+qint64 replaceByEdits(TextEditor &editor, const TextRuns &text, const std::vector<qint64> &starts, qint64 matchLength,
                    const QByteArray &replacement)
 {
     Rewrite rewrite(text, replacement);
@@ -168,68 +146,203 @@ int replaceByEdits(TextEditor &editor, const TextRuns &text, const std::vector<q
     const long after = rewrite.apply(editor);
     editor.endEditGroup();
     selectShowing(editor, lineOf(editor, after), after, after);
-    return int(starts.size());
+    return qint64(starts.size());
 }
 
 } // namespace
 
-int TextEditor::searchReplace(const QByteArray &find, const QByteArray &replacement, SearchFlags flags)
+qint64 TextEditor::searchReplace(const QByteArray &find, const QByteArray &replacement, SearchFlags flags)
 {
     TextFinder finder(find, flags.testFlag(SearchFlag::MatchCase), flags.testFlag(SearchFlag::WholeWord));
     if (!finder.canMatch())
         return 0;
-    const TextRuns text = textRuns();
-    finder.chooseAnchor(text, call(SCI_GETCURRENTPOS));
-    if (flags.testFlag(SearchFlag::ReplaceAll)) {
-        // Every match from the caret to the end, all found before anything changes, so
-        // inserted text is never searched again.
-        std::vector<qint64> starts;
-        finder.findAll(text, call(SCI_GETCURRENTPOS), text.size(), starts);
+    const qint64 caret = call(SCI_GETCURRENTPOS);
+    finder.chooseAnchor(textRuns(), caret);
+    const bool all = flags.testFlag(SearchFlag::ReplaceAll);
+    const bool backwards = flags.testFlag(SearchFlag::Backwards) && !all && !flags.testFlag(SearchFlag::ReplaceOne);
+    const qint64 from = backwards ? 0 : caret;
+    const qint64 to = backwards ? caret : documentLength();
+    const qint64 length = finder.matchLength();
+    const auto progress = startProgress(all ? QStringLiteral("Замена...") : QStringLiteral("Поиск..."),
+                                        (to - from) * (all ? 2 : 1));
+    // The range is searched a slice at a time, so that a long search shows its progress
+    // and can be stopped; each slice reaches a match's length short of a byte into the
+    // next, so a match across the seam is found once. The text is asked for anew after
+    // each report, as the window may have run events meanwhile.
+    constexpr qint64 kSlice = 16 << 20;
+    const qint64 overlap = length - 1;
+    qint64 found = -1;
+    // Replace-all: every match from the caret to the end, all found before anything
+    // changes, so inserted text is never searched again.
+    std::vector<qint64> starts;
+    if (backwards) {
+        for (qint64 at = to; at > from && found < 0; at -= kSlice) {
+            if (!progress->advance(to - at))
+                return -1;
+            found = finder.findLast(textRuns(), qMax(from, at - kSlice - overlap), at);
+        }
+    } else {
+        qint64 next = from;
+        for (qint64 at = from; at < to && (all || found < 0); at += kSlice) {
+            if (!progress->advance(at - from))
+                return -1;
+            const TextRuns text = textRuns();
+            const qint64 sliceEnd = qMin(to, at + kSlice + overlap);
+            for (qint64 hit = finder.findFirst(text, next, sliceEnd); hit >= 0 && found < 0;
+                 hit = finder.findFirst(text, next, sliceEnd)) {
+                if (all) {
+                    starts.push_back(hit);
+                    next = hit + length;
+                } else {
+                    found = hit;
+                }
+            }
+            next = qMax(next, at + kSlice);
+        }
+    }
+    if (all) {
         if (starts.empty())
             return 0;
-        if (m_groupDepth == 0 && !isReadOnly() && rebuildPays(qint64(starts.size()), text.size())
-            && replaceByRebuild(text, starts, finder.matchLength(), cp1251::toUtf8(replacement)))
-            return int(starts.size());
-        return replaceByEdits(*this, text, starts, finder.matchLength(), replacement);
+        const qint64 count = qint64(starts.size());
+        if (m_groupDepth == 0 && !isReadOnly()) {
+            return replaceInPlace(textRuns(), std::move(starts), length, cp1251::toUtf8(replacement), *progress)
+                ? count
+                : -1;
+        }
+        return replaceByEdits(*this, textRuns(), starts, length, replacement);
     }
+    if (found < 0)
+        return 0;
     if (flags.testFlag(SearchFlag::ReplaceOne))
-        return replaceOne(*this, text, finder, replacement);
-    return findStep(*this, text, finder, flags.testFlag(SearchFlag::Backwards));
+        return replaceMatch(*this, found, length, replacement);
+    return selectMatch(*this, found, length, backwards);
 }
 
-bool TextEditor::replaceByRebuild(const TextRuns &text, const std::vector<qint64> &starts, qint64 matchLength,
-                                  const QByteArray &replacement)
+bool TextEditor::replaceInPlace(const TextRuns &text, std::vector<qint64> starts, qint64 matchLength,
+                                const QByteArray &replacement, OperationProgress &progress)
 {
-    BuiltDocument built;
-    if (!replaceDocument(*this, text, starts, matchLength, replacement, lexer() != nullptr, built))
-        return false;
     settleNow();
-    auto swap = std::make_shared<DocumentSwap>();
-    swap->after = holdDocument(built.document);
-    void *current = reinterpret_cast<void *>(call(SCI_GETDOCPOINTER));
-    call(SCI_ADDREFDOCUMENT, 0, reinterpret_cast<long>(current));
-    swap->before = holdDocument(current);
-
-    // Every match has the search text's characters and no break.
-    const qint64 count = qint64(starts.size());
-    const QByteArray matched = rangeUtf8(starts.front(), starts.front() + matchLength);
-    const auto characters = [](const QByteArray &utf8) {
-        return std::count_if(utf8.begin(), utf8.end(), [](char c) { return (std::uint8_t(c) & 0xC0) != 0x80; });
+    const qint64 caret = call(SCI_GETCURRENTPOS);
+    auto record = std::make_shared<ReplaceAllRecord>();
+    record->matchLength = matchLength;
+    record->replacement = replacement;
+    // Undo leaves the caret after the first match, as it would after undoing edits.
+    record->caretBefore = starts.front() + matchLength;
+    // The old text of the matches: one copy when they are all alike, as they are when
+    // case is matched; otherwise each one.
+    const auto matchAt = [&](qint64 start) {
+        QByteArray bytes(matchLength, Qt::Uninitialized);
+        for (qint64 k = 0; k < matchLength; ++k)
+            bytes[k] = char(text.at(start + k));
+        return bytes;
     };
-    const auto breaks = [](const QByteArray &utf8) { return utf8.count('\r') + utf8.count('\n'); };
-    swap->beforeChars = m_charCount;
-    swap->beforeBreaks = m_eolCharCount;
-    swap->afterChars = m_charCount + count * (characters(replacement) - characters(matched));
-    swap->afterBreaks = m_eolCharCount + count * breaks(replacement);
-    swap->caretBefore = starts.front() + matchLength;
-    swap->caretAfter = starts.back() + (count - 1) * (replacement.size() - matchLength) + replacement.size();
-
-    showSwapped(*swap, false);
-    const long after = long(swap->caretAfter);
-    selectShowing(*this, lineOf(*this, after), after, after);
+    record->matched = matchAt(starts.front());
+    for (const qint64 start : starts) {
+        for (qint64 k = 0; k < matchLength && record->matchesAlike; ++k)
+            record->matchesAlike = char(text.at(start + k)) == record->matched[k];
+        if (!record->matchesAlike)
+            break;
+    }
+    if (!record->matchesAlike) {
+        record->matched.clear();
+        record->matched.reserve(qsizetype(starts.size()) * matchLength);
+        for (const qint64 start : starts)
+            record->matched.append(matchAt(start));
+    }
+    record->starts = std::move(starts);
+    qint64 after = 0;
+    {
+        UpdatesSuspended suspended(*this);
+        qint64 rewritten = 0;
+        // The search reported the first half of the progress.
+        after = rewriteMatches(*record, false, progress, progress.total() / 2, &rewritten);
+        if (rewritten < record->count()) {
+            // Stopped: the matches done so far are put back as they were.
+            record->starts.resize(size_t(rewritten));
+            if (!record->matchesAlike)
+                record->matched.truncate(rewritten * matchLength);
+            const auto back = startProgress(QStringLiteral("Отмена замены..."), after - record->starts.front(), false);
+            rewriteMatches(*record, true, *back, 0);
+            call(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(caret));
+            return false;
+        }
+    }
+    selectShowing(*this, lineOf(*this, after), long(after), long(after));
     EditStep step;
-    step.swap = std::move(swap);
+    step.replaceAll = std::move(record);
     m_history.push(std::move(step), false);
     notifyEdited();
     return true;
+}
+
+// Rewrites every match of a replace-all in place: forwards the replacement over each
+// old match, backwards each old match's text over its replacement. Matches close
+// together share one engine edit that also rewrites the text between them, up to a
+// block of about a megabyte, so that many matches cost few edits and no copy of the
+// text is made. Nothing is recorded; returns the position after the last match. The
+// progress goes on from doneBefore by the bytes passed; when it is stopped, rewritten
+// tells how many matches were done.
+qint64 TextEditor::rewriteMatches(const ReplaceAllRecord &record, bool backwards, OperationProgress &progress,
+                                  qint64 doneBefore, qint64 *rewritten)
+{
+    constexpr qint64 kBlockBytes = 1 << 20;
+    // Text between two matches up to this many bytes is rewritten rather than splitting
+    // the edit: each edit costs the engine about 10 us (it updates the view and its scroll
+    // bars), rewriting a few ns a byte.
+    constexpr qint64 kJoinGap = 4096;
+    const qint64 count = record.count();
+    const qint64 oldLength = backwards ? qint64(record.replacement.size()) : record.matchLength;
+    // Positions in the text as it was before this pass.
+    const auto position = [&](qint64 i) { return backwards ? record.replacedStart(i) : record.starts[size_t(i)]; };
+    const auto newText = [&](qint64 i) { return backwards ? record.matchText(i) : QByteArrayView(record.replacement); };
+    ++m_replaying;
+    QByteArray block;
+    qint64 shift = 0;  // how far the text after the rewritten part has moved
+    qint64 after = 0;
+    const qint64 first = count > 0 ? position(0) : 0;
+    qint64 i = 0;
+    for (; i < count;) {
+        if (!progress.advance(doneBefore + (position(i) - first)))
+            break;
+        const qint64 blockStart = position(i);
+        qint64 end = blockStart;
+        block.resize(0);
+        for (;;) {
+            block.append(newText(i));
+            end = position(i) + oldLength;
+            if (++i >= count || block.size() >= kBlockBytes || position(i) - end > kJoinGap)
+                break;
+            const qint64 between = position(i) - end;
+            if (between > 0) {
+                block.append(reinterpret_cast<const char *>(
+                                 call(SCI_GETRANGEPOINTER, static_cast<unsigned long>(end + shift), long(between))),
+                             between);
+            }
+        }
+        call(SCI_SETTARGETRANGE, static_cast<unsigned long>(blockStart + shift), long(end + shift));
+        SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(block.size()), block.constData());
+        shift += block.size() - (end - blockStart);
+        after = end + shift;
+    }
+    settleNow();
+    --m_replaying;
+    if (rewritten)
+        *rewritten = i;
+    return after;
+}
+
+void TextEditor::applyReplaceAll(const ReplaceAllRecord &record, bool backwards)
+{
+    qint64 after = 0;
+    {
+        UpdatesSuspended suspended(*this);
+        const qint64 span = record.count() > 0 ? record.starts.back() - record.starts.front() : 0;
+        const auto progress = startProgress(backwards ? QStringLiteral("Отмена замены...")
+                                                      : QStringLiteral("Повтор замены..."),
+                                            span, false);
+        after = rewriteMatches(record, backwards, *progress, 0);
+    }
+    const qint64 caret = backwards ? record.caretBefore : after;
+    call(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(caret));
+    call(SCI_SCROLLCARET);
 }

@@ -11,14 +11,14 @@ QByteArray TextEditor::breakBytes() const { return lineBreakBytes(m_lineBreak); 
 
 qint64 TextEditor::documentLength() const { return call(SCI_GETLENGTH); }
 
-int TextEditor::lineOfPosition(qint64 position) const
+qint64 TextEditor::lineOfPosition(qint64 position) const
 {
-    return int(call(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+    return call(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
 }
 
-qint64 TextEditor::lineStart(int line) const { return call(SCI_POSITIONFROMLINE, line); }
+qint64 TextEditor::lineStart(qint64 line) const { return call(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)); }
 
-qint64 TextEditor::lineEnd(int line) const { return call(SCI_GETLINEENDPOSITION, line); }
+qint64 TextEditor::lineEnd(qint64 line) const { return call(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line)); }
 
 QByteArray TextEditor::rangeUtf8(qint64 from, qint64 to) const
 {
@@ -66,7 +66,7 @@ QByteArray TextEditor::selectedTextBytes() const
     return bytes;
 }
 
-QByteArray TextEditor::lineBytes(int line) const
+QByteArray TextEditor::lineBytes(qint64 line) const
 {
     if (line < 0 || line >= call(SCI_GETLINECOUNT))
         return {};
@@ -77,15 +77,15 @@ QByteArray TextEditor::lineBytes(int line) const
     return bytes;
 }
 
-int TextEditor::positionFromLineChar(int line, int column) const
+qint64 TextEditor::positionFromLineChar(qint64 line, qint64 column) const
 {
     const qint64 start = lineStart(line);
     const qint64 end = lineEnd(line);
     if (start < 0 || column <= 0)
-        return int(qMax<qint64>(start, 0));
-    const qint64 position = call(SCI_POSITIONRELATIVE, static_cast<unsigned long>(start), column);
+        return qMax<qint64>(start, 0);
+    const qint64 position = call(SCI_POSITIONRELATIVE, static_cast<unsigned long>(start), long(column));
     // The engine answers 0 for a position beyond the text.
-    return int(position <= start || position > end ? end : position);
+    return position <= start || position > end ? end : position;
 }
 
 void TextEditor::setTextBytes(const QByteArray &bytes)
@@ -98,7 +98,14 @@ void TextEditor::setTextBytes(const QByteArray &bytes)
     emit statusChanged();
 }
 
-void TextEditor::mapTextBytes(const std::array<std::uint8_t, 256> &table)
+std::unique_ptr<OperationProgress> TextEditor::startProgress(const QString &label, qint64 total,
+                                                             bool cancellable) const
+{
+    return std::make_unique<OperationProgress>(const_cast<TextEditor *>(this), label, total, m_progressClock,
+                                               cancellable);
+}
+
+TextEditor::Outcome TextEditor::mapTextBytes(const std::array<std::uint8_t, 256> &table)
 {
     if (!Utf8ByteMap::keepsAscii(table)) {
         // Line breaks may change: the slow way, through the bytes.
@@ -106,27 +113,33 @@ void TextEditor::mapTextBytes(const std::array<std::uint8_t, 256> &table)
         for (char &c : bytes)
             c = char(table[std::uint8_t(c)]);
         setTextBytes(bytes);
-        return;
+        return Outcome::Done;
     }
     // Breaks and the count of characters stay; the text is mapped straight into a new
     // document without a copy of it as bytes.
     const auto *text = reinterpret_cast<const char *>(call(SCI_GETCHARACTERPOINTER));
+    const qint64 length = documentLength();
+    const auto progress = startProgress(QStringLiteral("Перекодировка текста..."), length);
     BuiltDocument built;
-    if (!mapDocument(*this, text, documentLength(), Utf8ByteMap(table), lexer() != nullptr, built))
-        return;
+    if (!mapDocument(*this, text, length, Utf8ByteMap(table), lexer() != nullptr, built,
+                     [&](qint64 done) { return progress->advance(done); }))
+        return progress->cancelled() ? Outcome::Cancelled : Outcome::Failed;
     attachDocument(built.document, m_lineBreak, m_charCount, m_eolCharCount);
     resetHistory(true);
     emit statusChanged();
+    return Outcome::Done;
 }
 
-bool TextEditor::convertText(LineBreak readStyle, const ByteConversion &conversion)
+TextEditor::Outcome TextEditor::convertText(LineBreak readStyle, const ByteConversion &conversion)
 {
     settleNow();
     const auto *text = reinterpret_cast<const char *>(call(SCI_GETCHARACTERPOINTER));
+    const qint64 length = documentLength();
+    const auto progress = startProgress(QStringLiteral("Перекодировка текста..."), length);
     BuiltDocument built;
-    if (!convertDocument(*this, text, documentLength(), readStyle, m_lineBreak, conversion.convert,
-                         conversion.finish, lexer() != nullptr, built))
-        return false;
+    if (!convertDocument(*this, text, length, readStyle, m_lineBreak, conversion.convert, conversion.finish,
+                         lexer() != nullptr, built, [&](qint64 done) { return progress->advance(done); }))
+        return progress->cancelled() ? Outcome::Cancelled : Outcome::Failed;
     // The old document stays alive for undo: one step swaps between the two.
     auto swap = std::make_shared<DocumentSwap>();
     swap->after = holdDocument(built.document);
@@ -144,7 +157,7 @@ bool TextEditor::convertText(LineBreak readStyle, const ByteConversion &conversi
     step.swap = std::move(swap);
     m_history.push(std::move(step), false);
     notifyEdited();
-    return true;
+    return Outcome::Done;
 }
 
 void TextEditor::readTextBytes(LineBreak style, const std::function<void(QByteArrayView)> &take) const
@@ -191,34 +204,33 @@ void TextEditor::insertAtCaret(const QByteArray &utf8)
     call(SCI_SCROLLCARET);
 }
 
-int TextEditor::caretVirtualSpace() const
+qint64 TextEditor::caretVirtualSpace() const
 {
-    return int(call(SCI_GETSELECTIONNCARETVIRTUALSPACE, call(SCI_GETMAINSELECTION)));
+    return call(SCI_GETSELECTIONNCARETVIRTUALSPACE, call(SCI_GETMAINSELECTION));
 }
 
-int TextEditor::caretLine() const { return lineOfPosition(call(SCI_GETCURRENTPOS)) + 1; }
+qint64 TextEditor::caretLine() const { return lineOfPosition(call(SCI_GETCURRENTPOS)) + 1; }
 
-int TextEditor::caretColumn() const
+qint64 TextEditor::caretColumn() const
 {
     const qint64 caret = call(SCI_GETCURRENTPOS);
     const qint64 start = lineStart(lineOfPosition(caret));
-    return int(call(SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), long(caret)))
-        + caretVirtualSpace() + 1;
+    return call(SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), long(caret)) + caretVirtualSpace() + 1;
 }
 
-void TextEditor::setCaretLineColumn(int line, int column)
+void TextEditor::setCaretLineColumn(qint64 line, qint64 column)
 {
-    const int lines = int(call(SCI_GETLINECOUNT));
-    line = qBound(1, line, lines);
-    column = qMax(1, column);
+    const qint64 lines = call(SCI_GETLINECOUNT);
+    line = qBound<qint64>(1, line, lines);
+    column = qMax<qint64>(1, column);
     if (maxCaretColumn() > 0)
-        column = qMin(column, maxCaretColumn());
+        column = qMin<qint64>(column, maxCaretColumn());
     const qint64 start = lineStart(line - 1);
     const qint64 end = lineEnd(line - 1);
-    const int length = int(call(SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), long(end)));
+    const qint64 length = call(SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), long(end));
     const qint64 position = positionFromLineChar(line - 1, qMin(column - 1, length));
     const bool virtualAllowed = m_options.testFlag(EditorOption::ScrollPastEol) || wordWrap();
-    const int beyond = virtualAllowed ? qMax(0, column - 1 - length) : 0;
+    const long beyond = virtualAllowed ? long(qMax<qint64>(0, column - 1 - length)) : 0;
     call(SCI_SETSELECTION, static_cast<unsigned long>(position), long(position));
     call(SCI_SETSELECTIONNCARETVIRTUALSPACE, 0, beyond);
     call(SCI_SETSELECTIONNANCHORVIRTUALSPACE, 0, beyond);
@@ -231,49 +243,62 @@ void TextEditor::setCaretLineColumn(int line, int column)
 // would otherwise carry it on without bound.
 void TextEditor::clampCaretColumn()
 {
-    const int limit = maxCaretColumn();
-    const int space = caretVirtualSpace();
+    const qint64 limit = maxCaretColumn();
+    const qint64 space = caretVirtualSpace();
     if (limit <= 0 || space == 0 || m_clampingCaret || !call(SCI_GETSELECTIONEMPTY))
         return;
-    const int excess = caretColumn() - limit;
+    const qint64 excess = caretColumn() - limit;
     if (excess <= 0)
         return;
     m_clampingCaret = true;
-    const int kept = qMax(0, space - excess);
+    const long kept = long(qMax<qint64>(0, space - excess));
     call(SCI_SETSELECTIONNCARETVIRTUALSPACE, call(SCI_GETMAINSELECTION), kept);
     call(SCI_SETSELECTIONNANCHORVIRTUALSPACE, call(SCI_GETMAINSELECTION), kept);
     m_clampingCaret = false;
 }
 
-int TextEditor::lineCountForStatus() const
+qint64 TextEditor::lineCountForStatus() const
 {
-    return documentLength() == 0 ? 0 : int(call(SCI_GETLINECOUNT));
+    return documentLength() == 0 ? 0 : qint64(call(SCI_GETLINECOUNT));
 }
 
-int TextEditor::selectionLength() const
+qint64 TextEditor::selectionLength() const
 {
     const qint64 from = call(SCI_GETSELECTIONSTART);
     const qint64 to = call(SCI_GETSELECTIONEND);
     if (from == to)
         return 0;
-    const int firstLine = lineOfPosition(from);
-    const int lastLine = lineOfPosition(to);
+    const qint64 firstLine = lineOfPosition(from);
+    const qint64 lastLine = lineOfPosition(to);
     const qint64 breakLength = breakBytes().size();
     qint64 breakChars = 0;
     // When every break has the document's style no line needs to be looked at.
     if (m_eolCharCount == (call(SCI_GETLINECOUNT) - 1) * breakLength) {
         breakChars = qint64(lastLine - firstLine) * breakLength;
     } else {
-        for (int line = firstLine; line < lastLine; ++line)
+        for (qint64 line = firstLine; line < lastLine; ++line)
             breakChars += lineStart(line + 1) - lineEnd(line);
     }
-    // A short selection is counted where it is; a long one through the line index, so
-    // that selecting a whole large document does not walk it on every status update.
-    constexpr qint64 kWalkLimit = 1 << 16;
-    const qint64 chars = to - from <= kWalkLimit
-        ? call(SCI_COUNTCHARACTERS, static_cast<unsigned long>(from), long(to))
-        : characterOffset(to) - characterOffset(from);
-    return int(chars - breakChars + 2 * qint64(lastLine - firstLine));
+    const qint64 chars = charactersBetween(from, to);
+    return chars - breakChars + 2 * (lastLine - firstLine);
+}
+
+// Counts the range where it or the text outside it is short, subtracting the outside
+// from the count kept for the whole text (selecting all of a large text costs nothing);
+// otherwise through the line index, so that no status update walks a large text.
+qint64 TextEditor::charactersBetween(qint64 from, qint64 to) const
+{
+    settle();
+    const qint64 length = documentLength();
+    const auto count = [this](qint64 a, qint64 b) {
+        return a < b ? qint64(call(SCI_COUNTCHARACTERS, static_cast<unsigned long>(a), long(b))) : 0;
+    };
+    constexpr qint64 kWalkLimit = 1 << 20;
+    if (to - from <= kWalkLimit)
+        return count(from, to);
+    if (length - (to - from) <= kWalkLimit)
+        return m_charCount - count(0, from) - count(to, length);
+    return characterOffset(to) - characterOffset(from);
 }
 
 qint64 TextEditor::characterOffset(qint64 position) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QtGlobal>
 #include <deque>
 #include <memory>
@@ -28,10 +29,34 @@ struct DocumentSwap {
     qint64 caretAfter = 0;   // where redo leaves it
 };
 
-// What one undo or redo takes back or does again: its ops in order, or a document swap.
+// A replace-all, kept as what it replaced rather than as a copy of the text: undo puts
+// the old match texts back at the replacements, redo the replacement at the matches.
+// All texts are UTF-8 as the engine holds it.
+struct ReplaceAllRecord {
+    std::vector<qint64> starts;  // ascending positions of the matches in the text before
+    qint64 matchLength = 0;      // every match has the same length
+    QByteArray replacement;
+    // The old text of every match one after another, or only the first when all of
+    // them were alike (a search matching case finds one text only).
+    QByteArray matched;
+    bool matchesAlike = true;
+    qint64 caretBefore = 0;      // where undo leaves the caret
+
+    qint64 count() const { return qint64(starts.size()); }
+    // Where match i begins once the matches before it are replaced.
+    qint64 replacedStart(qint64 i) const { return starts[size_t(i)] + i * (replacement.size() - matchLength); }
+    QByteArrayView matchText(qint64 i) const
+    {
+        return QByteArrayView(matched).sliced(matchesAlike ? 0 : i * matchLength, matchLength);
+    }
+};
+
+// What one undo or redo takes back or does again: its ops in order, a document swap or
+// a replace-all.
 struct EditStep {
     std::vector<EditOp> ops;
     std::shared_ptr<const DocumentSwap> swap;
+    std::shared_ptr<const ReplaceAllRecord> replaceAll;
     quint64 id = 0;
     // A single typed character or key deletion, which grouped undo may join to the
     // step before it.

@@ -1,5 +1,7 @@
 #include "schemes/lexer_adapter.h"
 
+#include "platform/wide_position.h"
+
 #include "platform/cp1251.h"
 #include "platform/editor.h"
 #include "schemes/scheme_registry.h"
@@ -160,7 +162,7 @@ void SchemeLexer::onAttributeChanged(int index)
 
 // How far a request to style from start may go: a little past the visible lines, so
 // that the engine's request to style a whole long text is not honoured up front.
-int SchemeLexer::styleLimit(int start) const
+qint64 SchemeLexer::styleLimit(qint64 start) const
 {
     const long lines = send(QsciScintillaBase::SCI_GETLINECOUNT);
     const long firstVisible = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
@@ -168,25 +170,29 @@ int SchemeLexer::styleLimit(int start) const
     long last = send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, firstVisible + onScreen) + kLookaheadLines;
     last = std::max(last, send(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
     if (last + 1 >= lines)
-        return int(send(QsciScintillaBase::SCI_GETLENGTH));
-    return int(send(QsciScintillaBase::SCI_POSITIONFROMLINE, last + 1));
+        return send(QsciScintillaBase::SCI_GETLENGTH);
+    return send(QsciScintillaBase::SCI_POSITIONFROMLINE, last + 1);
 }
 
-void SchemeLexer::styleText(int start, int end)
+// The engine hands the range over as int; past 2 GB it is widened again: styling starts
+// where the styled text ends, and ends at the line after a position near the view.
+void SchemeLexer::styleText(int notifiedStart, int notifiedEnd)
 {
     if (!editor())
         return;
-    const int length = int(send(QsciScintillaBase::SCI_GETLENGTH));
-    end = std::min({end, styleLimit(start), length});
-    const int firstLine = int(send(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
-    int lastLine = int(send(QsciScintillaBase::SCI_LINEFROMPOSITION, end));
+    const qint64 length = send(QsciScintillaBase::SCI_GETLENGTH);
+    const qint64 start = widenPosition(notifiedStart, send(QsciScintillaBase::SCI_GETENDSTYLED));
+    const qint64 limit = styleLimit(start);
+    const qint64 end = std::min({widenPosition(notifiedEnd, limit), limit, length});
+    const qint64 firstLine = send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
+    qint64 lastLine = send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end));
     if (lastLine > firstLine && lineStart(lastLine) == end)
         --lastLine;
-    LexState state = firstLine > 0 ? LexState(send(QsciScintillaBase::SCI_GETLINESTATE, firstLine - 1)) : 0;
+    LexState state = firstLine > 0 ? LexState(send(QsciScintillaBase::SCI_GETLINESTATE, static_cast<unsigned long>(firstLine - 1))) : 0;
     // A batch of lines at a time keeps the style buffer small on long stretches.
-    for (int line = firstLine; line <= lastLine;) {
-        const int from = lineStart(line);
-        int last = line;
+    for (qint64 line = firstLine; line <= lastLine;) {
+        const qint64 from = lineStart(line);
+        qint64 last = line;
         while (last < lastLine && lineStart(last + 1) - from < kBatchBytes)
             ++last;
         state = styleLines(line, last, state);
@@ -194,25 +200,26 @@ void SchemeLexer::styleText(int start, int end)
     }
 }
 
-int SchemeLexer::lineStart(int line) const
+qint64 SchemeLexer::lineStart(qint64 line) const
 {
-    return int(send(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
+    return send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
 }
 
-LexState SchemeLexer::styleLines(int first, int last, LexState state)
+LexState SchemeLexer::styleLines(qint64 first, qint64 last, LexState state)
 {
-    const int from = lineStart(first);
-    const int to = lineStart(last + 1);
+    const qint64 from = lineStart(first);
+    const qint64 to = lineStart(last + 1);
     const auto *text = reinterpret_cast<const char *>(
         send(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
     m_styles.assign(std::size_t(to - from), 0);
-    for (int line = first; line <= last; ++line) {
-        const int begin = lineStart(line) - from;
-        const int contentEnd = int(send(QsciScintillaBase::SCI_GETLINEENDPOSITION, line)) - from;
-        state = lexLine(text + begin, contentEnd - begin, state, m_styles.data() + begin);
-        send(QsciScintillaBase::SCI_SETLINESTATE, line, long(int(state)));
+    for (qint64 line = first; line <= last; ++line) {
+        const qint64 begin = lineStart(line) - from;
+        const qint64 contentEnd = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line)) - from;
+        state = lexLine(text + begin, int(contentEnd - begin), state, m_styles.data() + begin);
+        send(QsciScintillaBase::SCI_SETLINESTATE, static_cast<unsigned long>(line), long(int(state)));
     }
-    startStyling(from);
+    // The engine's message, as the adapter's own start takes an int position.
+    send(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(from));
     send(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<unsigned long>(m_styles.size()),
          reinterpret_cast<long>(m_styles.data()));
     if (m_strikeMask)
@@ -245,7 +252,7 @@ LexState SchemeLexer::lexLine(const char *utf8, int length, LexState state, char
     return next;
 }
 
-void SchemeLexer::fillStrikeIndicators(int from)
+void SchemeLexer::fillStrikeIndicators(qint64 from)
 {
     const std::vector<char> &styles = m_styles;
     const int size = int(styles.size());

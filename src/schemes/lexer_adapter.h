@@ -31,7 +31,7 @@ public:
     QColor defaultColor(int style) const override;
     QColor defaultPaper(int style) const override;
     QFont defaultFont(int style) const override;
-    void styleText(int start, int end) override;
+    void styleText(int notifiedStart, int notifiedEnd) override;
 
     // Re-applies every style, for when the editor's own colours or font changed.
     void refreshStyles();
@@ -44,14 +44,14 @@ private:
     void onAttributeChanged(int index);
     void applyStrikeIndicator(int index);
     int attributeStyleCount() const;
-    int styleLimit(int start) const;
-    int lineStart(int line) const;
+    qint64 styleLimit(qint64 start) const;
+    qint64 lineStart(qint64 line) const;
     // Styles lines first..last from the state before them; returns the state after.
-    LexState styleLines(int first, int last, LexState state);
+    LexState styleLines(qint64 first, qint64 last, LexState state);
     // Styles one line of UTF-8 text into styles; returns the state for the next line.
     LexState lexLine(const char *utf8, int length, LexState state, char *styles);
     // Lays strike-out marks over the batch of m_styles that starts at from.
-    void fillStrikeIndicators(int from);
+    void fillStrikeIndicators(qint64 from);
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
 
     QPointer<Scheme> m_scheme;

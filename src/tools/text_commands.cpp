@@ -224,7 +224,7 @@ void TextCommands::recodeFrom(int encoding)
     TextEditor::ByteConversion conversion;
     conversion.convert = [converter](QByteArrayView bytes, QByteArray &out) { converter->convert(bytes, out); };
     conversion.finish = [converter](QByteArray &out) { converter->finish(out); };
-    if (!editor->convertText(reading.style, conversion))
+    if (editor->convertText(reading.style, conversion) == TextEditor::Outcome::Failed)
         m_workspace.prompts().error(m_workspace.window(), QStringLiteral("Недостаточно памяти для перекодировки."));
 }
 

@@ -2,7 +2,12 @@
 #include "platform/editor.h"
 
 #include <Qsci/qscilexercpp.h>
+#include <QApplication>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 // Texts in these tests mark the caret with "|" and a selection with "{...}": "a {cat|}"
@@ -101,6 +106,9 @@ private slots:
     void replacementsCountAsChanges();
     void noMatchLeavesDocumentUnchanged_data();
     void noMatchLeavesDocumentUnchanged();
+    void longOperationCancelled_data();
+    void longOperationCancelled();
+    void quickOperationShowsNoProgress();
     void foundLineScrolledToMiddle();
     void visibleMatchDoesNotScroll();
 };
@@ -225,8 +233,8 @@ void TestEditorSearch::replaceAllAroundCharacterOutsideCodePage()
     QCOMPARE(editor.text(), QString("dog ✓ ёж dog"));
 }
 
-// Thousands of matches: the replaced text is built as a new document and undo and redo
-// swap whole documents; the history around them must keep working.
+// Thousands of matches: the replacement is made in place in blocks, and its undo step
+// keeps only the matches' places and old texts; the history around it must keep working.
 namespace {
 
 // 3000 lines with "cat" in several cases and multi-byte characters around it.
@@ -238,13 +246,23 @@ QByteArray manyCats()
     return text;
 }
 
-// The bytes with every case-insensitive "cat" from from replaced, and the count.
-QByteArray replacedCats(const QByteArray &text, qsizetype from, const QByteArray &replacement, int *count)
+// Lines of 300 letters with "cat" between them: every match an edit of its own.
+QByteArray farCats()
+{
+    QByteArray text;
+    for (int i = 0; i < 2000; ++i)
+        text += QByteArray(300, i % 2 ? 'x' : 'y') + (i % 3 ? " cat" : " CAT") + "\r\n";
+    return text;
+}
+
+// The bytes with every "cat" (any case unless matchCase) from from replaced, and the count.
+QByteArray replacedCats(const QByteArray &text, qsizetype from, const QByteArray &replacement, int *count,
+                        bool matchCase = false)
 {
     QByteArray out = text.first(from);
     *count = 0;
     for (qsizetype at = from; at < text.size();) {
-        if (cp1251::toLower(text.mid(at, 3)) == "cat") {
+        if ((matchCase ? text.mid(at, 3) : cp1251::toLower(text.mid(at, 3))) == "cat") {
             out += replacement;
             at += 3;
             ++*count;
@@ -264,22 +282,30 @@ qint64 enginePosition(const QByteArray &bytes, qsizetype index)
 
 void TestEditorSearch::manyReplacementsUndoAndRedo_data()
 {
+    QTest::addColumn<QByteArray>("original");
     QTest::addColumn<QByteArray>("replacement");
     QTest::addColumn<int>("caretIndex");
-    QTest::newRow("longer, Cyrillic") << cp1251::encode(u"мышь") << 0;
-    QTest::newRow("shorter") << QByteArray("c") << 0;
-    QTest::newRow("empty") << QByteArray() << 0;
-    QTest::newRow("caret inside the first match") << cp1251::encode(u"ёжик") << 4;
+    QTest::addColumn<bool>("matchCase");
+    QTest::newRow("longer, Cyrillic") << manyCats() << cp1251::encode(u"мышь") << 0 << false;
+    QTest::newRow("shorter") << manyCats() << QByteArray("c") << 0 << false;
+    QTest::newRow("empty") << manyCats() << QByteArray() << 0 << false;
+    QTest::newRow("caret inside the first match") << manyCats() << cp1251::encode(u"ёжик") << 4 << false;
+    QTest::newRow("matching case: one old text kept") << manyCats() << cp1251::encode(u"мышь") << 0 << true;
+    // Over 2 MB of text: the rewriting goes in several blocks.
+    QTest::newRow("several blocks, longer") << manyCats().repeated(45) << cp1251::encode(u"мышка") << 0 << false;
+    QTest::newRow("several blocks, shorter") << manyCats().repeated(45) << QByteArray("k") << 5 << false;
+    QTest::newRow("matches far apart") << farCats() << cp1251::encode(u"ёжик") << 0 << false;
 }
 
 void TestEditorSearch::manyReplacementsUndoAndRedo()
 {
+    QFETCH(QByteArray, original);
     QFETCH(QByteArray, replacement);
     QFETCH(int, caretIndex);
+    QFETCH(bool, matchCase);
 
-    const QByteArray original = manyCats();
     int count = 0;
-    const QByteArray replaced = replacedCats(original, caretIndex, replacement, &count);
+    const QByteArray replaced = replacedCats(original, caretIndex, replacement, &count, matchCase);
     QVERIFY(count > 1000);
 
     TextEditor editor;
@@ -287,7 +313,9 @@ void TestEditorSearch::manyReplacementsUndoAndRedo()
     editor.setModified(false);
     editor.SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(enginePosition(original, caretIndex)));
     QSignalSpy changed(&editor, &TextEditor::changed);
-    QCOMPARE(runSearch(editor, "CAT", cp1251::decode(replacement), All), count);
+    QCOMPARE(runSearch(editor, matchCase ? "cat" : "CAT", cp1251::decode(replacement),
+                       matchCase ? All | Case : SearchFlags(All)),
+             count);
     QCOMPARE(editor.textBytes(), replaced);
     QCOMPARE(editor.byteSize(), qint64(replaced.size()));
     QVERIFY(changed.count() > 0);
@@ -309,7 +337,7 @@ void TestEditorSearch::manyReplacementsUndoAndRedo()
     QVERIFY(editor.isModified());
     QVERIFY(!editor.canUndo());
     // The caret back at the end of the first match.
-    const qsizetype first = cp1251::toLower(original).indexOf("cat", caretIndex);
+    const qsizetype first = (matchCase ? original : cp1251::toLower(original)).indexOf("cat", caretIndex);
     QCOMPARE(editor.SendScintilla(Sci::SCI_GETCURRENTPOS), long(enginePosition(original, first + 3)));
 
     editor.redo();
@@ -413,6 +441,115 @@ void TestEditorSearch::noMatchLeavesDocumentUnchanged()
     QCOMPARE(editor.isModified(), modified);
     QCOMPARE(changed.count(), 0);
     QCOMPARE(editor.canUndo(), couldUndo);
+}
+
+namespace {
+
+enum class LongOperation { Find, FindBackwards, ReplaceOne, ReplaceAll, MapText, ConvertText };
+
+// Runs the operation; the result of the search, or 0 / -1 for a conversion done / cancelled.
+qint64 runOperation(TextEditor &editor, LongOperation operation)
+{
+    switch (operation) {
+    case LongOperation::Find:
+        return runSearch(editor, "cat", "", {});
+    case LongOperation::FindBackwards:
+        return runSearch(editor, "cat", "", Up);
+    case LongOperation::ReplaceOne:
+        return runSearch(editor, "cat", "dog", One);
+    case LongOperation::ReplaceAll:
+        return runSearch(editor, "cat", "mouse", All);
+    case LongOperation::MapText: {
+        std::array<std::uint8_t, 256> table;
+        for (int b = 0; b < 256; ++b)
+            table[b] = std::uint8_t(b < 0x80 ? b : 0xFF - (b - 0x80));
+        return editor.mapTextBytes(table) == TextEditor::Outcome::Cancelled ? -1 : 0;
+    }
+    case LongOperation::ConvertText: {
+        TextEditor::ByteConversion upper{[](QByteArrayView in, QByteArray &out) { out += cp1251::toUpper(in); },
+                                         [](QByteArray &) {}};
+        return editor.convertText(LineBreak::CRLF, upper) == TextEditor::Outcome::Cancelled ? -1 : 0;
+    }
+    }
+    return 0;
+}
+
+// Presses "Отмена" of the progress window as soon as it is shown, and keeps what it showed.
+struct ProgressCanceller {
+    QString title;
+    QString label;
+    QString button;
+    ProgressCanceller()
+    {
+        QTimer::singleShot(0, [this] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<QProgressDialog *>(widget);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                title = dialog->windowTitle();
+                label = dialog->labelText();
+                if (auto *cancel = dialog->findChild<QPushButton *>())
+                    button = cancel->text();
+                dialog->cancel();
+            }
+        });
+    }
+};
+
+} // namespace
+
+void TestEditorSearch::longOperationCancelled_data()
+{
+    QTest::addColumn<LongOperation>("operation");
+    QTest::addColumn<int>("quickCalls");  // calls of the clock that still answer "quick"
+    QTest::addColumn<QString>("label");
+    QTest::newRow("find") << LongOperation::Find << 0 << "Поиск...";
+    QTest::newRow("find backwards") << LongOperation::FindBackwards << 0 << "Поиск...";
+    QTest::newRow("replace one") << LongOperation::ReplaceOne << 0 << "Поиск...";
+    QTest::newRow("replace all, while searching") << LongOperation::ReplaceAll << 0 << "Замена...";
+    // The search and the first blocks pass; the blocks replaced by then are put back.
+    QTest::newRow("replace all, while replacing") << LongOperation::ReplaceAll << 2 << "Замена...";
+    QTest::newRow("code page table") << LongOperation::MapText << 0 << "Перекодировка текста...";
+    QTest::newRow("code page conversion") << LongOperation::ConvertText << 0 << "Перекодировка текста...";
+}
+
+// A long operation shows a window with "Отмена"; cancelling leaves the text, the caret,
+// the history and the modified state as they were.
+void TestEditorSearch::longOperationCancelled()
+{
+    QFETCH(LongOperation, operation);
+    QFETCH(int, quickCalls);
+    QFETCH(QString, label);
+
+    // Over 2 MB, so that a replace-all goes in several blocks.
+    const QByteArray original = manyCats().repeated(45);
+    TextEditor editor;
+    editor.setTextBytes(original);
+    editor.setModified(false);
+    const long caret = long(enginePosition(original, original.size() / 2));
+    editor.SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(caret));
+    int calls = 0;
+    editor.setProgressClock([&] { return ++calls > quickCalls ? OperationProgress::kShowAfterMs : 0; });
+    ProgressCanceller canceller;
+    QCOMPARE(runOperation(editor, operation), -1);
+    QCOMPARE(canceller.title, QStringLiteral("Tavrilex"));
+    QCOMPARE(canceller.label, label);
+    QCOMPARE(canceller.button, QStringLiteral("Отмена"));
+    QCOMPARE(editor.textBytes(), original);
+    QCOMPARE(editor.SendScintilla(Sci::SCI_GETCURRENTPOS), caret);
+    QVERIFY(!editor.canUndo());
+    QVERIFY(!editor.isModified());
+}
+
+void TestEditorSearch::quickOperationShowsNoProgress()
+{
+    TextEditor editor;
+    setMarkedText(editor, "|a cat and a cat");
+    editor.setProgressClock([] { return OperationProgress::kShowAfterMs - 1; });
+    QCOMPARE(runSearch(editor, "cat", "dog", All), 2);
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<QProgressDialog *>(widget) || !widget->isVisible());
+    QCOMPARE(plainText(editor), QStringLiteral("a dog and a dog"));
 }
 
 void TestEditorSearch::foundLineScrolledToMiddle()
