@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/edit_journal.h"
 #include "platform/editor_undo.h"
 #include "platform/stored_color.h"
 
@@ -11,6 +12,7 @@
 #include <utility>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class EditorGutter;
 
@@ -121,6 +123,8 @@ public:
     struct ByteConversion {
         std::function<void(QByteArrayView bytes, QByteArray &out)> convert;
         std::function<void(QByteArray &out)> finish;
+        // How the recovery journal records it (empty: the whole new text is recorded).
+        QByteArray operation;
     };
     // Replaces the whole text by its bytes (every break read as readStyle) through the
     // conversion, built as a new document whose breaks all take the document's style, in
@@ -146,6 +150,10 @@ public:
     // Size of the text with CR LF breaks and no break after the last line; kept up to
     // date incrementally.
     qint64 byteSize() const;
+
+    // The recovery journal of this editor's changes, owned by the editor; null for none.
+    void setJournal(std::unique_ptr<EditJournal> journal);
+    EditJournal *journal() const { return m_journal.get(); }
 
     // Search and replace from the caret; returns the number of matches acted on.
     int searchReplace(const QByteArray &find, const QByteArray &replacement, SearchFlags flags);
@@ -251,4 +259,8 @@ private:
     QFont m_font;
     QColor m_textColor;
     EditorGutter *m_gutter = nullptr;
+    // The operation of the next document swap, for the journal.
+    QByteArray m_nextOperation;
+    bool m_mapping = false;
+    std::unique_ptr<EditJournal> m_journal;
 };

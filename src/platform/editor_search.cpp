@@ -1,5 +1,6 @@
 #include "platform/cp1251.h"
 #include "platform/editor.h"
+#include "platform/journal_format.h"
 #include "platform/editor_loader.h"
 #include "platform/search_engine.h"
 
@@ -181,6 +182,11 @@ int TextEditor::searchReplace(const QByteArray &find, const QByteArray &replacem
     const TextRuns text = textRuns();
     finder.chooseAnchor(text, call(SCI_GETCURRENTPOS));
     if (flags.testFlag(SearchFlag::ReplaceAll)) {
+        // A replace-all that swaps in a new document is journalled as its search.
+        m_nextOperation = journal::operation(journal::RecordType::ReplaceAll,
+                                             journal::encodeReplaceAll({call(SCI_GETCURRENTPOS), quint32(flags.toInt()),
+                                                                        find, replacement}));
+        const std::shared_ptr<void> forget(nullptr, [this](void *) { m_nextOperation.clear(); });
         // Every match from the caret to the end, all found before anything changes, so
         // inserted text is never searched again.
         std::vector<qint64> starts;

@@ -95,6 +95,8 @@ void TextEditor::setTextBytes(const QByteArray &bytes)
         return;
     attachDocument(built.document, m_lineBreak, built.characters, built.breakCharacters);
     resetHistory(true);
+    if (m_journal && !m_mapping)
+        m_journal->textReplaced();
     emit statusChanged();
 }
 
@@ -105,7 +107,11 @@ void TextEditor::mapTextBytes(const std::array<std::uint8_t, 256> &table)
         QByteArray bytes = textBytes();
         for (char &c : bytes)
             c = char(table[std::uint8_t(c)]);
+        m_mapping = true;
         setTextBytes(bytes);
+        m_mapping = false;
+        if (m_journal)
+            m_journal->textMapped(table);
         return;
     }
     // Breaks and the count of characters stay; the text is mapped straight into a new
@@ -116,6 +122,8 @@ void TextEditor::mapTextBytes(const std::array<std::uint8_t, 256> &table)
         return;
     attachDocument(built.document, m_lineBreak, m_charCount, m_eolCharCount);
     resetHistory(true);
+    if (m_journal)
+        m_journal->textMapped(table);
     emit statusChanged();
 }
 
@@ -142,6 +150,7 @@ bool TextEditor::convertText(LineBreak readStyle, const ByteConversion &conversi
     showSwapped(*swap, false);
     EditStep step;
     step.swap = std::move(swap);
+    step.operation = conversion.operation;
     m_history.push(std::move(step), false);
     notifyEdited();
     return true;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct EditStep {
     // A single typed character or key deletion, which grouped undo may join to the
     // step before it.
     bool typing = false;
+    // For a swap: how to make it again from the text before it (a journal operation),
+    // empty when not known.
+    QByteArray operation;
 };
 
 // Undo and redo stacks bounded by a depth, with a save point. Every state of the text
@@ -63,6 +67,8 @@ public:
     void markModified() { m_savedState = kNoState; }
 
     int undoCount() const { return int(m_undo.size()); }
+    // Told of each step pushed as a step of its own (not joined to the one before).
+    void setPushObserver(std::function<void(const EditStep &)> observer) { m_pushed = std::move(observer); }
     int redoCount() const { return int(m_redo.size()); }
 
 private:
@@ -77,4 +83,5 @@ private:
     quint64 m_baseState = 0;
     quint64 m_savedState = 0;
     int m_limit = 0;
+    std::function<void(const EditStep &)> m_pushed;
 };
