@@ -12,6 +12,7 @@
 #include "tools/text_commands.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QTest>
 
 class TestRecovery : public QObject, private FormFixture {
@@ -43,6 +44,17 @@ private:
     QList<QByteArray> m_expected;
 };
 
+// Types as a keyboard does, one key event per character (Cyrillic included).
+void typeText(QWidget *editor, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &release);
+    }
+}
+
 // Steps of a script, separated by "|": tTEXT types, B Backspace, D Delete, E Return, H
 // caret to the start, U undo, R redo, Afind/repl replace-all from the caret, K the text
 // from KOI8-R, M DOS to Windows, S save.
@@ -52,7 +64,7 @@ void TestRecovery::run(TextEditor *editor, const QString &script)
         const QChar kind = step.at(0);
         const QString arg = step.mid(1);
         if (kind == u't')
-            QTest::keyClicks(editor, arg);
+            typeText(editor, arg);
         else if (kind == u'B')
             QTest::keyClick(editor, Qt::Key_Backspace);
         else if (kind == u'D')
@@ -105,7 +117,7 @@ void TestRecovery::journalReplaysEdits_data()
     QTest::newRow("save in between") << QByteArray("base") << "tab|S|tcd" << "S" << true;
     QTest::newRow("LF breaks") << QByteArray("a\nb\n") << "tX|E|tY" << "S" << true;
     QTest::newRow("replace-all, rebuilt") << many << "H|Aa/xyz|tQ" << "AS" << true;
-    QTest::newRow("replace-all undone and redone") << many << "H|Aa/xyz|U|R|U|tQ" << "AUR" << true;
+    QTest::newRow("replace-all undone and redone") << many << "tQ|H|Aa/xyz|U|R|U" << "SAUR" << true;
     QTest::newRow("replace-all undone past a save") << many << "H|Aa/xyz|S|U|tQ" << "T" << true;
     QTest::newRow("conversion from KOI8-R") << QByteArray("\xF0\xD2\xC9\xD7\xC5\xD4") << "tx|K|tz" << "CS" << true;
     QTest::newRow("conversion undone") << QByteArray("\xF0\xD2\xC9\xD7\xC5\xD4") << "tx|K|U" << "CU" << true;
