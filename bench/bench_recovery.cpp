@@ -100,8 +100,10 @@ int main(int argc, char **argv)
     first.start();
     typeCharacter(editor, QStringLiteral("ж"));
     journal->flush();
-    writer->waitIdle();
-    std::printf("%-34s %9.3f s (hash of the file on the writer thread)\n", "first change on disk",
+    writer->waitIdle(false);
+    std::printf("%-34s %9.3f s\n", "first change on disk", double(first.nsecsElapsed()) / 1e9);
+    writer->waitIdle(true);
+    std::printf("%-34s %9.3f s (hash of the file, in pieces on the writer thread)\n", "base hash on disk",
                 double(first.nsecsElapsed()) / 1e9);
 
     report("keystroke, journalled", typeKeys(editor, keys));

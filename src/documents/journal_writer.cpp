@@ -36,42 +36,6 @@ void syncFolder(const QString &folder)
     }
 }
 
-// Hashes the base file and, when small enough, copies it to copy; false when it cannot
-// be read.
-bool takeBase(journal::Base &base, const QString &copy)
-{
-    QFile file(base.path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    int out = -1;
-    if (file.size() <= JournalWriter::kCopyLimit)
-        out = ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    bool copied = out >= 0;
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = file.read(buffer.data(), buffer.size());
-        if (n < 0) {
-            copied = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        hash.addData(QByteArrayView(buffer.constData(), n));
-        if (copied)
-            copied = writeAll(out, buffer.constData(), n);
-    }
-    if (out >= 0) {
-        copied = copied && ::fsync(out) == 0;
-        ::close(out);
-        if (!copied)
-            QFile::remove(copy);
-    }
-    base.hash = hash.result();
-    base.hasCopy = copied;
-    return true;
-}
-
 } // namespace
 
 JournalWriter::JournalWriter() : m_thread([this] { run(); }) {}
@@ -84,10 +48,62 @@ JournalWriter::~JournalWriter()
     }
     m_wake.notify_all();
     m_thread.join();
-    for (auto &[id, open] : m_open) {
-        if (open.fd >= 0)
-            ::close(open.fd);
+    for (auto &[id, open] : m_open)
+        closeJournal(open);
+}
+
+void JournalWriter::closeJournal(Open &open)
+{
+    if (open.hashing && open.hashing->copyFd >= 0)
+        ::close(open.hashing->copyFd);
+    open.hashing.reset();
+    if (open.fd >= 0)
+        ::close(open.fd);
+    open.fd = -1;
+}
+
+void JournalWriter::startHashing(Open &open, const QString &base)
+{
+    auto hashing = std::make_unique<Hashing>();
+    hashing->source.setFileName(base);
+    if (!hashing->source.open(QIODevice::ReadOnly))
+        return;
+    if (hashing->source.size() <= kCopyLimit) {
+        hashing->copyFd = ::open(QFile::encodeName(copyPath(open.file)).constData(),
+                                 O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        hashing->copying = hashing->copyFd >= 0;
     }
+    open.hashing = std::move(hashing);
+}
+
+bool JournalWriter::hashPiece(Open &open)
+{
+    Hashing &h = *open.hashing;
+    static thread_local QByteArray buffer(4 << 20, Qt::Uninitialized);
+    const qint64 n = h.source.read(buffer.data(), buffer.size());
+    if (n > 0) {
+        h.hash.addData(QByteArrayView(buffer.constData(), n));
+        if (h.copying)
+            h.copying = writeAll(h.copyFd, buffer.constData(), n);
+        return true;
+    }
+    bool copied = h.copying && n == 0;
+    if (h.copyFd >= 0) {
+        copied = copied && ::fsync(h.copyFd) == 0;
+        ::close(h.copyFd);
+        h.copyFd = -1;
+        if (!copied)
+            QFile::remove(copyPath(open.file));
+    }
+    // A base that could not be read whole gets no hash: it is compared by size and time.
+    if (n == 0 && open.fd >= 0) {
+        const QByteArray record = journal::frame(journal::RecordType::BaseHash,
+                                                 journal::encodeBaseHash(h.hash.result(), copied));
+        if (writeAll(open.fd, record.constData(), record.size()))
+            open.dirty = true;
+    }
+    open.hashing.reset();
+    return false;
 }
 
 void JournalWriter::push(Task task)
@@ -114,17 +130,17 @@ void JournalWriter::remove(quint64 id)
     push({Task::Remove, id, {}, {}, -1, {}});
 }
 
-void JournalWriter::waitIdle()
+void JournalWriter::waitIdle(bool hashes)
 {
     std::unique_lock lock(m_mutex);
-    m_idle.wait(lock, [this] { return m_tasks.empty() && !m_busy; });
+    m_idle.wait(lock, [this, hashes] { return m_tasks.empty() && !m_busy && (!hashes || m_hashing == 0); });
 }
 
 void JournalWriter::run()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stop || !m_tasks.empty(); });
+        m_wake.wait(lock, [this] { return m_stop || !m_tasks.empty() || m_hashing > 0; });
         if (m_tasks.empty() && m_stop)
             return;
         std::deque<Task> batch = std::exchange(m_tasks, {});
@@ -132,6 +148,19 @@ void JournalWriter::run()
         lock.unlock();
         for (Task &task : batch)
             perform(task);
+        // New tasks go first; between them, one piece of one base file.
+        int hashing = 0;
+        bool pieceDone = false;
+        for (auto &[id, open] : m_open) {
+            if (!open.hashing)
+                continue;
+            if (!pieceDone) {
+                pieceDone = true;
+                if (!hashPiece(open))
+                    continue;
+            }
+            ++hashing;
+        }
         // One sync per journal and batch: the edits of a burst of typing cost one.
         for (auto &[id, open] : m_open) {
             if (open.dirty && open.fd >= 0)
@@ -140,6 +169,7 @@ void JournalWriter::run()
         }
         lock.lock();
         m_busy = false;
+        m_hashing = hashing;
         if (m_tasks.empty())
             m_idle.notify_all();
     }
@@ -167,8 +197,7 @@ void JournalWriter::perform(Task &task)
         auto it = m_open.find(task.id);
         if (it == m_open.end())
             break;
-        if (it->second.fd >= 0)
-            ::close(it->second.fd);
+        closeJournal(it->second);
         QFile::remove(it->second.file);
         QFile::remove(copyPath(it->second.file));
         m_open.erase(it);
@@ -197,8 +226,8 @@ void JournalWriter::createJournal(Task &task)
     open.fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (open.fd < 0)
         return;
-    if (!task.base.untitled && !takeBase(task.base, copyPath(task.file)))
-        task.base.hash.clear();
+    task.base.hash.clear();
+    task.base.hasCopy = false;
     const QByteArray head = journal::fileMark() + journal::frame(journal::RecordType::Base, journal::encodeBase(task.base));
     if (!writeAll(open.fd, head.constData(), head.size())) {
         ::close(open.fd);
@@ -207,4 +236,6 @@ void JournalWriter::createJournal(Task &task)
     }
     ::fdatasync(open.fd);
     syncFolder(folder);
+    if (!task.base.untitled)
+        startHashing(open, task.base.path);
 }

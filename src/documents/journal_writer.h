@@ -3,17 +3,22 @@
 #include "platform/journal_format.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QString>
 #include <condition_variable>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 // Writes the recovery journals on a thread of its own: creates them (with the base
-// file's identity, and a copy of a small base file beside the journal), appends
-// records, makes each batch durable with fsync and removes journals. Tasks of one
-// journal run in the order given.
+// file's identity), appends records, makes each batch durable with fsync and removes
+// journals. Tasks of one journal run in the order given. The base file's hash (and the
+// copy of a small base file beside the journal) is made in pieces between the tasks, so
+// that the first change of a huge file is on disk as soon as any other, and a base hash
+// record follows when it is done.
 class JournalWriter {
 public:
     // Base files up to this size are copied beside their journal, so that a document
@@ -32,8 +37,9 @@ public:
     void append(quint64 id, QByteArray records);
     // Removes the journal and its base copy.
     void remove(quint64 id);
-    // Returns when every task given so far is done and durable.
-    void waitIdle();
+    // Returns when every task given so far is done and durable, and, with hashes, every
+    // base hash record is written too.
+    void waitIdle(bool hashes = true);
 
     // The copy of a journal's base file.
     static QString copyPath(const QString &journalFile) { return journalFile + QStringLiteral(".base"); }
@@ -47,21 +53,33 @@ private:
         qint64 continueAt = -1;
         QByteArray bytes;
     };
+    struct Hashing {
+        QFile source;
+        QCryptographicHash hash{QCryptographicHash::Sha1};
+        int copyFd = -1;
+        bool copying = false;
+    };
     struct Open {
         int fd = -1;
         QString file;
         bool dirty = false;
+        std::unique_ptr<Hashing> hashing;
     };
     void push(Task task);
     void run();
     void perform(Task &task);
     void createJournal(Task &task);
+    void startHashing(Open &open, const QString &base);
+    // One piece of a base file; true while there is more.
+    bool hashPiece(Open &open);
+    void closeJournal(Open &open);
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::deque<Task> m_tasks;
     bool m_busy = false;
+    int m_hashing = 0;  // journals whose base hash is not done
     bool m_stop = false;
     std::map<quint64, Open> m_open;  // the writer thread's own
     std::thread m_thread;

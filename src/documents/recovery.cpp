@@ -64,8 +64,11 @@ bool baseUnchanged(const journal::Base &base)
 {
     const QFileInfo info(base.path);
     if (!info.isFile() || info.size() != base.size ||
-        info.lastModified().toMSecsSinceEpoch() != base.modifiedMs || base.hash.isEmpty())
+        info.lastModified().toMSecsSinceEpoch() != base.modifiedMs)
         return false;
+    // Killed before the hash was done: size and time are all there is to compare.
+    if (base.hash.isEmpty())
+        return true;
     QFile file(base.path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -181,6 +184,8 @@ bool applyRecord(TextEditor &editor, const journal::Record &record, ReplayResult
             result.caret = caret->pos;
         return bool(caret);
     }
+    case RecordType::BaseHash:
+        return true;
     case RecordType::Base:
         break;
     }

@@ -280,6 +280,26 @@ std::optional<Caret> decodeCaret(QByteArrayView payload)
     return finished(r, c);
 }
 
+QByteArray encodeBaseHash(const QByteArray &hash, bool hasCopy)
+{
+    Writer w;
+    w.bytes(hash);
+    w.u8(hasCopy);
+    return w.out;
+}
+
+bool decodeBaseHash(QByteArrayView payload, Base &base)
+{
+    Reader r(payload);
+    const QByteArray hash = r.bytes();
+    const bool hasCopy = r.u8() != 0;
+    if (!r.ok() || !r.atEnd())
+        return false;
+    base.hash = hash;
+    base.hasCopy = hasCopy;
+    return true;
+}
+
 Contents read(QByteArrayView data)
 {
     Contents contents;
@@ -309,6 +329,8 @@ Contents read(QByteArrayView data)
             contents.baseEnd = record.end;
             first = false;
         } else {
+            if (record.type == RecordType::BaseHash && !decodeBaseHash(record.payload, contents.base))
+                break;
             contents.records.push_back(std::move(record));
         }
         pos += qsizetype(length) + 9;

@@ -30,6 +30,7 @@ enum class RecordType : std::uint8_t {
     Mapping = 'M',    // every byte of the text through a 256-byte table
     Snapshot = 'T',   // the whole text
     Caret = 'P',      // caret and the time of the last change
+    BaseHash = 'H',   // the base file's hash, and whether its copy is complete
 };
 
 struct Record {
@@ -92,6 +93,7 @@ QByteArray encodeConversion(const Conversion &conversion);
 QByteArray encodeMapping(const std::array<std::uint8_t, 256> &table);
 QByteArray encodeSnapshot(const Snapshot &snapshot);
 QByteArray encodeCaret(const Caret &caret);
+QByteArray encodeBaseHash(const QByteArray &hash, bool hasCopy);
 // An operation: the record type followed by its payload.
 QByteArray operation(RecordType type, const QByteArray &payload);
 
@@ -102,11 +104,13 @@ std::optional<Conversion> decodeConversion(QByteArrayView payload);
 std::optional<std::array<std::uint8_t, 256>> decodeMapping(QByteArrayView payload);
 std::optional<Snapshot> decodeSnapshot(QByteArrayView payload);
 std::optional<Caret> decodeCaret(QByteArrayView payload);
+// Puts a base hash record's hash and copy flag into base; false when it is malformed.
+bool decodeBaseHash(QByteArrayView payload, Base &base);
 
 // What a journal file holds, up to its last complete record.
 struct Contents {
     bool valid = false;        // starts with the file mark and a readable base record
-    Base base;
+    Base base;                 // with the hash and copy of a base hash record, if any
     std::vector<Record> records;  // after the base
     qint64 baseEnd = 0;        // offset just after the base record
     qint64 goodLength = 0;     // bytes up to the end of the last complete record
