@@ -99,6 +99,7 @@ int main(int argc, char **argv)
     QElapsedTimer first;
     first.start();
     typeCharacter(editor, QStringLiteral("ж"));
+    std::printf("%-34s %9.3f s\n", "first change, in the editor", double(first.nsecsElapsed()) / 1e9);
     journal->flush();
     writer->waitIdle(false);
     std::printf("%-34s %9.3f s\n", "first change on disk", double(first.nsecsElapsed()) / 1e9);

@@ -144,7 +144,8 @@ void JournalWriter::run()
         if (m_tasks.empty() && m_stop)
             return;
         std::deque<Task> batch = std::exchange(m_tasks, {});
-        m_busy = true;
+        // Only tasks count as busy: a piece of a hash keeps no one waiting for the tasks.
+        m_busy = !batch.empty();
         lock.unlock();
         for (Task &task : batch)
             perform(task);
