@@ -83,9 +83,10 @@ void DocumentJournal::open()
 void DocumentJournal::drop()
 {
     m_timer.stop();
-    m_pending.clear();
-    m_undoIds.clear();
-    m_redoIds.clear();
+    // Nothing is held for a document without unsaved changes.
+    m_pending = QByteArray();
+    m_undoIds = {};
+    m_redoIds = {};
     m_lastCaret = -1;
     if (!m_open)
         return;
