@@ -24,6 +24,7 @@ private slots:
 
     void journalReplaysEdits_data();
     void journalReplaysEdits();
+    void closedWithoutSavingLeavesNoJournal();
     void cutJournalRestoresWholeRecords();
     void damagedJournalSaysWhatIsLost();
     void startQuestion_data();
@@ -168,6 +169,22 @@ void TestRecovery::journalReplaysEdits()
     QVERIFY(restored.editor->isModified());
     if (!path.isEmpty() && !script.contains(u'S'))
         QCOMPARE(readFile(path), file);
+}
+
+void TestRecovery::closedWithoutSavingLeavesNoJournal()
+{
+    start();
+    documents().newDocument();
+    run(editor(1), QStringLiteral("tdraft"));
+    documents().syncJournals();
+    QCOMPARE(journals().size(), 1);
+    // "Сохранить изменения в ...": No.
+    m_prompts->answers = {QMessageBox::No};
+    documents().tabBar()->closeSelectedTab();
+    documents().syncJournals();
+    QCOMPARE(documents().count(), 1);
+    QCOMPARE(m_prompts->asked.size(), 1);
+    QVERIFY(QDir(recovery::folder()).entryList(QDir::Files).isEmpty());
 }
 
 void TestRecovery::cutJournalRestoresWholeRecords()
