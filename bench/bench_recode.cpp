@@ -83,7 +83,7 @@ int main(int argc, char **argv)
         auto converter = std::make_shared<cyrillic::ToWindows1251>(from);
         editor.convertText(editor.lineBreak(),
                            {[converter](QByteArrayView bytes, QByteArray &out) { converter->convert(bytes, out); },
-                            [converter](QByteArray &out) { converter->finish(out); }});
+                            [converter](QByteArray &out) { converter->finish(out); }, {}});
     });
     step("undo", size, [&] { editor.undo(); });
     return 0;

@@ -13,6 +13,8 @@
 #include "ui/about_box.h"
 #include "ui/splash_screen.h"
 #include "app/handoff.h"
+#include "app/recovery_offer.h"
+#include "documents/recovery.h"
 
 #include <QApplication>
 #include <QDir>
@@ -102,6 +104,8 @@ void Application::bindCommands()
 void Application::show()
 {
     m_mainWindow->show();
+    // After the splash screen, over the main window: the unsaved work of an earlier run.
+    offerRecovery(m_mainWindow->documents(), recovery::folder());
 }
 
 void Application::receiveHandOff(const QString &list)

@@ -32,7 +32,8 @@ public:
     AboutBox &aboutBox() const { return *m_aboutBox; }
     SchemeRegistry &schemes() const { return *m_schemes; }
 
-    // Shows the main window; its first showing opens the command-line files.
+    // Shows the main window; its first showing opens the command-line files. Then asks
+    // about unsaved work an earlier run left in recovery journals.
     void show();
     // Opens the entries of a hand-off list from a later start.
     void receiveHandOff(const QString &list);

@@ -1,6 +1,9 @@
 #include "documents/document_table.h"
 
+#include "documents/document_journal.h"
 #include "documents/document_tab_bar.h"
+#include "documents/journal_writer.h"
+#include "documents/recovery.h"
 #include "documents/status_bar.h"
 #include "documents/recode_bar.h"
 #include "documents/tab_caption.h"
@@ -167,6 +170,7 @@ void DocumentTable::setUpEditor(TextEditor *editor)
     editor->setSelectedColors(s.selectionForeground, s.selectionBackground);
     editor->setGutter(s.gutter);
 
+    attachJournal(editor);
     connect(editor, &TextEditor::changed, this, &DocumentTable::documentChanged);
     connect(editor, &TextEditor::statusChanged, this, &DocumentTable::caretMoved);
     connect(editor, &TextEditor::filesDropped, this,
@@ -199,6 +203,7 @@ bool DocumentTable::loadIntoNewest(const QString &path)
         prompts().error(m_window, error);
         return false;
     }
+    journalOf(doc.editor)->setBase(path);
     recogniseEncoding(doc);
     if (last == m_tabBar->currentIndex())
         showRecodeOffer();
@@ -296,8 +301,11 @@ void DocumentTable::caretMoved()
 bool DocumentTable::writeDocument(int slot, const QString &path)
 {
     QString error;
-    if (m_slots[slot].editor->saveToFile(path, &error))
+    if (m_slots[slot].editor->saveToFile(path, &error)) {
+        // The file now holds the text: changes from here on are journalled against it.
+        journalOf(m_slots[slot].editor)->setBase(path);
         return true;
+    }
     prompts().error(m_window, error);
     return false;
 }
@@ -477,4 +485,83 @@ void DocumentTable::applyTabOptions(StoredColor color, StoredColor colorTo, Stor
     m_tabBar->setHoverColors(hover, hoverTo);
     for (int i = 0; i < m_tabBar->count(); ++i)
         setCaption(i, tabCaptionForName(m_slots[i].fileName, showExtension));
+}
+
+void DocumentTable::attachJournal(TextEditor *editor)
+{
+    if (!m_journalWriter) {
+        m_journalWriter = std::make_shared<JournalWriter>();
+        m_journalFolder = recovery::folder();
+    }
+    editor->setJournal(std::make_unique<DocumentJournal>(editor, m_journalWriter, m_journalFolder, [this, editor] {
+        for (const DocumentSlot &doc : m_slots) {
+            if (doc.editor == editor)
+                return int(doc.schemeIndex);
+        }
+        return 0;
+    }));
+}
+
+DocumentJournal *DocumentTable::journalOf(TextEditor *editor)
+{
+    return static_cast<DocumentJournal *>(editor->journal());
+}
+
+void DocumentTable::syncJournals()
+{
+    for (const DocumentSlot &doc : m_slots) {
+        if (doc.editor)
+            journalOf(doc.editor)->flush();
+    }
+    if (m_journalWriter)
+        m_journalWriter->waitIdle();
+}
+
+bool DocumentTable::restoreJournal(const recovery::Entry &entry, QStringList &notes)
+{
+    const journal::Base &base = entry.contents.base;
+    const QString name = entry.name();
+    const bool onFile = !base.untitled && recovery::baseUnchanged(base);
+    if (!base.untitled && !onFile && !base.hasCopy) {
+        notes.append(QStringLiteral("«%1»: файл на диске изменился, а копии его прежнего текста нет; "
+                                    "изменения не восстановлены.").arg(name));
+        return false;
+    }
+    if (onFile ? !openFile(base.path) : !newDocument())
+        return false;
+    const int last = m_tabBar->count() - 1;
+    DocumentSlot &doc = m_slots[last];
+    TextEditor *editor = doc.editor;
+    // The file on disk is never touched: a changed one is rebuilt from its copy in a new
+    // untitled document.
+    if (!base.untitled && !onFile) {
+        const bool styled = base.scheme != 0;
+        if (m_schemes && styled)
+            m_schemes->attach(editor, base.scheme);
+        editor->loadFromFile(JournalWriter::copyPath(entry.file));
+        notes.append(QStringLiteral("«%1»: файл на диске изменился после последнего сохранения; "
+                                    "изменения восстановлены в новом безымянном документе.").arg(name));
+    }
+    if (m_schemes && base.scheme != 0)
+        m_schemes->apply(doc, base.scheme);
+
+    // The replay itself is not journalled; the journal then goes on from where it is good.
+    editor->setJournal(nullptr);
+    const recovery::ReplayResult result = recovery::replay(*editor, entry.contents.records);
+    attachJournal(editor);
+    journalOf(editor)->setBase(onFile ? base.path : QString());
+    const qint64 good = result.applied > 0 ? entry.contents.records[result.applied - 1].end : entry.contents.baseEnd;
+    journalOf(editor)->continueJournal(entry.file, base, good);
+    if (result.failed > 0 || entry.contents.damagedBytes > 0)
+        notes.append(QStringLiteral("«%1»: журнал повреждён; восстановлено всё до последней целой записи, "
+                                    "последние изменения (%2 байт журнала) восстановить не удалось.")
+                         .arg(name)
+                         .arg(qint64(QFileInfo(entry.file).size()) - good));
+    editor->setModified(true);
+    doc.modified = true;
+    editor->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
+    if (last == m_tabBar->currentIndex())
+        m_statusBar->showDocument(editor);
+    emit currentEdited(editor);
+    return true;
 }

@@ -7,8 +7,14 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
+class DocumentJournal;
 class DocumentStatusBar;
+class JournalWriter;
+namespace recovery {
+struct Entry;
+}
 class RecodeBar;
 class DocumentTabBar;
 class QAction;
@@ -89,6 +95,15 @@ public:
     // Selects the document step tabs further on, round from the last to the first.
     void selectNeighbour(int step);
 
+    // The recovery journal of a document's editor.
+    static DocumentJournal *journalOf(TextEditor *editor);
+    // Opens the document a journal of an earlier run rebuilds, marked modified; adds
+    // to notes what could not be restored as it was. False when nothing was opened.
+    bool restoreJournal(const recovery::Entry &entry, QStringList &notes);
+    // Hands every document's pending journal records to the writer and waits until they
+    // are on disk.
+    void syncJournals();
+
 signals:
     // A new editor, set up, before its tab is added.
     void editorCreated(TextEditor *editor);
@@ -116,6 +131,7 @@ private:
     void recogniseEncoding(DocumentSlot &doc);
     void showRecodeOffer();
     DocumentLook look() const;
+    void attachJournal(TextEditor *editor);
 
     QWidget *m_window;
     std::function<Prompts &()> m_prompts;
@@ -130,6 +146,8 @@ private:
     QString m_lastOpenName;
     QString m_lastSaveName;
     QString m_lastCopyName;
+    std::shared_ptr<JournalWriter> m_journalWriter;
+    QString m_journalFolder;
 };
 
 // The Open and Save As dialogs' filter.

@@ -85,7 +85,25 @@ TextEditor::TextEditor(QWidget *parent)
     layoutGutter();
 }
 
-TextEditor::~TextEditor() = default;
+TextEditor::~TextEditor()
+{
+    m_history.setPushObserver(nullptr);
+}
+
+void TextEditor::setJournal(std::unique_ptr<EditJournal> journal)
+{
+    m_journal = std::move(journal);
+    if (!m_journal) {
+        m_history.setPushObserver(nullptr);
+        return;
+    }
+    m_history.setPushObserver([this](const EditStep &step) {
+        if (step.changesWholeText() && step.operation.isEmpty() && !m_nextOperation.isEmpty())
+            const_cast<EditStep &>(step).operation = m_nextOperation;
+        m_nextOperation.clear();
+        m_journal->stepDone(step);
+    });
+}
 
 void TextEditor::onUpdateUi(int updated)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/edit_journal.h"
 #include "platform/editor_undo.h"
 #include "platform/operation_progress.h"
 #include "platform/stored_color.h"
@@ -12,6 +13,7 @@
 #include <utility>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class EditorGutter;
 
@@ -130,6 +132,8 @@ public:
     struct ByteConversion {
         std::function<void(QByteArrayView bytes, QByteArray &out)> convert;
         std::function<void(QByteArray &out)> finish;
+        // How the recovery journal records it (empty: the whole new text is recorded).
+        QByteArray operation;
     };
     // Replaces the whole text by its bytes (every break read as readStyle) through the
     // conversion, built as a new document whose breaks all take the document's style, in
@@ -160,6 +164,10 @@ public:
     // Size of the text with CR LF breaks and no break after the last line; kept up to
     // date incrementally.
     qint64 byteSize() const;
+
+    // The recovery journal of this editor's changes, owned by the editor; null for none.
+    void setJournal(std::unique_ptr<EditJournal> journal);
+    EditJournal *journal() const { return m_journal.get(); }
 
     // Search and replace from the caret; returns the number of matches acted on, or -1
     // when the user cancelled a long one (nothing is changed then).
@@ -284,4 +292,8 @@ private:
     QColor m_textColor;
     OperationProgress::Clock m_progressClock;
     EditorGutter *m_gutter = nullptr;
+    // The operation of the next document swap, for the journal.
+    QByteArray m_nextOperation;
+    bool m_mapping = false;
+    std::unique_ptr<EditJournal> m_journal;
 };

@@ -173,7 +173,10 @@ void TextEditor::undo()
 {
     if (!canUndo() || m_groupDepth > 0)
         return;
-    applyStep(m_history.undo(), true);
+    const EditStep &step = m_history.undo();
+    applyStep(step, true);
+    if (m_journal)
+        m_journal->stepReplayed(step, true);
     notifyEdited();
 }
 
@@ -181,7 +184,10 @@ void TextEditor::redo()
 {
     if (!canRedo() || m_groupDepth > 0)
         return;
-    applyStep(m_history.redo(), false);
+    const EditStep &step = m_history.redo();
+    applyStep(step, false);
+    if (m_journal)
+        m_journal->stepReplayed(step, false);
     notifyEdited();
 }
 

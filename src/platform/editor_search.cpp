@@ -1,5 +1,6 @@
 #include "platform/cp1251.h"
 #include "platform/editor.h"
+#include "platform/journal_format.h"
 #include "platform/editor_loader.h"
 #include "platform/search_engine.h"
 
@@ -201,6 +202,10 @@ qint64 TextEditor::searchReplace(const QByteArray &find, const QByteArray &repla
         }
     }
     if (all) {
+        // Journalled as its search, not as the text it changes.
+        m_nextOperation = journal::operation(journal::RecordType::ReplaceAll,
+                                             journal::encodeReplaceAll({caret, quint32(flags.toInt()), find, replacement}));
+        const std::shared_ptr<void> forget(nullptr, [this](void *) { m_nextOperation.clear(); });
         if (starts.empty())
             return 0;
         const qint64 count = qint64(starts.size());

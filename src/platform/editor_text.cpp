@@ -95,6 +95,8 @@ void TextEditor::setTextBytes(const QByteArray &bytes)
         return;
     attachDocument(built.document, m_lineBreak, built.characters, built.breakCharacters);
     resetHistory(true);
+    if (m_journal && !m_mapping)
+        m_journal->textReplaced();
     emit statusChanged();
 }
 
@@ -112,7 +114,11 @@ TextEditor::Outcome TextEditor::mapTextBytes(const std::array<std::uint8_t, 256>
         QByteArray bytes = textBytes();
         for (char &c : bytes)
             c = char(table[std::uint8_t(c)]);
+        m_mapping = true;
         setTextBytes(bytes);
+        m_mapping = false;
+        if (m_journal)
+            m_journal->textMapped(table);
         return Outcome::Done;
     }
     // Breaks and the count of characters stay; the text is mapped straight into a new
@@ -126,6 +132,8 @@ TextEditor::Outcome TextEditor::mapTextBytes(const std::array<std::uint8_t, 256>
         return progress->cancelled() ? Outcome::Cancelled : Outcome::Failed;
     attachDocument(built.document, m_lineBreak, m_charCount, m_eolCharCount);
     resetHistory(true);
+    if (m_journal)
+        m_journal->textMapped(table);
     emit statusChanged();
     return Outcome::Done;
 }
@@ -155,6 +163,7 @@ TextEditor::Outcome TextEditor::convertText(LineBreak readStyle, const ByteConve
     showSwapped(*swap, false);
     EditStep step;
     step.swap = std::move(swap);
+    step.operation = conversion.operation;
     m_history.push(std::move(step), false);
     notifyEdited();
     return Outcome::Done;

@@ -40,6 +40,8 @@ void UndoHistory::push(EditStep step, bool grouping)
         return;
     }
     m_undo.push_back(std::move(step));
+    if (m_pushed)
+        m_pushed(m_undo.back());
     trim();
 }
 

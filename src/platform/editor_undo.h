@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,10 +58,15 @@ struct EditStep {
     std::vector<EditOp> ops;
     std::shared_ptr<const DocumentSwap> swap;
     std::shared_ptr<const ReplaceAllRecord> replaceAll;
+    // Neither a list of ops: the text is changed as a whole (a swap or a replace-all).
+    bool changesWholeText() const { return swap || replaceAll; }
     quint64 id = 0;
     // A single typed character or key deletion, which grouped undo may join to the
     // step before it.
     bool typing = false;
+    // For a swap or a replace-all: how to make it again from the text before it (a
+    // journal operation), empty when not known.
+    QByteArray operation;
 };
 
 // Undo and redo stacks bounded by a depth, with a save point. Every state of the text
@@ -88,6 +94,8 @@ public:
     void markModified() { m_savedState = kNoState; }
 
     int undoCount() const { return int(m_undo.size()); }
+    // Told of each step pushed as a step of its own (not joined to the one before).
+    void setPushObserver(std::function<void(const EditStep &)> observer) { m_pushed = std::move(observer); }
     int redoCount() const { return int(m_redo.size()); }
 
 private:
@@ -102,4 +110,5 @@ private:
     quint64 m_baseState = 0;
     quint64 m_savedState = 0;
     int m_limit = 0;
+    std::function<void(const EditStep &)> m_pushed;
 };

@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QPushButton>
 
 namespace {
 
@@ -104,4 +105,20 @@ QColor DialogPrompts::colorDialog(QWidget *owner, const QColor &initial)
     QColorDialog dialog(initial, owner);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedColor() : QColor();
+}
+
+int DialogPrompts::choice(QWidget *owner, const QString &caption, const QString &text, QMessageBox::Icon icon,
+                          const QStringList &buttons)
+{
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton, owner);
+    QList<QAbstractButton *> added;
+    for (const QString &label : buttons)
+        added.append(box.addButton(label, QMessageBox::AcceptRole));
+    if (!added.isEmpty()) {
+        box.setDefaultButton(static_cast<QPushButton *>(added.constFirst()));
+        // Esc and the close box answer with the last button.
+        box.setEscapeButton(added.constLast());
+    }
+    box.exec();
+    return int(added.indexOf(box.clickedButton()));
 }

@@ -35,6 +35,11 @@ public:
 
     // The colour dialog, opened on initial; an invalid colour when cancelled.
     virtual QColor colorDialog(QWidget *owner, const QColor &initial) = 0;
+
+    // A question answered by one of buttons (their captions, the first the default);
+    // returns the index of the one chosen, -1 when the box was closed without one.
+    virtual int choice(QWidget *owner, const QString &caption, const QString &text, QMessageBox::Icon icon,
+                       const QStringList &buttons) = 0;
 };
 
 // Qt name filters from a "Description|patterns|..." filter ("*.a;*.b" patterns); "*.*"
@@ -50,6 +55,8 @@ public:
     QString saveFileName(QWidget *owner, const QString &filter, const QString &initialName,
                          const SaveCanClose &canClose, int *filterIndex = nullptr) override;
     QColor colorDialog(QWidget *owner, const QColor &initial) override;
+    int choice(QWidget *owner, const QString &caption, const QString &text, QMessageBox::Icon icon,
+               const QStringList &buttons) override;
 };
 
 inline const QString kAppTitle = QStringLiteral("Tavrilex");

@@ -1,4 +1,5 @@
 #include "tools/text_commands.h"
+#include "platform/journal_format.h"
 #include "platform/cyrillic_text.h"
 
 #include "documents/document_slot.h"
@@ -224,6 +225,9 @@ void TextCommands::recodeFrom(int encoding)
     TextEditor::ByteConversion conversion;
     conversion.convert = [converter](QByteArrayView bytes, QByteArray &out) { converter->convert(bytes, out); };
     conversion.finish = [converter](QByteArray &out) { converter->finish(out); };
+    conversion.operation = journal::operation(
+        journal::RecordType::Conversion,
+        journal::encodeConversion({std::uint8_t(from), reading.repairBreaks, std::uint8_t(reading.style)}));
     if (editor->convertText(reading.style, conversion) == TextEditor::Outcome::Failed)
         m_workspace.prompts().error(m_workspace.window(), QStringLiteral("Недостаточно памяти для перекодировки."));
 }

@@ -56,6 +56,23 @@ public:
         return colorAnswers.isEmpty() ? QColor() : colorAnswers.takeFirst();
     }
 
+    // Records the question; answers from choiceAnswers (-1, closed, when empty).
+    int choice(QWidget *owner, const QString &caption, const QString &text, QMessageBox::Icon icon,
+               const QStringList &buttons) override
+    {
+        choices.append({caption, text, icon, buttons, owner});
+        return choiceAnswers.isEmpty() ? -1 : choiceAnswers.takeFirst();
+    }
+    struct Choice {
+        QString caption;
+        QString text;
+        QMessageBox::Icon icon;
+        QStringList buttons;
+        QWidget *owner;
+    };
+    QList<Choice> choices;
+    QList<int> choiceAnswers;
+
     struct Dialog {
         QString kind;
         QString filter;

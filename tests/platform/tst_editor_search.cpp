@@ -467,7 +467,7 @@ qint64 runOperation(TextEditor &editor, LongOperation operation)
     }
     case LongOperation::ConvertText: {
         TextEditor::ByteConversion upper{[](QByteArrayView in, QByteArray &out) { out += cp1251::toUpper(in); },
-                                         [](QByteArray &) {}};
+                                         [](QByteArray &) {}, {}};
         return editor.convertText(LineBreak::CRLF, upper) == TextEditor::Outcome::Cancelled ? -1 : 0;
     }
     }

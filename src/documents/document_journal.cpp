@@ -1,0 +1,187 @@
+#include "documents/document_journal.h"
+
+#include "documents/journal_writer.h"
+#include "platform/cp1251.h"
+#include "platform/editor.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace {
+
+quint64 nextJournalNumber()
+{
+    static quint64 number = 0;
+    return ++number;
+}
+
+} // namespace
+
+DocumentJournal::DocumentJournal(TextEditor *editor, std::shared_ptr<JournalWriter> writer, QString folder,
+                                 std::function<int()> scheme)
+    : m_editor(editor), m_writer(std::move(writer)), m_folder(std::move(folder)), m_scheme(std::move(scheme))
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(kFlushMs);
+    connect(&m_timer, &QTimer::timeout, this, &DocumentJournal::flush);
+    // Undo or redo back to the saved text, or a save: nothing left to recover.
+    connect(editor, &TextEditor::modificationChanged, this, [this](bool modified) {
+        if (!modified)
+            drop();
+    });
+}
+
+DocumentJournal::~DocumentJournal()
+{
+    // Closed without saving, or the program ended normally: the changes are not wanted.
+    drop();
+}
+
+void DocumentJournal::setBase(const QString &path)
+{
+    drop();
+    m_base = journal::Base();
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    m_base.untitled = false;
+    m_base.path = info.absoluteFilePath();
+    m_base.size = info.size();
+    m_base.modifiedMs = info.lastModified().toMSecsSinceEpoch();
+}
+
+void DocumentJournal::continueJournal(const QString &file, const journal::Base &base, qint64 goodLength)
+{
+    drop();
+    m_base = base;
+    m_id = nextJournalNumber();
+    m_file = file;
+    m_open = true;
+    m_writer->create(m_id, m_file, m_base, goodLength);
+    m_lastChangeMs = QDateTime::currentMSecsSinceEpoch();
+    m_timer.start();
+}
+
+void DocumentJournal::open()
+{
+    if (m_open)
+        return;
+    m_id = nextJournalNumber();
+    m_file = QStringLiteral("%1/%2-%3-%4.journal")
+                 .arg(m_folder)
+                 .arg(QDateTime::currentMSecsSinceEpoch())
+                 .arg(QCoreApplication::applicationPid())
+                 .arg(m_id);
+    m_base.scheme = std::uint8_t(m_scheme ? m_scheme() : 0);
+    m_open = true;
+    m_undoIds.clear();
+    m_redoIds.clear();
+    m_writer->create(m_id, m_file, m_base);
+}
+
+void DocumentJournal::drop()
+{
+    m_timer.stop();
+    // Nothing is held for a document without unsaved changes.
+    m_pending = QByteArray();
+    m_undoIds = {};
+    m_redoIds = {};
+    m_lastCaret = -1;
+    if (!m_open)
+        return;
+    m_open = false;
+    m_writer->remove(m_id);
+}
+
+void DocumentJournal::add(const QByteArray &framed)
+{
+    open();
+    m_pending += framed;
+    m_lastChangeMs = QDateTime::currentMSecsSinceEpoch();
+    if (!m_timer.isActive())
+        m_timer.start();
+}
+
+void DocumentJournal::flush()
+{
+    if (!m_open)
+        return;
+    const qint64 caret = m_editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    if (!m_pending.isEmpty() || caret != m_lastCaret) {
+        m_pending += journal::frame(journal::RecordType::Caret, journal::encodeCaret({caret, m_lastChangeMs}));
+        m_lastCaret = caret;
+    }
+    if (!m_pending.isEmpty())
+        m_writer->append(m_id, std::exchange(m_pending, QByteArray()));
+}
+
+void DocumentJournal::writeOps(const std::vector<EditOp> &ops, bool inverse)
+{
+    std::vector<journal::Op> out;
+    out.reserve(ops.size());
+    for (const EditOp &op : ops)
+        out.push_back({op.insert != inverse, op.pos, cp1251::fromUtf8(op.text)});
+    if (inverse)
+        std::reverse(out.begin(), out.end());
+    add(journal::frame(journal::RecordType::Step, journal::encodeStep(out)));
+}
+
+void DocumentJournal::writeSnapshot()
+{
+    add(journal::frame(journal::RecordType::Snapshot,
+                       journal::encodeSnapshot({std::uint8_t(m_editor->lineBreak()), m_editor->textBytes()})));
+    m_undoIds.clear();
+    m_redoIds.clear();
+}
+
+void DocumentJournal::stepDone(const EditStep &step)
+{
+    if (step.changesWholeText() && step.operation.isEmpty()) {
+        writeSnapshot();
+        return;
+    }
+    if (step.changesWholeText())
+        add(journal::frameOperation(step.operation));
+    else
+        writeOps(step.ops, false);
+    m_undoIds.push_back(step.id);
+    m_redoIds.clear();
+}
+
+// A step the journal recorded is taken back or done again by a record of one byte; any
+// other (from before the journal opened) is written out as its changes.
+void DocumentJournal::stepReplayed(const EditStep &step, bool undone)
+{
+    std::vector<quint64> &from = undone ? m_undoIds : m_redoIds;
+    std::vector<quint64> &to = undone ? m_redoIds : m_undoIds;
+    if (m_open && !from.empty() && from.back() == step.id && step.id != 0) {
+        add(journal::frame(undone ? journal::RecordType::Undo : journal::RecordType::Redo, {}));
+        from.pop_back();
+        to.push_back(step.id);
+        return;
+    }
+    if (step.changesWholeText()) {
+        writeSnapshot();
+        return;
+    }
+    writeOps(step.ops, undone);
+    m_undoIds.push_back(0);
+    m_redoIds.clear();
+}
+
+void DocumentJournal::textMapped(const std::array<std::uint8_t, 256> &table)
+{
+    if (!m_open && !m_editor->isModified())
+        return;
+    add(journal::frame(journal::RecordType::Mapping, journal::encodeMapping(table)));
+    m_undoIds.clear();
+    m_redoIds.clear();
+}
+
+void DocumentJournal::textReplaced()
+{
+    if (!m_open && !m_editor->isModified())
+        return;
+    writeSnapshot();
+}

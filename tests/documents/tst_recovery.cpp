@@ -1,0 +1,343 @@
+// The recovery journal: every kind of change journalled and replayed gives the editor's
+// text, a journal cut short restores what it holds whole, and the start question.
+#include "../common/form_fixture.h"
+
+#include "documents/document_journal.h"
+#include "documents/journal_writer.h"
+#include "documents/recovery.h"
+#include "platform/cp1251.h"
+#include "platform/cyrillic_text.h"
+#include "platform/editor.h"
+#include "platform/journal_format.h"
+#include "tools/text_commands.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QTest>
+
+class TestRecovery : public QObject, private FormFixture {
+    Q_OBJECT
+
+private slots:
+    void init() { initFixture(); }
+    void cleanup() { cleanupFixture(); }
+
+    void journalReplaysEdits_data();
+    void journalReplaysEdits();
+    void closedWithoutSavingLeavesNoJournal();
+    void cutJournalRestoresWholeRecords();
+    void damagedJournalSaysWhatIsLost();
+    void startQuestion_data();
+    void startQuestion();
+    void changedFileRestoresAsUntitled();
+
+private:
+    DocumentTable &documents() const { return m_window->documents(); }
+    TextEditor *editor(int slot) const { return documents().slot(slot).editor; }
+    void run(TextEditor *editor, const QString &script);
+    QList<recovery::Entry> journals() const { return recovery::find(recovery::folder()); }
+    // Copies the journals (with their base copies) to a folder of their own.
+    QString copyJournals(const QString &name) const;
+    // Leaves a journal for a typed file and one for a typed untitled document, as a run
+    // that was killed would; returns the file.
+    QString leaveJournals();
+
+    QList<QByteArray> m_expected;
+};
+
+// Types as a keyboard does, one key event per character (Cyrillic included).
+void typeText(QWidget *editor, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &release);
+    }
+}
+
+// Steps of a script, separated by "|": tTEXT types, B Backspace, D Delete, E Return, H
+// caret to the start, U undo, R redo, Afind/repl replace-all from the caret, K the text
+// from KOI8-R, M DOS to Windows, S save.
+void TestRecovery::run(TextEditor *editor, const QString &script)
+{
+    for (const QString &step : script.split(u'|')) {
+        const QChar kind = step.at(0);
+        const QString arg = step.mid(1);
+        if (kind == u't')
+            typeText(editor, arg);
+        else if (kind == u'B')
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        else if (kind == u'D')
+            QTest::keyClick(editor, Qt::Key_Delete);
+        else if (kind == u'E')
+            QTest::keyClick(editor, Qt::Key_Return);
+        else if (kind == u'H')
+            QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+        else if (kind == u'U')
+            editor->undo();
+        else if (kind == u'R')
+            editor->redo();
+        else if (kind == u'A')
+            editor->searchReplace(cp1251::encode(arg.section(u'/', 0, 0)), cp1251::encode(arg.section(u'/', 1)),
+                                  SearchFlag::ReplaceAll);
+        else if (kind == u'K')
+            m_window->textCommands().recodeFrom(int(cyrillic::Encoding::Koi8R));
+        else if (kind == u'M')
+            m_window->textCommands().dosToWindows();
+        else if (kind == u'S')
+            documents().saveCurrent();
+        QCoreApplication::processEvents();
+    }
+}
+
+QString TestRecovery::copyJournals(const QString &name) const
+{
+    const QString to = m_dir->filePath(name);
+    QDir().mkpath(to);
+    const QDir from(recovery::folder());
+    for (const QString &file : from.entryList(QDir::Files))
+        QFile::copy(from.filePath(file), to + u'/' + file);
+    return to;
+}
+
+void TestRecovery::journalReplaysEdits_data()
+{
+    QTest::addColumn<QByteArray>("file");  // empty: an untitled document
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("records");  // record types the journal must hold
+    QTest::addColumn<bool>("journalled");
+
+    const QByteArray many = QByteArray("ab ").repeated(3000);
+    QTest::newRow("typing, untitled") << QByteArray() << "tПривет|E|tмир" << "S" << true;
+    QTest::newRow("deletes") << QByteArray("abc\r\ndef") << "H|D|D|tX|B|B" << "S" << true;
+    QTest::newRow("undo and redo") << QByteArray() << "tabc|U|U|R|tz|U" << "SUR" << true;
+    QTest::newRow("undo past a save") << QByteArray("base") << "tab|S|U|U|R" << "S" << true;
+    QTest::newRow("back to the saved text") << QByteArray("base") << "tab|U|U" << "" << false;
+    QTest::newRow("saved") << QByteArray("base") << "tab|S" << "" << false;
+    QTest::newRow("save in between") << QByteArray("base") << "tab|S|tcd" << "S" << true;
+    QTest::newRow("LF breaks") << QByteArray("a\nb\n") << "tX|E|tY" << "S" << true;
+    QTest::newRow("replace-all, rebuilt") << many << "H|Aa/xyz|tQ" << "AS" << true;
+    QTest::newRow("replace-all undone and redone") << many << "tQ|H|Aa/xyz|U|R|U" << "SAUR" << true;
+    QTest::newRow("replace-all undone past a save") << many << "H|Aa/xyz|S|U|tQ" << "T" << true;
+    QTest::newRow("conversion from KOI8-R") << QByteArray("\xF0\xD2\xC9\xD7\xC5\xD4") << "tx|K|tz" << "CS" << true;
+    QTest::newRow("conversion undone") << QByteArray("\xF0\xD2\xC9\xD7\xC5\xD4") << "tx|K|U" << "CU" << true;
+    QTest::newRow("DOS to Windows") << QByteArray("\x8F\xE0\xA8\xA2\xA5\xE2") << "tx|M|tz" << "M" << true;
+}
+
+void TestRecovery::journalReplaysEdits()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, script);
+    QFETCH(QString, records);
+    QFETCH(bool, journalled);
+
+    const QString path = file.isEmpty() ? QString() : writeFile(QStringLiteral("doc.txt"), file);
+    start(path.isEmpty() ? QStringList() : QStringList{path});
+    TextEditor *original = editor(0);
+    run(original, script);
+    documents().syncJournals();
+
+    QList<recovery::Entry> entries = journals();
+    if (!journalled) {
+        QVERIFY(entries.isEmpty());
+        QVERIFY(QDir(recovery::folder()).entryList(QDir::Files).isEmpty());
+        return;
+    }
+    QCOMPARE(entries.size(), 1);
+    QString types;
+    for (const journal::Record &record : entries[0].contents.records)
+        types += QChar(char(record.type));
+    for (const QChar type : records)
+        QVERIFY2(types.contains(type), qPrintable(types));
+    // A replace-all or conversion is an operation, never the whole text again.
+    if (!records.contains(u'T'))
+        QVERIFY2(!types.contains(u'T'), qPrintable(types));
+
+    // Restored from a copy, so that the original's journal stays as it is.
+    entries = recovery::find(copyJournals(QStringLiteral("copy")));
+    QStringList notes;
+    QVERIFY(documents().restoreJournal(entries[0], notes));
+    QCOMPARE(notes, QStringList());
+    const DocumentSlot &restored = documents().slot(documents().count() - 1);
+    QCOMPARE(restored.editor->textBytes(), original->textBytes());
+    QCOMPARE(int(restored.editor->lineBreak()), int(original->lineBreak()));
+    QCOMPARE(restored.editor->caretLine(), original->caretLine());
+    QCOMPARE(restored.editor->caretColumn(), original->caretColumn());
+    QCOMPARE(restored.fileName, documents().slot(0).fileName);
+    QVERIFY(restored.modified);
+    QVERIFY(restored.editor->isModified());
+    if (!path.isEmpty() && !script.contains(u'S'))
+        QCOMPARE(readFile(path), file);
+}
+
+void TestRecovery::closedWithoutSavingLeavesNoJournal()
+{
+    start();
+    documents().newDocument();
+    run(editor(1), QStringLiteral("tdraft"));
+    documents().syncJournals();
+    QCOMPARE(journals().size(), 1);
+    // "Сохранить изменения в ...": No.
+    m_prompts->answers = {QMessageBox::No};
+    documents().tabBar()->closeSelectedTab();
+    documents().syncJournals();
+    QCOMPARE(documents().count(), 1);
+    QCOMPARE(m_prompts->asked.size(), 1);
+    QVERIFY(QDir(recovery::folder()).entryList(QDir::Files).isEmpty());
+}
+
+void TestRecovery::cutJournalRestoresWholeRecords()
+{
+    start();
+    run(editor(0), QStringLiteral("thello"));
+    documents().syncJournals();
+    run(editor(0), QStringLiteral("tX"));
+    documents().syncJournals();
+    QFile file(journals().at(0).file);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const journal::Contents whole = journal::read(bytes);
+    QCOMPARE(whole.damagedBytes, 0);
+    // The last step record: the one that typed X.
+    qint64 stepStart = -1;
+    qint64 stepEnd = -1;
+    qint64 previousEnd = whole.baseEnd;
+    for (const journal::Record &record : whole.records) {
+        if (record.type == journal::RecordType::Step) {
+            stepStart = previousEnd;
+            stepEnd = record.end;
+        }
+        previousEnd = record.end;
+    }
+    QVERIFY(stepStart > whole.baseEnd);
+    for (qint64 cut = stepStart; cut <= stepEnd; ++cut) {
+        const journal::Contents contents = journal::read(bytes.left(cut));
+        QVERIFY(contents.valid);
+        QCOMPARE(contents.goodLength, cut == stepEnd ? stepEnd : stepStart);
+        QCOMPARE(contents.damagedBytes, cut - contents.goodLength);
+        TextEditor replayed;
+        const recovery::ReplayResult result = recovery::replay(replayed, contents.records);
+        QCOMPARE(result.failed, 0);
+        QCOMPARE(replayed.textBytes(), cut == stepEnd ? QByteArray("helloX") : QByteArray("hello"));
+    }
+    // A flipped byte inside the record fails its checksum the same way.
+    QByteArray flipped = bytes;
+    flipped[stepStart + 12] = char(flipped[stepStart + 12] ^ 0x20);
+    QCOMPARE(journal::read(flipped).goodLength, stepStart);
+}
+
+void TestRecovery::damagedJournalSaysWhatIsLost()
+{
+    start();
+    run(editor(0), QStringLiteral("thello|E|tworld"));
+    documents().syncJournals();
+    const QString copy = copyJournals(QStringLiteral("copy"));
+    const QString journalFile = recovery::find(copy).at(0).file;
+    QFile file(journalFile);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const qint64 size = file.size();
+    QVERIFY(file.resize(size - 3));
+    file.close();
+
+    QStringList notes;
+    QVERIFY(documents().restoreJournal(recovery::find(copy).at(0), notes));
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes[0].contains(QStringLiteral("журнал повреждён")), qPrintable(notes[0]));
+    // The caret record at the end was cut: the text is whole.
+    QCOMPARE(documents().slot(1).editor->textBytes(), editor(0)->textBytes());
+    // The restored document goes on in the same journal, cut back to its good part.
+    run(documents().slot(1).editor, QStringLiteral("t!"));
+    documents().syncJournals();
+    const journal::Contents contents = journal::read([&] {
+        QFile again(journalFile);
+        return again.open(QIODevice::ReadOnly) ? again.readAll() : QByteArray();
+    }());
+    QCOMPARE(contents.damagedBytes, 0);
+    TextEditor replayed;
+    recovery::replay(replayed, contents.records);
+    QCOMPARE(replayed.textBytes(), documents().slot(1).editor->textBytes());
+}
+
+QString TestRecovery::leaveJournals()
+{
+    const QString path = writeFile(QStringLiteral("notes.txt"), "first line\r\nsecond");
+    start({path});
+    run(editor(0), QStringLiteral("tПравка "));
+    documents().newDocument();
+    run(editor(1), QStringLiteral("tновый текст|E|tещё"));
+    documents().syncJournals();
+    const QString kept = copyJournals(QStringLiteral("kept"));
+    m_expected = {editor(0)->textBytes(), editor(1)->textBytes()};
+    // A normal end removes the journals of documents left unsaved...
+    cleanupFixture();
+    [&] { QVERIFY(QDir(recovery::folder()).entryList(QDir::Files).isEmpty()); }();
+    // ...so put back what a killed run would have left.
+    const QDir from(kept);
+    for (const QString &name : from.entryList(QDir::Files))
+        QFile::copy(from.filePath(name), recovery::folder() + u'/' + name);
+    return path;
+}
+
+void TestRecovery::startQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("restored");
+    QTest::addColumn<int>("journalsLeft");
+    QTest::newRow("Восстановить") << 0 << 2 << 2;
+    QTest::newRow("Удалить") << 1 << 0 << 0;
+    QTest::newRow("Позже") << 2 << 0 << 2;
+    QTest::newRow("closed") << -1 << 0 << 2;
+}
+
+void TestRecovery::startQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(int, restored);
+    QFETCH(int, journalsLeft);
+    const QString path = leaveJournals();
+    const QByteArray onDisk = readFile(path);
+
+    create();
+    m_prompts->choiceAnswers = {answer};
+    m_app->show();
+    QCOMPARE(m_prompts->choices.size(), 1);
+    const ScriptedPrompts::Choice &asked = m_prompts->choices[0];
+    QCOMPARE(asked.caption, QStringLiteral("Tavrilex"));
+    QVERIFY(asked.text.startsWith(QStringLiteral("Восстановить несохранённые изменения?\n\n")));
+    QVERIFY(asked.text.contains(QStringLiteral("notes.txt — ")));
+    QVERIFY(asked.text.contains(QStringLiteral("Безымянный — ")));
+    QCOMPARE(asked.buttons, (QStringList{QStringLiteral("Восстановить"), QStringLiteral("Удалить"),
+                                         QStringLiteral("Позже")}));
+    QCOMPARE(documents().count(), 1 + restored);
+    if (restored) {
+        QCOMPARE(documents().slot(1).fileName, path);
+        QCOMPARE(documents().slot(1).editor->textBytes(), m_expected[0]);
+        QVERIFY(documents().slot(1).modified);
+        QCOMPARE(documents().slot(2).fileName, kUntitled);
+        QCOMPARE(documents().slot(2).editor->textBytes(), m_expected[1]);
+        QVERIFY(m_prompts->asked.isEmpty());
+    }
+    documents().syncJournals();
+    QCOMPARE(journals().size(), journalsLeft);
+    QCOMPARE(readFile(path), onDisk);
+}
+
+void TestRecovery::changedFileRestoresAsUntitled()
+{
+    const QString path = leaveJournals();
+    writeFile(QStringLiteral("notes.txt"), "changed elsewhere");
+    create();
+    m_prompts->choiceAnswers = {0};
+    m_app->show();
+    QCOMPARE(documents().count(), 3);
+    QCOMPARE(documents().slot(1).fileName, kUntitled);
+    QCOMPARE(documents().slot(1).editor->textBytes(), m_expected[0]);
+    QVERIFY(documents().slot(1).modified);
+    QCOMPARE(m_prompts->asked.size(), 1);
+    QVERIFY(m_prompts->asked[0].text.contains(QStringLiteral("«notes.txt»: файл на диске изменился")));
+    QCOMPARE(readFile(path), QByteArray("changed elsewhere"));
+}
+
+QTEST_MAIN(TestRecovery)
+#include "tst_recovery.moc"
