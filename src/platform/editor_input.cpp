@@ -203,25 +203,45 @@ private:
 };
 
 // The X11 selection of an editor: its selected text, read when another program asks.
+// A selection of more than kLimit bytes is not offered: every request would copy it
+// whole, and a clipboard manager asks at once, which for gigabytes exhausts memory.
 class SelectionMimeData : public QMimeData {
 public:
     explicit SelectionMimeData(const QsciScintilla *editor) : m_editor(editor) {}
 
-    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    QStringList formats() const override
+    {
+        return range().second > range().first ? QStringList{QStringLiteral("text/plain")} : QStringList{};
+    }
     bool hasFormat(const QString &mimeType) const override { return formats().contains(mimeType); }
 
 protected:
     QVariant retrieveData(const QString &mimeType, QMetaType type) const override
     {
-        if (mimeType != QLatin1String("text/plain") || !m_editor)
+        const auto [from, to] = range();
+        if (mimeType != QLatin1String("text/plain") || to <= from)
             return {};
-        const QByteArray utf8 = m_editor->selectedText().toUtf8();
+        const auto *bytes = reinterpret_cast<const char *>(
+            m_editor->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+        const QByteArray utf8(bytes, to - from);
         if (type.id() == QMetaType::QByteArray)
             return utf8;
         return QString::fromUtf8(utf8);
     }
 
 private:
+    static constexpr long kLimit = 64L << 20;
+
+    // The engine positions of the selection, or an empty range when there is nothing to offer.
+    std::pair<long, long> range() const
+    {
+        if (!m_editor)
+            return {0, 0};
+        const long from = m_editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+        const long to = m_editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+        return to - from > kLimit ? std::pair<long, long>{0, 0} : std::pair<long, long>{from, to};
+    }
+
     QPointer<const QsciScintilla> m_editor;
 };
 
