@@ -35,8 +35,15 @@ void checkRecord(const journal::Record &record)
             FUZZ_CHECK(journal::encodeCaret(*c) == p);
         break;
     case RecordType::Conversion:
-        journal::decodeConversion(p);
+        if (const auto c = journal::decodeConversion(p))
+            FUZZ_CHECK(journal::encodeConversion(*c) == p);
         break;
+    case RecordType::BaseHash: {
+        journal::Base base;
+        if (journal::decodeBaseHash(p, base))
+            FUZZ_CHECK(journal::encodeBaseHash(base.hash, base.hasCopy) == p);
+        break;
+    }
     default:
         break;
     }
@@ -57,7 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
         FUZZ_CHECK(contents.records.empty());
         return 0;
     }
-    QByteArray framed = journal::fileMark() + journal::frame(journal::RecordType::Base, journal::encodeBase(contents.base));
+    // The base as its own record holds it; a later base hash record only updates the
+    // contents' copy.
+    const qsizetype basePayloadStart = journal::kFileMarkSize + 5;
+    const QByteArray basePayload = bytes.mid(basePayloadStart, contents.baseEnd - basePayloadStart - 4);
+    const auto base = journal::decodeBase(basePayload);
+    FUZZ_CHECK(base.has_value());
+    QByteArray framed = journal::fileMark() + journal::frame(journal::RecordType::Base, journal::encodeBase(*base));
     FUZZ_CHECK(framed.size() == contents.baseEnd);
     for (const journal::Record &record : contents.records) {
         framed += journal::frame(record.type, record.payload);

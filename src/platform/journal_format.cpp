@@ -60,6 +60,22 @@ public:
             return 0;
         return std::uint8_t(m_data[m_pos++]);
     }
+    // A yes/no byte: the writer only writes 0 or 1, anything else is damage.
+    bool flag()
+    {
+        const std::uint8_t v = u8();
+        if (v > 1)
+            m_ok = false;
+        return v == 1;
+    }
+    // A UTF-8 text as the writer stores it; malformed UTF-8 is damage.
+    QString utf8()
+    {
+        const QByteArray v = bytes();
+        if (!QByteArrayView(v).isValidUtf8())
+            m_ok = false;
+        return QString::fromUtf8(v);
+    }
     quint32 u32()
     {
         if (!need(4))
@@ -150,12 +166,12 @@ std::optional<Base> decodeBase(QByteArrayView payload)
 {
     Reader r(payload);
     Base b;
-    b.untitled = r.u8() != 0;
-    b.path = QString::fromUtf8(r.bytes());
+    b.untitled = r.flag();
+    b.path = r.utf8();
     b.size = r.i64();
     b.modifiedMs = r.i64();
     b.hash = r.bytes();
-    b.hasCopy = r.u8() != 0;
+    b.hasCopy = r.flag();
     b.scheme = r.u8();
     return finished(r, b);
 }
@@ -184,7 +200,7 @@ std::optional<std::vector<Op>> decodeStep(QByteArrayView payload)
     ops.reserve(count);
     for (quint32 i = 0; i < count && r.ok(); ++i) {
         Op op;
-        op.insert = r.u8() != 0;
+        op.insert = r.flag();
         op.pos = r.i64();
         op.text = r.bytes();
         if (op.pos < 0)
@@ -229,7 +245,7 @@ std::optional<Conversion> decodeConversion(QByteArrayView payload)
     Reader r(payload);
     Conversion c;
     c.encoding = r.u8();
-    c.repairBreaks = r.u8() != 0;
+    c.repairBreaks = r.flag();
     c.readStyle = r.u8();
     return finished(r, c);
 }
@@ -292,7 +308,7 @@ bool decodeBaseHash(QByteArrayView payload, Base &base)
 {
     Reader r(payload);
     const QByteArray hash = r.bytes();
-    const bool hasCopy = r.u8() != 0;
+    const bool hasCopy = r.flag();
     if (!r.ok() || !r.atEnd())
         return false;
     base.hash = hash;
