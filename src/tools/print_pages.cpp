@@ -20,11 +20,16 @@ QFont frameFont()
     return font;
 }
 
-// Pages found between two progress reports while counting a short wrapped text.
-constexpr int kPagesPerReport = 64;
 // Lines between two running totals of printed lines, and between two progress reports.
 constexpr long kTotalsStep = 4096;
 constexpr long kLinesPerReport = 4096;
+// Long lines whose count by characters is checked against the engine, among the first
+// lines of a text.
+constexpr int kComparedLines = 64;
+constexpr long kSampledLines = 100000;
+// The most printed lines one line of the text is measured to take: a taller rectangle
+// would pass the engine's coordinates.
+constexpr int kMaxPrintedLines = 1 << 20;
 
 // The font a style of the view shows, as the engine makes it.
 QFont styleFont(const QsciScintillaBase *view, unsigned long style)
@@ -46,6 +51,7 @@ PrintPages::PrintPages(TextEditor *editor, const PrintLook &look)
     , m_view(std::make_unique<QsciScintillaBase>())
 {
     m_styled = editor->lexer() != nullptr;
+    m_plain = !m_styled;
     const long selStart = editor->SendScintilla(Sci::SCI_GETSELECTIONSTART);
     const long selEnd = editor->SendScintilla(Sci::SCI_GETSELECTIONEND);
     if (look.selectionOnly && selEnd > selStart) {
@@ -54,7 +60,7 @@ PrintPages::PrintPages(TextEditor *editor, const PrintLook &look)
         m_view->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, editor->SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER));
         m_end = send(Sci::SCI_GETLENGTH);
     }
-    copyLook(editor);
+    copyLook(editor, *m_view);
 }
 
 PrintPages::~PrintPages() = default;
@@ -64,11 +70,14 @@ long PrintPages::send(unsigned int message, unsigned long wParam, long lParam) c
     return m_view->SendScintilla(message, wParam, lParam);
 }
 
-// The styles of the editor's view (fonts, colours) and the print settings of the hidden view.
-void PrintPages::copyLook(const TextEditor *editor)
+// The styles of the editor's view (fonts, colours) and the print settings of a hidden view.
+void PrintPages::copyLook(const TextEditor *editor, QsciScintillaBase &view) const
 {
     const auto get = [editor](unsigned int message, unsigned long style) {
         return editor->SendScintilla(message, style);
+    };
+    const auto send = [&view](unsigned int message, unsigned long wParam = 0, long lParam = 0) {
+        return view.SendScintilla(message, wParam, lParam);
     };
     // The engine sets up every style the view has for each page it formats, so the view
     // gets only the predefined styles and those the scheme uses.
@@ -86,7 +95,7 @@ void PrintPages::copyLook(const TextEditor *editor)
         send(Sci::SCI_STYLESETCHARACTERSET, style, get(Sci::SCI_STYLEGETCHARACTERSET, style));
         char face[256] = {};
         if (editor->SendScintilla(Sci::SCI_STYLEGETFONT, style, static_cast<void *>(face)) > 0)
-            m_view->SendScintilla(Sci::SCI_STYLESETFONT, style, face);
+            view.SendScintilla(Sci::SCI_STYLESETFONT, style, face);
     }
     send(Sci::SCI_SETTABWIDTH, editor->SendScintilla(Sci::SCI_GETTABWIDTH));
     send(Sci::SCI_SETPRINTCOLOURMODE, Sci::SC_PRINT_COLOURONWHITEDEFAULTBG);
@@ -99,8 +108,8 @@ void PrintPages::copyLook(const TextEditor *editor)
     // The numbers in the text's own face, in grey: the editor paints its gutter itself
     // and leaves the engine's number style as it was.
     char face[256] = {};
-    m_view->SendScintilla(Sci::SCI_STYLEGETFONT, Sci::STYLE_DEFAULT, static_cast<void *>(face));
-    m_view->SendScintilla(Sci::SCI_STYLESETFONT, Sci::STYLE_LINENUMBER, face);
+    view.SendScintilla(Sci::SCI_STYLEGETFONT, Sci::STYLE_DEFAULT, static_cast<void *>(face));
+    view.SendScintilla(Sci::SCI_STYLESETFONT, Sci::STYLE_LINENUMBER, face);
     send(Sci::SCI_STYLESETSIZEFRACTIONAL, Sci::STYLE_LINENUMBER, send(Sci::SCI_STYLEGETSIZEFRACTIONAL, Sci::STYLE_DEFAULT));
     send(Sci::SCI_STYLESETWEIGHT, Sci::STYLE_LINENUMBER, 400);
     send(Sci::SCI_STYLESETITALIC, Sci::STYLE_LINENUMBER, 0);
@@ -147,9 +156,7 @@ void PrintPages::begin(QPainter *painter, const QRect &page)
     const int band = metrics.height() * 2;
     m_text = page.adjusted(0, band, 0, -band);
     m_linesPerPage = 0;
-    m_starts.assign(1, m_start);
     m_counted = false;
-    m_wrapIndex = false;
     m_totals.clear();
     m_printedLines = 0;
 }
@@ -199,23 +206,8 @@ int PrintPages::countPages(const Progress &progress)
         return int((lines + m_linesPerPage - 1) / m_linesPerPage);
     }
     if (m_counted)
-        return int(m_wrapIndex ? (m_printedLines + m_linesPerPage - 1) / m_linesPerPage : m_starts.size());
-    measureWidths();
-    if (!m_wrapIndex) {
-        // A text shorter than a page without wrap: its pages one after the other.
-        m_starts.assign({m_start, firstEnd});
-        for (;;) {
-            const qint64 from = m_starts.back();
-            const qint64 next = formatPage(from, false);
-            if (next >= m_end || next <= from)
-                break;
-            m_starts.push_back(next);
-            if (progress && m_starts.size() % kPagesPerReport == 0 && !progress(next - m_start, m_end - m_start))
-                return 0;
-        }
-        m_counted = true;
-        return int(m_starts.size());
-    }
+        return int((m_printedLines + m_linesPerPage - 1) / m_linesPerPage);
+    measureWrap();
     m_totals.clear();
     qint64 total = 0;
     for (long line = firstLine; line <= lastLine; ++line) {
@@ -232,25 +224,30 @@ int PrintPages::countPages(const Progress &progress)
     return int((total + m_linesPerPage - 1) / m_linesPerPage);
 }
 
-// The printed line's height and the widest character, from which follows the longest
-// line that surely fits the page's width. Needs a text longer than a page without wrap.
-void PrintPages::measureWidths()
+// The printed line's height and lines per page, measured on a scratch view that prints
+// like this one; the widest character, from which follows the longest line that surely
+// fits the page's width; and, for unstyled text, how many characters a printed line holds.
+void PrintPages::measureWrap()
 {
-    const long wrap = send(Sci::SCI_GETPRINTWRAPMODE);
-    send(Sci::SCI_SETPRINTWRAPMODE, Sci::SC_WRAP_NONE);
-    const long firstLine = send(Sci::SCI_LINEFROMPOSITION, m_start);
-    const auto holds = [this, firstLine](int lines, int height) {
+    QsciScintillaBase scratch;
+    copyLook(m_editor, scratch);
+    scratch.SendScintilla(Sci::SCI_SETPRINTWRAPMODE, Sci::SC_WRAP_NONE);
+    scratch.SendScintilla(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
+    // More lines than any page holds.
+    const QByteArray lines = QByteArray("a\n").repeated(m_text.height() / 4 + 3);
+    scratch.SendScintilla(Sci::SCI_SETTEXT, 0UL, lines.constData());
+    const auto linesOn = [&](int height) {
         QRect rect = m_text;
         rect.setHeight(height);
-        return qint64(m_view->SendScintilla(Sci::SCI_FORMATRANGE, false, m_painter, rect, m_start, m_end)) >=
-               send(Sci::SCI_POSITIONFROMLINE, firstLine + lines);
+        const qint64 end = scratch.SendScintilla(Sci::SCI_FORMATRANGE, false, m_painter, rect, 0L, long(lines.size()));
+        return int(scratch.SendScintilla(Sci::SCI_LINEFROMPOSITION, long(end)));
     };
     // The least rectangle heights that hold one and two lines.
-    const auto least = [&](int lines) {
+    const auto least = [&](int count) {
         int low = 1, high = m_text.height();
         while (low < high) {
             const int mid = (low + high) / 2;
-            if (holds(lines, mid))
+            if (linesOn(mid) >= count)
                 high = mid;
             else
                 low = mid + 1;
@@ -259,14 +256,9 @@ void PrintPages::measureWidths()
     };
     const int one = least(1);
     const int two = least(2);
-    const qint64 pageEnd = formatPage(m_start, false);
-    m_linesPerPage = int(send(Sci::SCI_LINEFROMPOSITION, pageEnd) - firstLine);
-    send(Sci::SCI_SETPRINTWRAPMODE, wrap);
-    m_lineHeight = two - one;
+    m_lineHeight = std::max(1, two - one);
     m_heightExtra = one - m_lineHeight;
-    m_wrapIndex = m_lineHeight > 0 && m_linesPerPage > 1 && pageEnd < m_end;
-    if (!m_wrapIndex)
-        return;
+    m_linesPerPage = std::max(1, linesOn(m_text.height()));
 
     qreal widest = 0;
     QList<QFont> seen;
@@ -289,15 +281,50 @@ void PrintPages::measureWidths()
     }
     m_tabWidth = std::max(1, int(send(Sci::SCI_GETTABWIDTH)));
     m_shortLine = widest > 0 ? std::max(0, int(width / widest)) : 0;
+
+    m_uniformWrap.reset();
+    if (m_plain && send(Sci::SCI_GETPRINTWRAPMODE) == Sci::SC_WRAP_WORD) {
+        scratch.SendScintilla(Sci::SCI_SETPRINTWRAPMODE, Sci::SC_WRAP_WORD);
+        if (m_uniformWrap.calibrate(scratch, m_painter, linesRect(1), linesRect(2)) && !uniformWrapAgrees())
+            m_uniformWrap.reset();
+    }
+}
+
+// The first long lines of the text wrap the same counted by characters as laid out.
+bool PrintPages::uniformWrapAgrees()
+{
+    const long firstLine = send(Sci::SCI_LINEFROMPOSITION, m_start);
+    const long lastLine = send(Sci::SCI_LINEFROMPOSITION, m_end);
+    int compared = 0;
+    for (long line = firstLine; line <= lastLine && line - firstLine < kSampledLines && compared < kComparedLines; ++line) {
+        const qint64 from = send(Sci::SCI_POSITIONFROMLINE, line);
+        const qint64 end = send(Sci::SCI_GETLINEENDPOSITION, line);
+        if (end - from < m_uniformWrap.capacity() / 2)
+            continue;
+        const int counted = m_uniformWrap.lines(
+            reinterpret_cast<const char *>(m_view->SendScintilla(Sci::SCI_GETRANGEPOINTER, from, long(end - from))),
+            end - from);
+        if (counted < 0)
+            continue;
+        if (counted != laidOutLines(line, from, end))
+            return false;
+        ++compared;
+    }
+    return true;
+}
+
+QRect PrintPages::linesRect(int lines) const
+{
+    QRect rect = m_text;
+    rect.setHeight(lines * m_lineHeight + m_heightExtra);
+    return rect;
 }
 
 // Lays out the line's text from..to on a rectangle that holds `lines` printed lines;
 // returns where the first one not printed starts.
 qint64 PrintPages::formatLines(qint64 from, qint64 to, int lines)
 {
-    QRect rect = m_text;
-    rect.setHeight(lines * m_lineHeight + m_heightExtra);
-    return m_view->SendScintilla(Sci::SCI_FORMATRANGE, false, m_painter, rect, from, to);
+    return m_view->SendScintilla(Sci::SCI_FORMATRANGE, false, m_painter, linesRect(lines), from, to);
 }
 
 // How many printed lines a line of the text takes.
@@ -316,51 +343,46 @@ int PrintPages::printedLines(long line)
     }
     if (units <= m_shortLine)
         return 1;
+    const int counted = m_uniformWrap.lines(reinterpret_cast<const char *>(text), end - from);
+    return counted > 0 ? counted : laidOutLines(line, from, end);
+}
+
+// How many printed lines the engine makes of a line of the text, from..end. The engine
+// tells where printing stops correctly only when it starts at the start of a line, so
+// every measure starts there, on a rectangle as tall as the lines it is to hold.
+int PrintPages::laidOutLines(long line, qint64 from, qint64 end)
+{
     const qint64 next = line + 1 < send(Sci::SCI_GETLINECOUNT) ? qint64(send(Sci::SCI_POSITIONFROMLINE, line + 1))
                                                              : qint64(send(Sci::SCI_GETLENGTH));
     ensureStyled(next);
-    const auto fits = [&](qint64 pos, int lines) {
-        const qint64 after = formatLines(pos, end, lines);
+    const auto fits = [&](int lines) {
+        const qint64 after = formatLines(from, end, lines);
         return after >= next || after >= m_end;
     };
     // Most long lines take two or three printed lines.
-    for (int lines = 2; lines <= std::min(3, m_linesPerPage); ++lines) {
-        if (fits(from, lines))
-            return lines == 2 && fits(from, 1) ? 1 : lines;
+    int low = 1, high = 2;
+    while (!fits(high)) {
+        if (high > kMaxPrintedLines / 2)
+            return high;
+        low = high + 1;
+        high = high < 3 ? 3 : 2 * high;
     }
-    int count = 0;
-    qint64 pos = from;
-    for (;;) {
-        const qint64 after = formatLines(pos, end, m_linesPerPage);
-        if (after >= next || after >= m_end || after <= pos)
-            break;
-        count += m_linesPerPage;
-        pos = after;
-    }
-    // The least number of printed lines that holds the rest of the line.
-    int low = 1, high = m_linesPerPage;
+    // The least number of printed lines that holds the line.
     while (low < high) {
-        const int mid = (low + high) / 2;
-        const qint64 after = formatLines(pos, end, mid);
-        if (after >= next || after >= m_end)
+        const int mid = low + (high - low) / 2;
+        if (fits(mid))
             high = mid;
         else
             low = mid + 1;
     }
-    return count + low;
+    return low;
 }
 
 // Where the line's printed line number `sublines` (from 0) starts.
 qint64 PrintPages::sublineStart(long line, int sublines)
 {
-    qint64 pos = send(Sci::SCI_POSITIONFROMLINE, line);
-    const qint64 end = send(Sci::SCI_GETLINEENDPOSITION, line);
-    while (sublines > 0) {
-        const int step = std::min(sublines, m_linesPerPage);
-        pos = formatLines(pos, end, step);
-        sublines -= step;
-    }
-    return pos;
+    const qint64 from = send(Sci::SCI_POSITIONFROMLINE, line);
+    return sublines > 0 ? formatLines(from, send(Sci::SCI_GETLINEENDPOSITION, line), sublines) : from;
 }
 
 qint64 PrintPages::pageStart(int n)
@@ -373,8 +395,6 @@ qint64 PrintPages::pageStart(int n)
         const long firstLine = send(Sci::SCI_LINEFROMPOSITION, m_start);
         return send(Sci::SCI_POSITIONFROMLINE, firstLine + long(n - 1) * std::max(m_linesPerPage, 1));
     }
-    if (!m_wrapIndex)
-        return m_starts[std::min<std::size_t>(n, m_starts.size()) - 1];
     // From the running total before the page's first printed line, line by line.
     const qint64 wanted = qint64(n - 1) * m_linesPerPage;
     if (wanted >= m_printedLines)

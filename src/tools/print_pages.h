@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/print_wrap.h"
+
 #include <QRect>
 #include <QString>
 #include <functional>
@@ -28,8 +30,10 @@ struct PrintLook {
 // count follows from the line count. With word wrap countPages() goes once through the
 // lines and counts the printed lines of each: a line whose characters cannot fill the
 // page's width even at the widest character of the fonts in use is one printed line
-// without being laid out; only longer lines are laid out by the engine. Running totals
-// kept every few thousand lines then find where any page starts.
+// without being laid out; a longer line of unstyled text is counted by its characters
+// (UniformWrap) where its font gives them all one width; only the rest are laid out by
+// the engine. Running totals kept every few thousand lines then find where any page
+// starts.
 class PrintPages {
 public:
     PrintPages(TextEditor *editor, const PrintLook &look);
@@ -52,11 +56,14 @@ public:
     qint64 rangeLength() const { return m_end - m_start; }
 
 private:
-    void measureWidths();
+    void measureWrap();
     int printedLines(long line);
+    int laidOutLines(long line, qint64 from, qint64 end);
+    bool uniformWrapAgrees();
+    QRect linesRect(int lines) const;
     qint64 sublineStart(long line, int sublines);
     qint64 formatLines(qint64 from, qint64 to, int lines);
-    void copyLook(const TextEditor *editor);
+    void copyLook(const TextEditor *editor, QsciScintillaBase &view) const;
     void copySelection(TextEditor *editor);
     qint64 pageStart(int n);
     qint64 formatPage(qint64 from, bool draw);
@@ -68,20 +75,21 @@ private:
     PrintLook m_look;
     std::unique_ptr<QsciScintillaBase> m_view;
     bool m_styled = false;           // the text has a scheme whose styles must be present
+    bool m_plain = false;            // the text has one style throughout
     QPainter *m_painter = nullptr;
     QRect m_page, m_text;
     qint64 m_start = 0, m_end = 0;   // the printed range
     int m_linesPerPage = 0;          // without word wrap: lines of a full page
-    std::vector<qint64> m_starts;    // with word wrap on a short text: where each page starts
     bool m_counted = false;
     // With word wrap: a line of at most m_shortLine characters (a tab counting as m_tabWidth)
     // is one printed line; m_totals[k] is the number of printed lines before line
     // k * kTotalsStep.
-    bool m_wrapIndex = false;
     int m_shortLine = 0;
     int m_tabWidth = 8;
     int m_lineHeight = 0;            // in rectangle heights: j printed lines fit j * m_lineHeight + m_heightExtra
     int m_heightExtra = 0;
     std::vector<qint64> m_totals;
+    // Counts the printed lines of a long line by its characters, where it can.
+    UniformWrap m_uniformWrap;
     qint64 m_printedLines = 0;
 };

@@ -5,10 +5,12 @@
 #include "platform/cp1251.h"
 #include "platform/editor.h"
 #include "tools/print_document.h"
+#include "tools/print_wrap.h"
 #include "../common/form_fixture.h"
 
 #include <QAction>
 #include <QImage>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -16,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
+#include <Qsci/qsciscintillabase.h>
 
 namespace {
 
@@ -77,6 +80,79 @@ QString longLine(const QString &marker)
     return QStringLiteral("начало ") + QStringLiteral("слово ").repeated(60) + marker + QStringLiteral("\r\n");
 }
 
+using Sci = QsciScintillaBase;
+
+// A hidden view that prints its text in face at the given size, wrapping words.
+void printLike(QsciScintillaBase &view, const QByteArray &face, int points, bool lineNumbers)
+{
+    view.SendScintilla(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
+    view.SendScintilla(Sci::SCI_STYLESETFONT, Sci::STYLE_DEFAULT, face.constData());
+    view.SendScintilla(Sci::SCI_STYLESETSIZE, Sci::STYLE_DEFAULT, points);
+    view.SendScintilla(Sci::SCI_STYLECLEARALL);
+    view.SendScintilla(Sci::SCI_SETPRINTWRAPMODE, Sci::SC_WRAP_WORD);
+    for (unsigned long margin = 0; margin < 5; ++margin)
+        view.SendScintilla(Sci::SCI_SETMARGINWIDTHN, margin, 0L);
+    view.SendScintilla(Sci::SCI_SETMARGINTYPEN, 0, Sci::SC_MARGIN_NUMBER);
+    view.SendScintilla(Sci::SCI_SETMARGINWIDTHN, 0, lineNumbers ? 1L : 0L);
+}
+
+qint64 printedUpTo(QsciScintillaBase &view, QPainter *painter, const QRect &rect, qint64 from, qint64 to)
+{
+    return view.SendScintilla(Sci::SCI_FORMATRANGE, false, painter, rect, from, to);
+}
+
+// The least rectangle on page that holds `lines` printed lines of short text.
+QRect linesHigh(QsciScintillaBase &view, QPainter *painter, const QRect &page, int lines)
+{
+    const QByteArray text = QByteArray("a\n").repeated(lines + 1);
+    view.SendScintilla(Sci::SCI_SETTEXT, 0UL, text.constData());
+    int low = 1, high = page.height();
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (printedUpTo(view, painter, QRect(page.topLeft(), QSize(page.width(), mid)), 0, text.size()) >= 2 * lines)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return QRect(page.topLeft(), QSize(page.width(), low));
+}
+
+// Lines of Russian and Latin words, punctuation, runs of spaces, words longer than a
+// printed line, lines around a printed line's length and lines of spaces.
+QStringList wrapSamples(int capacity)
+{
+    const QStringList words = {
+        QStringLiteral("и"), QStringLiteral("в"), QStringLiteral("текст"), QStringLiteral("редактор"),
+        QStringLiteral("«цитата»"), QStringLiteral("—"), QStringLiteral("№5"), QStringLiteral("ёлка,"),
+        QStringLiteral("Україна."), QStringLiteral("value_1"), QStringLiteral("(a, b)"), QStringLiteral("x-y-z"),
+        QStringLiteral("…"), QStringLiteral("сверхдлинноесловобезпробелов").repeated(4),
+    };
+    QStringList lines;
+    quint32 seed = 7;
+    const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (int i = 0; i < 400; ++i) {
+        QString line;
+        const int target = int(next() % (3 * capacity));
+        if (next() % 8 == 0)
+            line += QString(int(next() % 6), u' ');
+        while (line.size() < target) {
+            line += words[next() % words.size()];
+            line += QString(next() % 6 == 0 ? 2 + int(next() % 3) : 1, u' ');
+        }
+        if (next() % 3 != 0)
+            line = line.trimmed();
+        lines.append(line);
+    }
+    for (int delta = -2; delta <= 2; ++delta) {
+        lines.append(QString(capacity + delta, u'ж'));
+        lines.append(QString(capacity + delta, u' '));
+        lines.append(QString(capacity + delta - 3, u'ж') + QStringLiteral(" ab"));
+        lines.append(QStringLiteral("ab ") + QString(capacity + delta, u'ж'));
+        lines.append(QString(capacity + delta - 1, u'ж') + QStringLiteral("   x"));
+    }
+    return lines;
+}
+
 const QColor kPascalComment(0, 128, 0);
 const QColor kPascalNumber(0, 0, 255);
 
@@ -92,9 +168,13 @@ private slots:
     void printsToPdf();
     void pageRangePrintsThosePages();
     void wrappedPagesAgreeWithTheFooter();
+    void linesLongerThanAPage_data();
+    void linesLongerThanAPage();
     void lineNumbersFollowTheGutter();
     void previewShowsTheFirstPagesOfALongDocument();
     void commandsNeedADocument();
+    void wrapCountedByCharactersMatchesTheEngine_data();
+    void wrapCountedByCharactersMatchesTheEngine();
 
 private:
     // Opens a file with text (Windows-1251) named name, or an untitled document when
@@ -286,6 +366,49 @@ void TestPrinting::wrappedPagesAgreeWithTheFooter()
                                          QString::number(middle)}));
 }
 
+void TestPrinting::linesLongerThanAPage_data()
+{
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<int>("lines");
+    // Spaces only: counted by characters; a tab makes the engine lay the line out.
+    QTest::newRow("one line, spaces") << QStringLiteral(" ") << 1;
+    QTest::newRow("one line, tabs") << QStringLiteral("\t") << 1;
+    QTest::newRow("three lines, spaces") << QStringLiteral(" ") << 3;
+    QTest::newRow("three lines, tabs") << QStringLiteral("\t") << 3;
+}
+
+void TestPrinting::linesLongerThanAPage()
+{
+    QFETCH(QString, separator);
+    QFETCH(int, lines);
+    constexpr int kWords = 2500;
+    QString text;
+    for (int line = 1; line <= lines; ++line) {
+        for (int i = 1; i <= kWords; ++i)
+            text += QStringLiteral("с%1.%2").arg(line).arg(i) + separator;
+        text += QStringLiteral("\r\n");
+    }
+    text += QStringLiteral("конец");
+    TextEditor *editor = open(QStringLiteral("long.txt"), text);
+    QVERIFY(editor);
+    trigger({Command::WordWrap});
+    QVERIFY(editor->wordWrap());
+    const QString pdf = print();
+    const int pages = pdfPages(pdf);
+    QVERIFY2(pages > 2 * lines, qPrintable(QString::number(pages)));
+    const QString printed = pdfText(pdf);
+    QVERIFY(printed.contains(QStringLiteral("Страница %1 из %1").arg(pages)));
+    // Every word once: no printed line lost or printed twice where a page starts.
+    const QRegularExpression word(QStringLiteral("с(\\d+)\\.(\\d+)"));
+    QSet<QString> seen;
+    for (const QRegularExpressionMatch &match : word.globalMatch(printed)) {
+        QVERIFY2(!seen.contains(match.captured()), qPrintable(match.captured()));
+        seen.insert(match.captured());
+    }
+    QCOMPARE(seen.size(), lines * kWords);
+    QVERIFY(printed.trimmed().contains(QStringLiteral("конец")));
+}
+
 void TestPrinting::lineNumbersFollowTheGutter()
 {
     TextEditor *editor = open(QStringLiteral("numbers.txt"), QStringLiteral("альфа\r\nбета\r\nгамма\r\n"));
@@ -339,6 +462,67 @@ void TestPrinting::commandsNeedADocument()
     QVERIFY(!setup->isEnabled());
     trigger({Command::NewText});
     QVERIFY(print->isEnabled() && setup->isEnabled());
+}
+
+void TestPrinting::wrapCountedByCharactersMatchesTheEngine_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<bool>("lineNumbers");
+    QTest::addColumn<QPageSize::PageSizeId>("paper");
+    QTest::newRow("10 pt, A4") << 10 << false << QPageSize::A4;
+    QTest::newRow("10 pt, A4, line numbers") << 10 << true << QPageSize::A4;
+    QTest::newRow("13 pt, A5") << 13 << false << QPageSize::A5;
+    QTest::newRow("7 pt, A4, line numbers") << 7 << true << QPageSize::A4;
+}
+
+// Lines counted by characters wrap where the engine wraps them, in the editor's face.
+void TestPrinting::wrapCountedByCharactersMatchesTheEngine()
+{
+    QFETCH(int, points);
+    QFETCH(bool, lineNumbers);
+    QFETCH(QPageSize::PageSizeId, paper);
+    TextEditor *editor = open(QString(), QString());
+    QVERIFY(editor);
+    char face[256] = {};
+    editor->SendScintilla(Sci::SCI_STYLEGETFONT, Sci::STYLE_DEFAULT, static_cast<void *>(face));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(m_dir->filePath(QStringLiteral("wrap.pdf")));
+    printer.setPageSize(QPageSize(paper));
+    QPainter painter(&printer);
+    const QRect page(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+
+    QsciScintillaBase view, scratch;
+    printLike(view, face, points, lineNumbers);
+    printLike(scratch, face, points, lineNumbers);
+    const QRect one = linesHigh(view, &painter, page, 1);
+    const QRect two = linesHigh(view, &painter, page, 2);
+    UniformWrap wrap;
+    QVERIFY(wrap.calibrate(scratch, &painter, one, two));
+    QVERIFY(wrap.capacity() > 20);
+
+    int counted = 0;
+    for (const QString &line : wrapSamples(wrap.capacity())) {
+        const QByteArray utf8 = line.toUtf8();
+        view.SendScintilla(Sci::SCI_SETTEXT, 0UL, utf8.constData());
+        // The engine says where printing stops only from the start of a line: the
+        // least rectangle that holds the whole line.
+        int engine = 1;
+        while (printedUpTo(view, &painter, one.adjusted(0, 0, 0, (engine - 1) * (two.height() - one.height())), 0,
+                           utf8.size()) < utf8.size())
+            ++engine;
+        const int lines = wrap.lines(utf8.constData(), utf8.size());
+        if (lines < 0)
+            continue;
+        ++counted;
+        QVERIFY2(lines == engine, qPrintable(QStringLiteral("%1 printed lines counted, %2 laid out: \"%3\"")
+                                                 .arg(lines).arg(engine).arg(line)));
+    }
+    // Every sample is made of characters the face prints at one width.
+    QCOMPARE(counted, wrapSamples(wrap.capacity()).size());
+    // A tab, a control character or broken UTF-8 is left to the engine.
+    for (const QByteArray &other : {QByteArray("a\tb"), QByteArray("a\x01b"), QByteArray("a\xD0")})
+        QCOMPARE(wrap.lines(other.constData(), other.size()), -1);
 }
 
 QTEST_MAIN(TestPrinting)
