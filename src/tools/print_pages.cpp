@@ -2,6 +2,7 @@
 
 #include "platform/editor.h"
 
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QPainter>
 #include <Qsci/qscilexer.h>
@@ -20,9 +21,12 @@ QFont frameFont()
     return font;
 }
 
-// Lines between two running totals of printed lines, and between two progress reports.
+// Lines between two running totals of printed lines, and between two looks at the clock.
 constexpr long kTotalsStep = 4096;
 constexpr long kLinesPerReport = 4096;
+// Time between two progress reports: each lets events in, and with them the editor's own
+// wrapping of the text in the background, which would otherwise take most of the time.
+constexpr qint64 kReportIntervalMs = 100;
 // Long lines whose count by characters is checked against the engine, among the first
 // lines of a text.
 constexpr int kComparedLines = 64;
@@ -210,13 +214,17 @@ int PrintPages::countPages(const Progress &progress)
     measureWrap();
     m_totals.clear();
     qint64 total = 0;
+    QElapsedTimer clock;
+    clock.start();
     for (long line = firstLine; line <= lastLine; ++line) {
         const long k = line - firstLine;
         if (k % kTotalsStep == 0)
             m_totals.push_back(total);
-        if (k % kLinesPerReport == 0 && k > 0 && progress &&
-            !progress(send(Sci::SCI_POSITIONFROMLINE, line) - m_start, m_end - m_start))
-            return 0;
+        if (k % kLinesPerReport == 0 && k > 0 && progress && clock.elapsed() >= kReportIntervalMs) {
+            if (!progress(send(Sci::SCI_POSITIONFROMLINE, line) - m_start, m_end - m_start))
+                return 0;
+            clock.restart();
+        }
         total += printedLines(line);
     }
     m_printedLines = total;
