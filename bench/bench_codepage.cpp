@@ -1,7 +1,7 @@
 // Times code page conversion of a large document: a plain table pass over its bytes,
 // loading the text, and the whole command in a live editor, which should cost no more
 // than the pass and the load together. Prints MB/s and the peak resident memory of each
-// step, and that ratio.
+// step, and that ratio; then the case commands over the whole text, made in place.
 // Usage: bench_codepage <file>   (make one with make_cp1251_text)
 
 #include "peak_memory.h"
@@ -60,6 +60,11 @@ int main(int argc, char **argv)
         step("table pass, KOI8 to Windows", size,
              [&] { converted = codepage::convert(text, &codepage::koi8ToWindows); });
     }
+    editor.selectAll();
+    step("upper case of the whole text", size, [&] { editor.changeCase(true); });
+    step("undo of the upper case", size, [&] { editor.undo(); });
+    editor.selectAll();
+    step("lower case of the whole text", size, [&] { editor.changeCase(false); });
     const double command = step("command in the editor, DOS to Win", size,
                                 [&] { editor.mapTextBytes(codepage::table(&codepage::dosToWindows)); });
     std::printf("command / (table pass + load) = %.2f\n", command / (pass + load));

@@ -38,6 +38,10 @@ void checkRecord(const journal::Record &record)
         if (const auto c = journal::decodeConversion(p))
             FUZZ_CHECK(journal::encodeConversion(*c) == p);
         break;
+    case RecordType::CaseChange:
+        if (const auto c = journal::decodeCaseChange(p))
+            FUZZ_CHECK(journal::encodeCaseChange(*c) == p);
+        break;
     case RecordType::BaseHash: {
         journal::Base base;
         if (journal::decodeBaseHash(p, base))

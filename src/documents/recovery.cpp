@@ -162,6 +162,13 @@ bool applyRecord(TextEditor &editor, const journal::Record &record, ReplayResult
         // Less than nothing: stopped by the user, the text left as it was.
         return editor.searchReplace(replace->find, replace->replacement, SearchFlags::fromInt(int(replace->flags))) >= 0;
     }
+    case RecordType::CaseChange: {
+        const auto change = journal::decodeCaseChange(record.payload);
+        if (!change || change->from < 0 || change->from >= change->to || change->to > length(editor) ||
+            !atCharacterStart(editor, change->from) || !atCharacterStart(editor, change->to))
+            return false;
+        return editor.changeCase(change->from, change->to, change->upper) == TextEditor::Outcome::Done;
+    }
     case RecordType::Conversion: {
         const auto conversion = journal::decodeConversion(record.payload);
         return conversion && applyConversion(editor, *conversion);

@@ -148,6 +148,12 @@ public:
     // Replaces the selection, or inserts at the caret: one undo step, caret after the
     // text, nothing selected, raises the change event.
     void replaceSelection(const QByteArray &bytes);
+    // The selected letters to upper or lower case: one undo step, caret after the
+    // selection, nothing selected. A long one shows its progress and may be cancelled,
+    // leaving text and selection as they were. Nothing selected: nothing changes.
+    Outcome changeCase(bool upper);
+    // The same for the engine positions from..to, which start characters.
+    Outcome changeCase(qint64 from, qint64 to, bool upper);
 
     // Caret in the program's terms: line and column counted from 1, in characters, a tab
     // counting one; the column may lie past the end of the line.
@@ -234,6 +240,11 @@ private:
     qint64 rewriteMatches(const ReplaceAllRecord &record, bool backwards, OperationProgress &progress,
                           qint64 doneBefore, qint64 *rewritten = nullptr);
     void applyReplaceAll(const ReplaceAllRecord &record, bool backwards);
+    // Changes of case in place (editor_case.cpp): forwards every letter of the range,
+    // backwards the ones the record marks; returns where it stopped.
+    qint64 rewriteCase(const CaseChangeRecord &record, bool backwards, OperationProgress &progress,
+                       std::vector<quint64> *changed = nullptr);
+    void applyCaseChange(const CaseChangeRecord &record, bool backwards);
 
     // Change recording (editor_changes.cpp).
     struct PendingChange {

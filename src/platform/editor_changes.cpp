@@ -203,6 +203,10 @@ void TextEditor::applyStep(const EditStep &step, bool reverse)
         applyReplaceAll(*step.replaceAll, reverse);
         return;
     }
+    if (step.caseChange) {
+        applyCaseChange(*step.caseChange, reverse);
+        return;
+    }
     ++m_replaying;
     qint64 caret = 0;
     const auto apply = [&](const EditOp &op) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QWidget>
 #include <QByteArrayView>
 #include <QtGlobal>
 #include <array>
@@ -78,4 +79,20 @@ private:
     std::array<Utf8Form, 256> m_byByte;
     // Two-byte sequences, by their code point (below 0x800), straight to the mapped form.
     std::array<Utf8Form, 0x800> m_byTwoByteCode;
+};
+
+// Holds back repainting until the whole request is done.
+class UpdatesSuspended {
+public:
+    explicit UpdatesSuspended(QWidget &widget) : m_widget(widget), m_wasEnabled(widget.updatesEnabled())
+    {
+        m_widget.setUpdatesEnabled(false);
+    }
+    ~UpdatesSuspended() { m_widget.setUpdatesEnabled(m_wasEnabled); }
+    UpdatesSuspended(const UpdatesSuspended &) = delete;
+    UpdatesSuspended &operator=(const UpdatesSuspended &) = delete;
+
+private:
+    QWidget &m_widget;
+    bool m_wasEnabled;
 };

@@ -1,6 +1,7 @@
 #include "platform/cp1251.h"
 #include "platform/editor.h"
 #include "platform/journal_format.h"
+#include "platform/editor_convert.h"
 #include "platform/editor_loader.h"
 #include "platform/search_engine.h"
 
@@ -59,22 +60,6 @@ qint64 replaceMatch(TextEditor &editor, qint64 start, qint64 length, const QByte
     selectShowing(editor, lineOf(editor, after), after, after);
     return 1;
 }
-
-// Holds back repainting until the whole request is done.
-class UpdatesSuspended {
-public:
-    explicit UpdatesSuspended(QWidget &widget) : m_widget(widget), m_wasEnabled(widget.updatesEnabled())
-    {
-        m_widget.setUpdatesEnabled(false);
-    }
-    ~UpdatesSuspended() { m_widget.setUpdatesEnabled(m_wasEnabled); }
-    UpdatesSuspended(const UpdatesSuspended &) = delete;
-    UpdatesSuspended &operator=(const UpdatesSuspended &) = delete;
-
-private:
-    QWidget &m_widget;
-    bool m_wasEnabled;
-};
 
 // The edits of a replace-all, gathered from the unchanged text and made only
 // afterwards. Matches close together share one edit that also rewrites the text between

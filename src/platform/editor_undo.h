@@ -52,19 +52,34 @@ struct ReplaceAllRecord {
     }
 };
 
+// A change of case over a range of the text, made in place: a Windows-1251 letter and its
+// partner take as many UTF-8 bytes, so the text keeps its length and undo needs only to
+// know which characters changed.
+struct CaseChangeRecord {
+    qint64 from = 0;
+    qint64 to = 0;
+    bool upper = true;
+    // Bit k set: the character that starts at from + k changed.
+    std::vector<quint64> changed;
+
+    bool changedAt(qint64 offset) const { return changed[size_t(offset >> 6)] >> (offset & 63) & 1; }
+};
+
 // What one undo or redo takes back or does again: its ops in order, a document swap or
 // a replace-all.
 struct EditStep {
     std::vector<EditOp> ops;
     std::shared_ptr<const DocumentSwap> swap;
     std::shared_ptr<const ReplaceAllRecord> replaceAll;
-    // Neither a list of ops: the text is changed as a whole (a swap or a replace-all).
-    bool changesWholeText() const { return swap || replaceAll; }
+    std::shared_ptr<const CaseChangeRecord> caseChange;
+    // Not a list of ops: the text is changed as a whole (a swap, a replace-all or a
+    // change of case).
+    bool changesWholeText() const { return swap || replaceAll || caseChange; }
     quint64 id = 0;
     // A single typed character or key deletion, which grouped undo may join to the
     // step before it.
     bool typing = false;
-    // For a swap or a replace-all: how to make it again from the text before it (a
+    // For a swap, a replace-all or a change of case: how to make it again from the text before it (a
     // journal operation), empty when not known.
     QByteArray operation;
 };

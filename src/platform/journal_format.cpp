@@ -296,6 +296,25 @@ std::optional<Caret> decodeCaret(QByteArrayView payload)
     return finished(r, c);
 }
 
+QByteArray encodeCaseChange(const CaseChange &change)
+{
+    Writer w;
+    w.i64(change.from);
+    w.i64(change.to);
+    w.u8(change.upper);
+    return w.out;
+}
+
+std::optional<CaseChange> decodeCaseChange(QByteArrayView payload)
+{
+    Reader r(payload);
+    CaseChange c;
+    c.from = r.i64();
+    c.to = r.i64();
+    c.upper = r.flag();
+    return finished(r, c);
+}
+
 QByteArray encodeBaseHash(const QByteArray &hash, bool hasCopy)
 {
     Writer w;

@@ -31,6 +31,7 @@ enum class RecordType : std::uint8_t {
     Snapshot = 'T',   // the whole text
     Caret = 'P',      // caret and the time of the last change
     BaseHash = 'H',   // the base file's hash, and whether its copy is complete
+    CaseChange = 'K', // a range of the text to upper or lower case
 };
 
 struct Record {
@@ -70,6 +71,12 @@ struct Conversion {
     std::uint8_t readStyle = 0;
 };
 
+struct CaseChange {
+    qint64 from = 0;
+    qint64 to = 0;
+    bool upper = true;
+};
+
 struct Snapshot {
     std::uint8_t lineBreak = 0;
     QByteArray text;
@@ -94,6 +101,7 @@ QByteArray encodeMapping(const std::array<std::uint8_t, 256> &table);
 QByteArray encodeSnapshot(const Snapshot &snapshot);
 QByteArray encodeCaret(const Caret &caret);
 QByteArray encodeBaseHash(const QByteArray &hash, bool hasCopy);
+QByteArray encodeCaseChange(const CaseChange &change);
 // An operation: the record type followed by its payload.
 QByteArray operation(RecordType type, const QByteArray &payload);
 
@@ -104,6 +112,7 @@ std::optional<Conversion> decodeConversion(QByteArrayView payload);
 std::optional<std::array<std::uint8_t, 256>> decodeMapping(QByteArrayView payload);
 std::optional<Snapshot> decodeSnapshot(QByteArrayView payload);
 std::optional<Caret> decodeCaret(QByteArrayView payload);
+std::optional<CaseChange> decodeCaseChange(QByteArrayView payload);
 // Puts a base hash record's hash and copy flag into base; false when it is malformed.
 bool decodeBaseHash(QByteArrayView payload, Base &base);
 

@@ -82,25 +82,16 @@ TextEditor *TextCommands::currentEditor() const
     return doc ? doc->editor : nullptr;
 }
 
-void TextCommands::convertSelection(QByteArray (*convert)(QByteArrayView))
-{
-    TextEditor *editor = currentEditor();
-    if (!editor)
-        return;
-    const QByteArray selected = editor->selectedTextBytes();
-    // Nothing selected: nothing changes, not even the modified mark.
-    if (!selected.isEmpty())
-        editor->replaceSelection(convert(selected));
-}
-
 void TextCommands::toUpperCase()
 {
-    convertSelection(&cp1251::toUpper);
+    if (TextEditor *editor = currentEditor())
+        editor->changeCase(true);
 }
 
 void TextCommands::toLowerCase()
 {
-    convertSelection(&cp1251::toLower);
+    if (TextEditor *editor = currentEditor())
+        editor->changeCase(false);
 }
 
 void TextCommands::insertText(const QByteArray &bytes)

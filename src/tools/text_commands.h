@@ -69,7 +69,6 @@ signals:
 
 private:
     TextEditor *currentEditor() const;
-    void convertSelection(QByteArray (*convert)(QByteArrayView));
     void insertText(const QByteArray &bytes);
     void recode(std::uint8_t (*map)(std::uint8_t));
     void zoom(int points);

@@ -58,7 +58,8 @@ void typeText(QWidget *editor, const QString &text)
 
 // Steps of a script, separated by "|": tTEXT types, B Backspace, D Delete, E Return, H
 // caret to the start, U undo, R redo, Afind/repl replace-all from the caret, K the text
-// from KOI8-R, M DOS to Windows, S save.
+// from KOI8-R, M DOS to Windows, S save, Y select all, W select to the end of the line,
+// C upper case, c lower case.
 void TestRecovery::run(TextEditor *editor, const QString &script)
 {
     for (const QString &step : script.split(u'|')) {
@@ -87,6 +88,14 @@ void TestRecovery::run(TextEditor *editor, const QString &script)
             m_window->textCommands().dosToWindows();
         else if (kind == u'S')
             documents().saveCurrent();
+        else if (kind == u'Y')
+            editor->selectAll();
+        else if (kind == u'W')
+            QTest::keyClick(editor, Qt::Key_End, Qt::ShiftModifier);
+        else if (kind == u'C')
+            m_window->textCommands().toUpperCase();
+        else if (kind == u'c')
+            m_window->textCommands().toLowerCase();
         QCoreApplication::processEvents();
     }
 }
@@ -122,6 +131,9 @@ void TestRecovery::journalReplaysEdits_data()
     QTest::newRow("replace-all undone past a save") << many << "H|Aa/xyz|S|U|tQ" << "T" << true;
     QTest::newRow("conversion from KOI8-R") << QByteArray("\xF0\xD2\xC9\xD7\xC5\xD4") << "tx|K|tz" << "CS" << true;
     QTest::newRow("conversion undone") << QByteArray("\xF0\xD2\xC9\xD7\xC5\xD4") << "tx|K|U" << "CU" << true;
+    const QByteArray russian = cp1251::encode(u"Привет, мир\r\nВторая строка ё");
+    QTest::newRow("upper case of a line") << russian << "H|W|C|tq" << "KS" << true;
+    QTest::newRow("lower case undone and redone") << russian << "tq|Y|c|U|R|U|tz" << "SKUR" << true;
     QTest::newRow("DOS to Windows") << QByteArray("\x8F\xE0\xA8\xA2\xA5\xE2") << "tx|M|tz" << "M" << true;
 }
 

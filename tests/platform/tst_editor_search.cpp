@@ -445,7 +445,7 @@ void TestEditorSearch::noMatchLeavesDocumentUnchanged()
 
 namespace {
 
-enum class LongOperation { Find, FindBackwards, ReplaceOne, ReplaceAll, MapText, ConvertText };
+enum class LongOperation { Find, FindBackwards, ReplaceOne, ReplaceAll, MapText, ConvertText, UpperCase };
 
 // Runs the operation; the result of the search, or 0 / -1 for a conversion done / cancelled.
 qint64 runOperation(TextEditor &editor, LongOperation operation)
@@ -464,6 +464,12 @@ qint64 runOperation(TextEditor &editor, LongOperation operation)
         for (int b = 0; b < 256; ++b)
             table[b] = std::uint8_t(b < 0x80 ? b : 0xFF - (b - 0x80));
         return editor.mapTextBytes(table) == TextEditor::Outcome::Cancelled ? -1 : 0;
+    }
+    case LongOperation::UpperCase: {
+        // From the end of the text back to the caret.
+        const long caret = editor.SendScintilla(Sci::SCI_GETCURRENTPOS);
+        editor.SendScintilla(Sci::SCI_SETSEL, editor.SendScintilla(Sci::SCI_GETLENGTH), caret);
+        return editor.changeCase(true) == TextEditor::Outcome::Cancelled ? -1 : 0;
     }
     case LongOperation::ConvertText: {
         TextEditor::ByteConversion upper{[](QByteArrayView in, QByteArray &out) { out += cp1251::toUpper(in); },
@@ -511,6 +517,9 @@ void TestEditorSearch::longOperationCancelled_data()
     QTest::newRow("replace all, while replacing") << LongOperation::ReplaceAll << 2 << "Замена...";
     QTest::newRow("code page table") << LongOperation::MapText << 0 << "Перекодировка текста...";
     QTest::newRow("code page conversion") << LongOperation::ConvertText << 0 << "Перекодировка текста...";
+    QTest::newRow("upper case") << LongOperation::UpperCase << 0 << "Смена регистра...";
+    // The first block passes; the letters changed by then are put back.
+    QTest::newRow("upper case, after a block") << LongOperation::UpperCase << 1 << "Смена регистра...";
 }
 
 // A long operation shows a window with "Отмена"; cancelling leaves the text, the caret,

@@ -68,6 +68,7 @@ private slots:
     void caseCommand_data();
     void caseCommand();
     void caseWithoutSelectionChangesNothing();
+    void caseOfALargeSelection();
 
     void timeFormat_data();
     void timeFormat();
@@ -265,6 +266,16 @@ void TestTextCommands::caseCommand_data()
     QTest::newRow("lower Ukrainian and Belarusian") << Trigger{Command::ToLowerCase} << QStringLiteral("ІЇЄҐЎ")
                                                     << QStringLiteral("іїєґў");
     QTest::newRow("signs stay") << Trigger{Command::ToUpperCase} << QStringLiteral("«№—€»") << QStringLiteral("«№—€»");
+    // Every character of the code page but the line breaks: undo must give each one back.
+    QByteArray all;
+    for (int b = 1; b < 256; ++b) {
+        if (b != '\r' && b != '\n')
+            all += char(b);
+    }
+    QTest::newRow("upper, every byte") << Trigger{Command::ToUpperCase} << cp1251::decode(all)
+                                       << cp1251::decode(cp1251::toUpper(all));
+    QTest::newRow("lower, every byte") << Trigger{Command::ToLowerCase} << cp1251::decode(all)
+                                       << cp1251::decode(cp1251::toLower(all));
 }
 
 void TestTextCommands::caseCommand()
@@ -284,6 +295,8 @@ void TestTextCommands::caseCommand()
     QVERIFY(m_window->documents().slot(0).modified);
     editor()->undo();
     QCOMPARE(editor()->textBytes(), before);
+    editor()->redo();
+    QCOMPARE(cp1251::decode(editor()->textBytes()), expected);
 }
 
 void TestTextCommands::caseWithoutSelectionChangesNothing()
@@ -295,6 +308,28 @@ void TestTextCommands::caseWithoutSelectionChangesNothing()
         QCOMPARE(editor()->textBytes(), QByteArray("abc"));
         QVERIFY(!editor()->isModified());
         QVERIFY(!editor()->canUndo());
+    }
+}
+
+// Megabytes of Russian and Latin text, changed a block at a time in place: blocks end
+// between the two bytes of a letter, and what lies outside the selection stays.
+void TestTextCommands::caseOfALargeSelection()
+{
+    const QByteArray text = "q" + win(QStringLiteral("абвгд ЁЖИК xyz, ёлка\r\n")).repeated(150000);
+    editor()->setTextBytes(text);
+    const qint64 from = 3;
+    const qint64 to = text.size() - 7;
+    // Engine positions: every Cyrillic letter takes two bytes there.
+    const auto enginePos = [&](qint64 bytes) { return long(cp1251::toUtf8(text.left(bytes)).size()); };
+    for (const bool upper : {true, false}) {
+        editor()->SendScintilla(QsciScintillaBase::SCI_SETSEL, enginePos(from), enginePos(to));
+        trigger(upper ? Trigger{Command::ToUpperCase} : Trigger{Command::ToLowerCase});
+        const QByteArray middle = text.mid(from, to - from);
+        const QByteArray expected = text.left(from) + (upper ? cp1251::toUpper(middle) : cp1251::toLower(middle)) + text.mid(to);
+        QVERIFY(editor()->textBytes() == expected);
+        QCOMPARE(editor()->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), enginePos(to));
+        editor()->undo();
+        QVERIFY(editor()->textBytes() == text);
     }
 }
 
