@@ -1,6 +1,6 @@
 // Times the editor on a large Windows-1251 file: loading, typing at the end, finding a
-// word on the last line and replacing a frequent word everywhere. Prints the time and
-// the peak resident memory of each step.
+// word on the last line, replacing a frequent word everywhere, the case of the whole
+// text and saving. Prints the time and the peak resident memory of each step.
 // Usage: bench_editor <file>   (make one with make_cp1251_text)
 
 #include "platform/cp1251.h"
@@ -113,6 +113,16 @@ int main(int argc, char **argv)
         return QStringLiteral("%1 replaced").arg(replaced);
     });
     step("undo of the replace all", [&] {
+        editor.undo();
+        return QStringLiteral("%1 bytes").arg(editor.byteSize());
+    });
+    step("upper case of the whole text", [&] {
+        editor.selectAll();
+        const auto outcome = editor.changeCase(true);
+        return outcome == TextEditor::Outcome::Done ? QStringLiteral("%1 bytes").arg(editor.byteSize())
+                                                    : QStringLiteral("not done");
+    });
+    step("undo of the upper case", [&] {
         editor.undo();
         return QStringLiteral("%1 bytes").arg(editor.byteSize());
     });
