@@ -19,6 +19,10 @@ struct DocumentSlot {
     // The encoding (cyrillic::Encoding) the text was recognised in when opened, offered
     // for conversion until the user acts on the offer; -1 for none.
     int recodeOffer = -1;
+    // The file named could not be read into the document: saving under that name asks
+    // for a name first while the file is there, so that it is never replaced unawares
+    // by a text that never held it.
+    bool unread = false;
 
     bool isLive() const { return editor != nullptr; }
 };

@@ -195,6 +195,7 @@ bool DocumentTable::loadIntoNewest(const QString &path)
     QString error;
     const bool ok = doc.editor->loadFromFile(path, &error);
     doc.modified = false;
+    doc.unread = !ok;
     if (m_schemes)
         m_schemes->apply(doc, ok ? scheme : 0);
     if (last == m_tabBar->currentIndex())
@@ -304,6 +305,7 @@ bool DocumentTable::writeDocument(int slot, const QString &path)
     if (m_slots[slot].editor->saveToFile(path, &error)) {
         // The file now holds the text: changes from here on are journalled against it.
         journalOf(m_slots[slot].editor)->setBase(path);
+        m_slots[slot].unread = false;
         return true;
     }
     prompts().error(m_window, error);
@@ -327,7 +329,7 @@ void DocumentTable::saveCurrent()
     const int slot = m_tabBar->currentIndex();
     if (slot < 0)
         return;
-    if (m_slots[slot].fileName == kUntitled) {
+    if (needsName(slot)) {
         saveAs(slot);
         return;
     }
@@ -340,6 +342,12 @@ void DocumentTable::saveCurrentAs()
     const int slot = m_tabBar->currentIndex();
     if (slot >= 0)
         saveAs(slot);
+}
+
+bool DocumentTable::needsName(int slot) const
+{
+    const DocumentSlot &doc = m_slots[slot];
+    return doc.fileName == kUntitled || (doc.unread && QFileInfo::exists(doc.fileName));
 }
 
 bool DocumentTable::saveAs(int slot)
@@ -421,7 +429,7 @@ bool DocumentTable::canClose(int k)
                                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     switch (answer) {
     case QMessageBox::Yes:
-        if (doc.fileName == kUntitled)
+        if (needsName(k))
             return saveAs(k);
         if (!writeDocument(k, doc.fileName))
             return false;

@@ -75,6 +75,8 @@ public:
     void saveCopyAsUtf8();
     // Save As for slot; true when it was saved.
     bool saveAs(int slot);
+    // Untitled, or named after a file that is there but was never read into it.
+    bool needsName(int slot) const;
     // Runs before the Save As dialog closes on path; the dialog owns the overwrite question.
     bool saveAsDialogCanClose(QWidget *dialog, int slot, const QString &path, bool *saved);
 

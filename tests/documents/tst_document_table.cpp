@@ -20,6 +20,7 @@ private slots:
     void startsWithOneUntitledTab();
     void startupOpensArguments();
     void startupStopsAtFailingFile();
+    void saveAfterAFailedOpenAsksForAName();
     void tableHoldsThirtyOneDocuments();
     void closingTab_data();
     void closingTab();
@@ -106,6 +107,44 @@ void TestDocumentTable::startupStopsAtFailingFile()
     start({a, missing, c});
     QCOMPARE(fileNames(), (QStringList{a, missing}));
     QCOMPARE(prompts()->asked.size(), 1);
+}
+
+// The tab of a file that could not be read stays, empty, under the file's name; Save
+// then asks for a name instead of putting the empty text in the file's place.
+void TestDocumentTable::saveAfterAFailedOpenAsksForAName()
+{
+    // A folder: there, but no text can be read from it.
+    const QString unreadable = m_dir->filePath("notes.txt");
+    QVERIFY(QDir().mkpath(unreadable));
+    const QString other = m_dir->filePath("other.txt");
+    start({unreadable});
+    QCOMPARE(fileNames(), QStringList{unreadable});
+    DocumentTable &documents = m_window->documents();
+    documents.slot(0).editor->replaceSelection("new");
+
+    prompts()->saveAnswers = {QString()};
+    documents.saveCurrent();
+    QCOMPARE(prompts()->dialogs.size(), 1);
+    QCOMPARE(prompts()->dialogs[0].kind, QStringLiteral("save"));
+    QVERIFY(documents.slot(0).modified);
+    QCOMPARE(documents.slot(0).fileName, unreadable);
+
+    // Saved under another name, it saves there from then on without asking.
+    prompts()->saveAnswers = {other};
+    documents.saveCurrent();
+    QCOMPARE(readFile(other), QByteArray("new"));
+    documents.slot(0).editor->replaceSelection("!");
+    documents.saveCurrent();
+    QCOMPARE(prompts()->dialogs.size(), 2);
+    QCOMPARE(readFile(other), QByteArray("new!"));
+
+    // A file that is not there is written under its name, as before.
+    const QString fresh = m_dir->filePath("fresh.txt");
+    documents.openFile(fresh);
+    documents.slot(1).editor->replaceSelection("x");
+    documents.saveCurrent();
+    QCOMPARE(prompts()->dialogs.size(), 2);
+    QCOMPARE(readFile(fresh), QByteArray("x"));
 }
 
 void TestDocumentTable::tableHoldsThirtyOneDocuments()
