@@ -221,9 +221,16 @@ protected:
         const auto [from, to] = range();
         if (mimeType != QLatin1String("text/plain") || to <= from)
             return {};
-        const auto *bytes = reinterpret_cast<const char *>(
-            m_editor->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
-        const QByteArray utf8(bytes, to - from);
+        QByteArray utf8;
+        if (m_editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS) > 1 ||
+            m_editor->SendScintilla(QsciScintillaBase::SCI_SELECTIONISRECTANGLE)) {
+            // A column or several ranges: their text, line by line, as the engine joins it.
+            utf8 = m_editor->selectedText().toUtf8();
+        } else {
+            utf8 = QByteArray(reinterpret_cast<const char *>(m_editor->SendScintilla(
+                                  QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from)),
+                              to - from);
+        }
         if (type.id() == QMetaType::QByteArray)
             return utf8;
         return QString::fromUtf8(utf8);
