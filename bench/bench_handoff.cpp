@@ -121,7 +121,7 @@ int main(int argc, char **argv)
         const int before = window->documents().count();
         watch.known.clear();
         for (int i = 0; i < kMaxDocs; ++i) {
-            const DocumentSlot &doc = window->documents().slot(i);
+            const Document &doc = window->documents().slot(i);
             if (doc.editor)
                 watch.known.insert(doc.editor);
         }

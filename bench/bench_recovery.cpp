@@ -91,7 +91,7 @@ int main(int argc, char **argv)
         editor.undo();
 
     auto writer = std::make_shared<JournalWriter>();
-    auto owned = std::make_unique<DocumentJournal>(&editor, writer, dir.path(), [] { return 0; });
+    auto owned = std::make_unique<DocumentJournal>(&editor, writer, dir.path(), [] { return 0; }, [] { return 0; });
     DocumentJournal *journal = owned.get();
     editor.setJournal(std::move(owned));
     journal->setBase(path);

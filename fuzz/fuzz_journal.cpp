@@ -15,8 +15,8 @@ void checkRecord(const journal::Record &record)
     const QByteArray &p = record.payload;
     switch (record.type) {
     case RecordType::Step:
-        if (const auto ops = journal::decodeStep(p))
-            FUZZ_CHECK(journal::encodeStep(*ops) == p);
+        if (const auto step = journal::decodeStep(p))
+            FUZZ_CHECK(journal::encodeStep(*step) == p);
         break;
     case RecordType::ReplaceAll:
         if (const auto a = journal::decodeReplaceAll(p))
@@ -29,6 +29,10 @@ void checkRecord(const journal::Record &record)
     case RecordType::Snapshot:
         if (const auto s = journal::decodeSnapshot(p))
             FUZZ_CHECK(journal::encodeSnapshot(*s) == p);
+        break;
+    case RecordType::Order:
+        if (const auto o = journal::decodeOrder(p))
+            FUZZ_CHECK(journal::encodeOrder(*o) == p);
         break;
     case RecordType::Caret:
         if (const auto c = journal::decodeCaret(p))

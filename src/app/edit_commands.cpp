@@ -1,7 +1,7 @@
 #include "app/edit_commands.h"
 
 #include "app/commands.h"
-#include "documents/document_slot.h"
+#include "documents/document.h"
 #include "documents/workspace.h"
 #include "platform/editor.h"
 
@@ -31,7 +31,7 @@ QWidget *EditCommands::target()
     QWidget *focused = QApplication::focusWidget();
     if (qobject_cast<TextEditor *>(focused) || qobject_cast<QLineEdit *>(focused))
         return focused;
-    DocumentSlot *doc = m_documents.currentDocument();
+    Document *doc = m_documents.currentDocument();
     return doc ? doc->editor : nullptr;
 }
 
@@ -63,7 +63,7 @@ void EditCommands::run(Edit edit)
 // Redo acts on the current document alone.
 void EditCommands::redo()
 {
-    if (DocumentSlot *doc = m_documents.currentDocument())
+    if (Document *doc = m_documents.currentDocument())
         doc->editor->redo();
 }
 

@@ -7,6 +7,7 @@
 #include "app/panels_ini.h"
 #include "documents/document_tab_bar.h"
 #include "documents/document_table.h"
+#include "documents/notice_bar.h"
 #include "documents/recode_bar.h"
 #include "documents/status_bar.h"
 #include "platform/editor.h"
@@ -131,7 +132,11 @@ void MainWindow::buildLayout()
     m_documents->tabBar()->setParent(work);
     m_documents->editorStack()->setParent(work);
     m_documents->recodeBar()->setParent(work);
+    m_documents->diskBar()->setParent(work);
+    m_documents->journalBar()->setParent(work);
     layout->addWidget(m_documents->tabBar());
+    layout->addWidget(m_documents->journalBar());
+    layout->addWidget(m_documents->diskBar());
     layout->addWidget(m_documents->recodeBar());
     layout->addWidget(m_documents->editorStack(), 1);
     setCentralWidget(work);

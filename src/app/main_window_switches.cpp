@@ -80,7 +80,7 @@ public:
             QTimer::singleShot(0, this, [this] {
                 const QWidget *focus = QApplication::focusWidget();
                 if ((!focus || focus == m_bar) && !QApplication::activePopupWidget()) {
-                    if (DocumentSlot *doc = m_documents.currentDocument())
+                    if (Document *doc = m_documents.currentDocument())
                         doc->editor->setFocus(Qt::MenuBarFocusReason);
                 }
             });

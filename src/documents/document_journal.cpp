@@ -16,18 +16,33 @@ quint64 nextJournalNumber()
     return ++number;
 }
 
+// Grows across runs and within one: the time a journal opened, in microseconds, made
+// unique.
+quint64 nextSequence()
+{
+    static quint64 last = 0;
+    last = qMax(last + 1, quint64(QDateTime::currentMSecsSinceEpoch()) * 1000);
+    return last;
+}
+
 } // namespace
 
 DocumentJournal::DocumentJournal(TextEditor *editor, std::shared_ptr<JournalWriter> writer, QString folder,
-                                 std::function<int()> scheme)
-    : m_editor(editor), m_writer(std::move(writer)), m_folder(std::move(folder)), m_scheme(std::move(scheme))
+                                 std::function<int()> scheme, std::function<int()> tab)
+    : m_editor(editor)
+    , m_writer(std::move(writer))
+    , m_folder(std::move(folder))
+    , m_scheme(std::move(scheme))
+    , m_tab(std::move(tab))
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(kFlushMs);
     connect(&m_timer, &QTimer::timeout, this, &DocumentJournal::flush);
+    m_checkTimer.setInterval(kCheckMs);
+    connect(&m_checkTimer, &QTimer::timeout, this, &DocumentJournal::checkWritten);
     // Undo or redo back to the saved text, or a save: nothing left to recover.
     connect(editor, &TextEditor::modificationChanged, this, [this](bool modified) {
-        if (!modified)
+        if (!modified && !m_baseDiffers)
             drop();
     });
 }
@@ -35,12 +50,14 @@ DocumentJournal::DocumentJournal(TextEditor *editor, std::shared_ptr<JournalWrit
 DocumentJournal::~DocumentJournal()
 {
     // Closed without saving, or the program ended normally: the changes are not wanted.
+    blockSignals(true);
     drop();
 }
 
 void DocumentJournal::setBase(const QString &path)
 {
     drop();
+    m_baseDiffers = false;
     m_base = journal::Base();
     if (path.isEmpty())
         return;
@@ -59,8 +76,11 @@ void DocumentJournal::continueJournal(const QString &file, const journal::Base &
     m_file = file;
     m_open = true;
     m_writer->create(m_id, m_file, m_base, goodLength);
+    m_sequence = nextSequence();
+    m_lastTab = -1;
     m_lastChangeMs = QDateTime::currentMSecsSinceEpoch();
     m_timer.start();
+    m_checkTimer.start();
 }
 
 void DocumentJournal::open()
@@ -78,11 +98,19 @@ void DocumentJournal::open()
     m_undoIds.clear();
     m_redoIds.clear();
     m_writer->create(m_id, m_file, m_base);
+    m_sequence = nextSequence();
+    m_lastTab = -1;
+    m_checkTimer.start();
 }
 
 void DocumentJournal::drop()
 {
     m_timer.stop();
+    m_checkTimer.stop();
+    if (!m_failure.isEmpty()) {
+        m_failure.clear();
+        emit protectionChanged();
+    }
     // Nothing is held for a document without unsaved changes.
     m_pending = QByteArray();
     m_undoIds = {};
@@ -92,6 +120,49 @@ void DocumentJournal::drop()
         return;
     m_open = false;
     m_writer->remove(m_id);
+}
+
+void DocumentJournal::checkWritten()
+{
+    if (!m_open)
+        return;
+    flush();
+    const QString reason = m_writer->failure(m_id);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (reason.isEmpty()) {
+        if (!m_failure.isEmpty()) {
+            m_failure.clear();
+            emit protectionChanged();
+        }
+        return;
+    }
+    if (m_failure.isEmpty()) {
+        m_failure = reason;
+        m_retryAtMs = now + kRetryMs;
+        emit protectionChanged();
+        return;
+    }
+    if (now < m_retryAtMs)
+        return;
+    m_retryAtMs = now + kRetryMs;
+    if (m_failure != reason) {
+        m_failure = reason;
+        emit protectionChanged();
+    }
+    restart();
+}
+
+// A new journal in place of one that could not be written: the whole text, so that
+// nothing typed while it failed is missing.
+void DocumentJournal::restart()
+{
+    m_writer->remove(m_id);
+    m_open = false;
+    m_pending = QByteArray();
+    m_lastCaret = -1;
+    open();
+    writeSnapshot();
+    flush();
 }
 
 void DocumentJournal::add(const QByteArray &framed)
@@ -107,6 +178,11 @@ void DocumentJournal::flush()
 {
     if (!m_open)
         return;
+    const int tab = m_tab ? m_tab() : 0;
+    if (tab != m_lastTab && tab >= 0) {
+        m_pending += journal::frame(journal::RecordType::Order, journal::encodeOrder({tab, m_sequence}));
+        m_lastTab = tab;
+    }
     const qint64 caret = m_editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
     if (!m_pending.isEmpty() || caret != m_lastCaret) {
         m_pending += journal::frame(journal::RecordType::Caret, journal::encodeCaret({caret, m_lastChangeMs}));
@@ -118,13 +194,28 @@ void DocumentJournal::flush()
 
 void DocumentJournal::writeOps(const std::vector<EditOp> &ops, bool inverse)
 {
-    std::vector<journal::Op> out;
-    out.reserve(ops.size());
+    journal::Step step;
+    step.ops.reserve(ops.size());
     for (const EditOp &op : ops)
-        out.push_back({op.insert != inverse, op.pos, cp1251::fromUtf8(op.text)});
+        step.ops.push_back({op.insert != inverse, op.pos, cp1251::fromUtf8(op.text)});
     if (inverse)
-        std::reverse(out.begin(), out.end());
-    add(journal::frame(journal::RecordType::Step, journal::encodeStep(out)));
+        std::reverse(step.ops.begin(), step.ops.end());
+    // The text after the step around where its last change ended, for the replay to check.
+    if (!ops.empty()) {
+        const EditOp &last = inverse ? ops.front() : ops.back();
+        const bool inserted = last.insert != inverse;
+        const qint64 end = last.pos + (inserted ? last.text.size() : 0);
+        const qint64 from = qMax<qint64>(0, end - journal::StepCheck::kContextSize);
+        journal::StepCheck check;
+        check.length = m_editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        if (end <= check.length && from < end) {
+            const auto *text = reinterpret_cast<const char *>(m_editor->SendScintilla(
+                QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), long(end - from)));
+            check.context = QByteArray(text, end - from);
+        }
+        step.check = std::move(check);
+    }
+    add(journal::frame(journal::RecordType::Step, journal::encodeStep(step)));
 }
 
 void DocumentJournal::writeSnapshot()
@@ -137,6 +228,9 @@ void DocumentJournal::writeSnapshot()
 
 void DocumentJournal::stepDone(const EditStep &step)
 {
+    // Read again from its file: the document's owner sets the file as the new base.
+    if (step.fromFile)
+        return;
     if (step.changesWholeText() && step.operation.isEmpty()) {
         writeSnapshot();
         return;
@@ -170,10 +264,11 @@ void DocumentJournal::stepReplayed(const EditStep &step, bool undone)
     m_redoIds.clear();
 }
 
+// A conversion is journalled even when it leaves the document unmodified: the changes
+// after it apply to the converted text, not to the file.
 void DocumentJournal::textMapped(const std::array<std::uint8_t, 256> &table)
 {
-    if (!m_open && !m_editor->isModified())
-        return;
+    m_baseDiffers = m_baseDiffers || !m_editor->isModified();
     add(journal::frame(journal::RecordType::Mapping, journal::encodeMapping(table)));
     m_undoIds.clear();
     m_redoIds.clear();

@@ -5,6 +5,7 @@
 #include "documents/journal_writer.h"
 #include "documents/recovery.h"
 #include "documents/status_bar.h"
+#include "documents/notice_bar.h"
 #include "documents/recode_bar.h"
 #include "documents/tab_caption.h"
 #include "platform/cp1251.h"
@@ -17,12 +18,17 @@
 #include <algorithm>
 #include <QAction>
 #include <QDialog>
+#include <QDir>
+#include <QEvent>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTimer>
 #include <QMenu>
 #include <QSaveFile>
 #include <QShortcut>
 #include <QStackedWidget>
 
+const QString kUtf8CopyTitle = QStringLiteral("Сохранить копию в UTF-8");
 const QString kUtf8CopyFilter = QStringLiteral("UTF-8 без метки BOM|*.*|UTF-8 с меткой BOM|*.*");
 
 const QString kOpenFilter = QStringLiteral(
@@ -36,6 +42,31 @@ namespace {
 const QString kTooManyDocs = QStringLiteral("Открыто максимальное число документов (%1)");
 constexpr int kHistorySize = 5;
 const char *const kPathProperty = "historyPath";
+constexpr int kCheckSoonMs = 200;
+
+QString diskNoticeText(DiskNotice notice, const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    switch (notice) {
+    case DiskNotice::Reloaded:
+        return QStringLiteral("Файл «%1» изменён другой программой и перечитан.").arg(name);
+    case DiskNotice::Changed:
+        return QStringLiteral("Файл «%1» изменён на диске другой программой.").arg(name);
+    case DiskNotice::Deleted:
+        return QStringLiteral("Файл «%1» удалён с диска.").arg(name);
+    case DiskNotice::None:
+        break;
+    }
+    return {};
+}
+
+QStringList diskNoticeButtons(DiskNotice notice)
+{
+    if (notice == DiskNotice::Changed)
+        return {QStringLiteral("Перечитать"), QStringLiteral("Оставить мой текст")};
+    return {QStringLiteral("Закрыть")};
+}
+
 } // namespace
 
 QPoint centeredPosition(const QRect &outer, const QSize &inner)
@@ -59,19 +90,35 @@ DocumentTable::DocumentTable(QWidget *window, std::function<Prompts &()> prompts
     m_editorStack->setPalette(grey);
     m_recodeBar = new RecodeBar(window);
     connect(m_recodeBar, &RecodeBar::recodeClicked, this, [this] {
-        DocumentSlot *doc = currentDocument();
+        Document *doc = currentDocument();
         if (!doc || doc->recodeOffer < 0)
             return;
         const int encoding = doc->recodeOffer;
         doc->recodeOffer = -1;
         showRecodeOffer();
+        doc->editor->setFocus();
         emit recodeRequested(encoding);
     });
     connect(m_recodeBar, &RecodeBar::closeClicked, this, [this] {
-        if (DocumentSlot *doc = currentDocument())
+        if (Document *doc = currentDocument()) {
             doc->recodeOffer = -1;
+            doc->editor->setFocus();
+        }
         showRecodeOffer();
     });
+    m_diskBar = new NoticeBar(QStringLiteral("Файл документа на диске"), window);
+    connect(m_diskBar, &NoticeBar::clicked, this, &DocumentTable::diskNoticeClicked);
+    m_journalBar = new NoticeBar(QStringLiteral("Журнал восстановления"), window);
+
+    m_watcher = new QFileSystemWatcher(this);
+    m_checkSoon = new QTimer(this);
+    m_checkSoon->setSingleShot(true);
+    m_checkSoon->setInterval(kCheckSoonMs);
+    connect(m_checkSoon, &QTimer::timeout, this, &DocumentTable::checkFiles);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, m_checkSoon, qOverload<>(&QTimer::start));
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_checkSoon, qOverload<>(&QTimer::start));
+    // File systems that cannot be watched are looked at whenever the user comes back.
+    window->installEventFilter(this);
 
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0)
@@ -124,7 +171,7 @@ int DocumentTable::count() const
     return m_tabBar->count();
 }
 
-DocumentSlot *DocumentTable::currentDocument()
+Document *DocumentTable::currentDocument()
 {
     const int index = m_tabBar->currentIndex();
     return index >= 0 ? &m_slots[index] : nullptr;
@@ -145,7 +192,9 @@ bool DocumentTable::newDocument()
         return false;
     }
     auto *editor = new TextEditor(m_editorStack);
-    m_slots[n] = DocumentSlot{editor, kUntitled, false, 0};
+    m_slots[n] = Document{};
+    m_slots[n].editor = editor;
+    m_slots[n].fileName = kUntitled;
     setUpEditor(editor);
     m_editorStack->addWidget(editor);
 
@@ -172,6 +221,23 @@ void DocumentTable::setUpEditor(TextEditor *editor)
 
     attachJournal(editor);
     connect(editor, &TextEditor::changed, this, &DocumentTable::documentChanged);
+    // The tab's document gained or lost unsaved changes by any route (an edit, a save, a
+    // file deleted on disk): the status bar and the Save button follow the editor.
+    connect(editor, &TextEditor::modificationChanged, this, [this, editor] {
+        const Document *doc = currentDocument();
+        if (doc && doc->editor == editor) {
+            m_statusBar->showSizeAndModified(editor);
+            emit currentEdited(editor);
+        }
+    });
+    // Converted by any route: the offer to convert it no longer applies.
+    connect(editor, &TextEditor::textConverted, this, [this, editor] {
+        for (Document &doc : m_slots) {
+            if (doc.editor == editor)
+                doc.recodeOffer = -1;
+        }
+        showRecodeOffer();
+    });
     connect(editor, &TextEditor::statusChanged, this, &DocumentTable::caretMoved);
     connect(editor, &TextEditor::filesDropped, this,
             [this](int, int, const QStringList &files) { openFiles(files); });
@@ -183,7 +249,7 @@ bool DocumentTable::loadIntoNewest(const QString &path)
     const int last = m_tabBar->count() - 1;
     if (last < 0)
         return false;
-    DocumentSlot &doc = m_slots[last];
+    Document &doc = m_slots[last];
     doc.fileName = path;
     setCaption(last, tabCaptionForPath(path, look().showExtension));
 
@@ -193,8 +259,11 @@ bool DocumentTable::loadIntoNewest(const QString &path)
     if (scheme != 0)
         m_schemes->attach(doc.editor, scheme);
     QString error;
+    // Taken before the text is read: a change made while it is read shows as a change.
+    doc.disk = FileIdentity::read(path);
     const bool ok = doc.editor->loadFromFile(path, &error);
-    doc.modified = false;
+    doc.seen = doc.disk;
+    doc.notice = DiskNotice::None;
     doc.unread = !ok;
     if (m_schemes)
         m_schemes->apply(doc, ok ? scheme : 0);
@@ -205,6 +274,7 @@ bool DocumentTable::loadIntoNewest(const QString &path)
         return false;
     }
     journalOf(doc.editor)->setBase(path);
+    watchFile(path);
     recogniseEncoding(doc);
     if (last == m_tabBar->currentIndex())
         showRecodeOffer();
@@ -213,7 +283,7 @@ bool DocumentTable::loadIntoNewest(const QString &path)
 }
 
 // Only the start of the text is looked at, so that opening a large file stays as fast.
-void DocumentTable::recogniseEncoding(DocumentSlot &doc)
+void DocumentTable::recogniseEncoding(Document &doc)
 {
     const QByteArray sample = doc.editor->leadingBytes(2 * cyrillic::kSampleSize + 4, doc.editor->lineBreak());
     const std::optional<cyrillic::Encoding> encoding = cyrillic::recognise(sample);
@@ -222,7 +292,7 @@ void DocumentTable::recogniseEncoding(DocumentSlot &doc)
 
 void DocumentTable::showRecodeOffer()
 {
-    const DocumentSlot *doc = currentDocument();
+    const Document *doc = currentDocument();
     m_recodeBar->offer(doc && doc->recodeOffer >= 0
                            ? cyrillic::encodingName(cyrillic::Encoding(doc->recodeOffer))
                            : QString());
@@ -258,6 +328,7 @@ void DocumentTable::showDocument(int index)
         return;
     m_editorStack->setCurrentWidget(editor);
     showRecodeOffer();
+    showDiskNotice();
     editor->setFocus();
     m_statusBar->showDocument(editor);
     emit currentShown(editor);
@@ -268,45 +339,78 @@ void DocumentTable::removeDocument(int index)
     if (index == 0)
         m_statusBar->clearPanels();
     TextEditor *closing = m_slots[index].editor;
+    const QString closingFile = m_slots[index].hasFile() ? m_slots[index].fileName : QString();
     int i = index;
     while (i + 1 < kMaxDocs && m_slots[i + 1].isLive()) {
         m_slots[i] = m_slots[i + 1];
         ++i;
     }
-    m_slots[i] = DocumentSlot{};
+    m_slots[i] = Document{};
+    // The documents after it moved one place left: their journals say so.
+    for (int k = index; k < i; ++k)
+        journalOf(m_slots[k].editor)->flush();
     m_editorStack->removeWidget(closing);
     delete closing;
+    if (!closingFile.isEmpty())
+        unwatchFile(closingFile);
     showRecodeOffer();
+    showDiskNotice();
+    showJournalState();
     // The tab strip still holds the closing tab; the slots no longer do.
-    emit countChanged(int(std::count_if(m_slots.begin(), m_slots.end(), [](const DocumentSlot &slot) {
+    emit countChanged(int(std::count_if(m_slots.begin(), m_slots.end(), [](const Document &slot) {
         return slot.isLive();
     })));
 }
 
 void DocumentTable::documentChanged()
 {
-    DocumentSlot *doc = currentDocument();
+    Document *doc = currentDocument();
     if (!doc)
         return;
     m_statusBar->showSizeAndModified(doc->editor);
-    doc->modified = doc->editor->isModified();
     emit currentEdited(doc->editor);
 }
 
 void DocumentTable::caretMoved()
 {
-    if (DocumentSlot *doc = currentDocument())
+    if (Document *doc = currentDocument())
         m_statusBar->showPosition(doc->editor);
 }
 
-bool DocumentTable::writeDocument(int slot, const QString &path)
+bool DocumentTable::writeDocument(int slot, const QString &path, bool offerSaveAs)
 {
+    Document &doc = m_slots[slot];
+    // Another program wrote the file since this document read or wrote it, and the
+    // document never took that text in: its text must not vanish without a question.
+    const bool ownFile = doc.hasFile() && QFileInfo(path).absoluteFilePath() == QFileInfo(doc.fileName).absoluteFilePath();
+    if (ownFile && QFileInfo::exists(path) && !fileUnchanged(path, doc.disk)) {
+        const QString question = QStringLiteral("Файл «%1» изменён на диске после открытия. Перезаписать его?")
+                                     .arg(QFileInfo(path).fileName());
+        if (prompts().message(m_window, kAppTitle, question, QMessageBox::Warning,
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return false;
+    }
     QString error;
-    if (m_slots[slot].editor->saveToFile(path, &error)) {
+    if (doc.editor->saveToFile(path, &error)) {
         // The file now holds the text: changes from here on are journalled against it.
-        journalOf(m_slots[slot].editor)->setBase(path);
-        m_slots[slot].unread = false;
+        journalOf(doc.editor)->setBase(path);
+        if (doc.hasFile() && !ownFile)
+            unwatchFile(doc.fileName);
+        doc.unread = false;
+        doc.disk = FileIdentity::read(path);
+        doc.seen = doc.disk;
+        doc.notice = DiskNotice::None;
+        watchFile(path);
+        if (slot == m_tabBar->currentIndex())
+            showDiskNotice();
         return true;
+    }
+    const QFileInfo target(QFileInfo(path).canonicalFilePath());
+    if (offerSaveAs && target.exists() && !target.isWritable()) {
+        if (prompts().message(m_window, kAppTitle, error + u'\r' + QStringLiteral("Сохранить документ под другим именем?"),
+                              QMessageBox::Critical, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+            return saveAs(slot);
+        return false;
     }
     prompts().error(m_window, error);
     return false;
@@ -316,7 +420,6 @@ bool DocumentTable::writeDocument(int slot, const QString &path)
 // current one, the save button and the modified panel follow.
 void DocumentTable::markSaved(int slot)
 {
-    m_slots[slot].modified = false;
     m_slots[slot].editor->setModified(false);
     if (slot == m_tabBar->currentIndex()) {
         m_statusBar->showSaved();
@@ -337,6 +440,15 @@ void DocumentTable::saveCurrent()
         markSaved(slot);
 }
 
+QString DocumentTable::saveFolder() const
+{
+    for (const QString &name : {m_lastSaveName, m_lastOpenName}) {
+        if (!name.isEmpty())
+            return QFileInfo(name).absolutePath();
+    }
+    return QDir::homePath();
+}
+
 void DocumentTable::saveCurrentAs()
 {
     const int slot = m_tabBar->currentIndex();
@@ -346,14 +458,19 @@ void DocumentTable::saveCurrentAs()
 
 bool DocumentTable::needsName(int slot) const
 {
-    const DocumentSlot &doc = m_slots[slot];
+    const Document &doc = m_slots[slot];
     return doc.fileName == kUntitled || (doc.unread && QFileInfo::exists(doc.fileName));
 }
 
 bool DocumentTable::saveAs(int slot)
 {
     bool saved = false;
-    const QString name = prompts().saveFileName(m_window, kOpenFilter, m_lastSaveName,
+    // In the document's own folder under its own name; a new document in the folder
+    // last used.
+    const Document &doc = m_slots[slot];
+    const QString initial = doc.fileName != kUntitled ? QFileInfo(doc.fileName).absoluteFilePath()
+                                                      : saveFolder() + u'/';
+    const QString name = prompts().saveFileName(m_window, kOpenFilter, initial,
                                                 [&](QWidget *dialog, const QString &path) {
                                                     return saveAsDialogCanClose(dialog, slot, path, &saved);
                                                 });
@@ -364,21 +481,31 @@ bool DocumentTable::saveAs(int slot)
 
 void DocumentTable::saveCopyAsUtf8()
 {
-    DocumentSlot *doc = currentDocument();
+    Document *doc = currentDocument();
     if (!doc)
         return;
     int filter = 0;
+    // Beside the document, under a name that is not its own file's.
+    QString initial;
+    if (doc->fileName != kUntitled) {
+        const QFileInfo info(doc->fileName);
+        initial = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral("-utf8");
+        if (!info.suffix().isEmpty())
+            initial += u'.' + info.suffix();
+    } else {
+        initial = (m_lastCopyName.isEmpty() ? saveFolder() : QFileInfo(m_lastCopyName).absolutePath()) + u'/';
+    }
     const QString name = prompts().saveFileName(
-        m_window, kUtf8CopyFilter, m_lastCopyName,
+        m_window, kUtf8CopyFilter, initial,
         [this](QWidget *dialog, const QString &path) {
             if (!QFileInfo::exists(path))
                 return true;
             const QString question = path + QStringLiteral(" уже существует.") + u'\r' + QStringLiteral("Заменить ?");
-            return prompts().message(dialog ? dialog : m_window, QStringLiteral("Сохранить как"), question,
+            return prompts().message(dialog ? dialog : m_window, kUtf8CopyTitle, question,
                                      QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No)
                 == QMessageBox::Yes;
         },
-        &filter);
+        &filter, kUtf8CopyTitle);
     if (name.isEmpty())
         return;
     m_lastCopyName = name;
@@ -410,7 +537,7 @@ bool DocumentTable::saveAsDialogCanClose(QWidget *dialog, int slot, const QStrin
             return false;
     }
     // A failed write ends the dialog; the document keeps its old name and state.
-    if (!writeDocument(slot, path))
+    if (!writeDocument(slot, path, false))
         return true;
     m_slots[slot].fileName = path;
     markSaved(slot);
@@ -421,8 +548,8 @@ bool DocumentTable::saveAsDialogCanClose(QWidget *dialog, int slot, const QStrin
 
 bool DocumentTable::canClose(int k)
 {
-    DocumentSlot &doc = m_slots[k];
-    if (!doc.modified)
+    Document &doc = m_slots[k];
+    if (!doc.isModified())
         return true;
     const QString question = QStringLiteral("Сохранить изменения в \"") + doc.fileName + u'"';
     const auto answer = prompts().message(m_window, kAppTitle, question, QMessageBox::Question,
@@ -431,10 +558,7 @@ bool DocumentTable::canClose(int k)
     case QMessageBox::Yes:
         if (needsName(k))
             return saveAs(k);
-        if (!writeDocument(k, doc.fileName))
-            return false;
-        doc.modified = false;
-        return true;
+        return writeDocument(k, doc.fileName);
     case QMessageBox::No:
         return true;
     default:
@@ -445,7 +569,7 @@ bool DocumentTable::canClose(int k)
 bool DocumentTable::canCloseAll()
 {
     for (int i = 0; i < kMaxDocs; ++i) {
-        if (m_slots[i].modified && !canClose(i))
+        if (m_slots[i].isModified() && !canClose(i))
             return false;
     }
     return true;
@@ -501,13 +625,22 @@ void DocumentTable::attachJournal(TextEditor *editor)
         m_journalWriter = std::make_shared<JournalWriter>();
         m_journalFolder = recovery::folder();
     }
-    editor->setJournal(std::make_unique<DocumentJournal>(editor, m_journalWriter, m_journalFolder, [this, editor] {
-        for (const DocumentSlot &doc : m_slots) {
-            if (doc.editor == editor)
-                return int(doc.schemeIndex);
+    const auto slotOf = [this, editor] {
+        for (int i = 0; i < kMaxDocs; ++i) {
+            if (m_slots[i].editor == editor)
+                return i;
         }
-        return 0;
-    }));
+        return -1;
+    };
+    auto journal = std::make_unique<DocumentJournal>(
+        editor, m_journalWriter, m_journalFolder,
+        [this, slotOf] {
+            const int i = slotOf();
+            return i >= 0 ? int(m_slots[i].schemeIndex) : 0;
+        },
+        slotOf);
+    connect(journal.get(), &DocumentJournal::protectionChanged, this, &DocumentTable::showJournalState);
+    editor->setJournal(std::move(journal));
 }
 
 DocumentJournal *DocumentTable::journalOf(TextEditor *editor)
@@ -517,7 +650,7 @@ DocumentJournal *DocumentTable::journalOf(TextEditor *editor)
 
 void DocumentTable::syncJournals()
 {
-    for (const DocumentSlot &doc : m_slots) {
+    for (const Document &doc : m_slots) {
         if (doc.editor)
             journalOf(doc.editor)->flush();
     }
@@ -538,7 +671,7 @@ bool DocumentTable::restoreJournal(const recovery::Entry &entry, QStringList &no
     if (onFile ? !openFile(base.path) : !newDocument())
         return false;
     const int last = m_tabBar->count() - 1;
-    DocumentSlot &doc = m_slots[last];
+    Document &doc = m_slots[last];
     TextEditor *editor = doc.editor;
     // The file on disk is never touched: a changed one is rebuilt from its copy in a new
     // untitled document.
@@ -560,16 +693,162 @@ bool DocumentTable::restoreJournal(const recovery::Entry &entry, QStringList &no
     journalOf(editor)->setBase(onFile ? base.path : QString());
     const qint64 good = result.applied > 0 ? entry.contents.records[result.applied - 1].end : entry.contents.baseEnd;
     journalOf(editor)->continueJournal(entry.file, base, good);
-    if (result.failed > 0 || entry.contents.damagedBytes > 0)
-        notes.append(QStringLiteral("«%1»: журнал повреждён; восстановлено всё до последней целой записи, "
-                                    "последние изменения (%2 байт журнала) восстановить не удалось.")
+    // A damaged end holds records of about this many bytes for each character typed.
+    constexpr qint64 kBytesPerTypedCharacter = 55;
+    const qint64 damaged = entry.contents.damagedBytes;
+    if (result.failed > 0)
+        notes.append(QStringLiteral("«%1»: изменения восстановлены до первого, которое не подходит к тексту; "
+                                    "последующие изменения (около %2 знаков) не восстановлены.")
                          .arg(name)
-                         .arg(qint64(QFileInfo(entry.file).size()) - good));
+                         .arg(result.lostCharacters + damaged / kBytesPerTypedCharacter));
+    else if (damaged > 0)
+        notes.append(QStringLiteral("«%1»: конец журнала повреждён; восстановлено всё до последней целой записи, "
+                                    "последние изменения (около %2 знаков) восстановить не удалось.")
+                         .arg(name)
+                         .arg(qMax<qint64>(1, damaged / kBytesPerTypedCharacter)));
+    // The journal holds a conversion: the offer made when the file was read is answered.
+    if (result.converted) {
+        doc.recodeOffer = -1;
+        showRecodeOffer();
+    }
     editor->setModified(true);
-    doc.modified = true;
     editor->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
     if (last == m_tabBar->currentIndex())
         m_statusBar->showDocument(editor);
     emit currentEdited(editor);
     return true;
+}
+
+bool DocumentTable::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::ActivationChange && m_window->isActiveWindow())
+        m_checkSoon->start();
+    return QObject::eventFilter(watched, event);
+}
+
+void DocumentTable::watchFile(const QString &path)
+{
+    // The folder too: a file replaced by a rename or made again after a deletion is seen
+    // through it.
+    for (const QString &p : {path, QFileInfo(path).absolutePath()}) {
+        if (!m_watcher->files().contains(p) && !m_watcher->directories().contains(p))
+            m_watcher->addPath(p);
+    }
+}
+
+void DocumentTable::unwatchFile(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    bool fileUsed = false;
+    bool folderUsed = false;
+    for (const Document &doc : m_slots) {
+        if (!doc.hasFile())
+            continue;
+        fileUsed = fileUsed || doc.fileName == path;
+        folderUsed = folderUsed || QFileInfo(doc.fileName).absolutePath() == folder;
+    }
+    if (!fileUsed)
+        m_watcher->removePath(path);
+    if (!folderUsed)
+        m_watcher->removePath(folder);
+}
+
+void DocumentTable::checkFiles()
+{
+    for (int i = 0; i < kMaxDocs && m_slots[i].isLive(); ++i)
+        checkFile(i);
+    showDiskNotice();
+}
+
+void DocumentTable::checkFile(int index)
+{
+    Document &doc = m_slots[index];
+    if (!doc.hasFile())
+        return;
+    const QString &path = doc.fileName;
+    const FileIdentity now = FileIdentity::stat(path);
+    if (now.sameStatus(doc.seen))
+        return;
+    // The watch goes with a file that was replaced or deleted; the new one is watched.
+    if (now.exists && !m_watcher->files().contains(path))
+        m_watcher->addPath(path);
+    if (fileUnchanged(path, doc.disk)) {
+        // Touched, or written back as it was: nothing to tell.
+        doc.seen = doc.disk;
+        if (doc.notice == DiskNotice::Changed || doc.notice == DiskNotice::Deleted)
+            doc.notice = DiskNotice::None;
+        return;
+    }
+    doc.seen = now;
+    if (!now.exists) {
+        doc.notice = DiskNotice::Deleted;
+        // Closing asks, and Save writes it again.
+        doc.editor->setModified(true);
+        return;
+    }
+    if (!doc.isModified() && reloadDocument(index)) {
+        doc.notice = DiskNotice::Reloaded;
+        return;
+    }
+    doc.notice = DiskNotice::Changed;
+}
+
+bool DocumentTable::reloadDocument(int index, QString *error)
+{
+    Document &doc = m_slots[index];
+    const FileIdentity before = FileIdentity::read(doc.fileName);
+    if (!doc.editor->reloadFromFile(doc.fileName, error))
+        return false;
+    doc.disk = before;
+    doc.seen = before;
+    doc.notice = DiskNotice::None;
+    journalOf(doc.editor)->setBase(doc.fileName);
+    if (index == m_tabBar->currentIndex()) {
+        m_statusBar->showDocument(doc.editor);
+        emit currentEdited(doc.editor);
+    }
+    return true;
+}
+
+void DocumentTable::showDiskNotice()
+{
+    const Document *doc = currentDocument();
+    if (!doc || doc->notice == DiskNotice::None) {
+        m_diskBar->showNotice({}, {});
+        return;
+    }
+    m_diskBar->showNotice(diskNoticeText(doc->notice, doc->fileName), diskNoticeButtons(doc->notice));
+}
+
+void DocumentTable::diskNoticeClicked(int button)
+{
+    const int index = m_tabBar->currentIndex();
+    if (index < 0)
+        return;
+    Document &doc = m_slots[index];
+    if (doc.notice == DiskNotice::Changed && button == 0) {
+        QString error;
+        if (!reloadDocument(index, &error))
+            prompts().error(m_window, error);
+    }
+    // "Оставить мой текст", "Закрыть": the text stays; Save asks before it overwrites.
+    doc.notice = DiskNotice::None;
+    showDiskNotice();
+    doc.editor->setFocus();
+}
+
+void DocumentTable::showJournalState()
+{
+    for (const Document &doc : m_slots) {
+        if (!doc.editor)
+            continue;
+        const QString reason = journalOf(doc.editor)->failure();
+        if (!reason.isEmpty()) {
+            m_journalBar->showNotice(QStringLiteral("Несохранённые изменения не защищены: не удаётся записать "
+                                                    "журнал восстановления (%1).").arg(reason),
+                                     {});
+            return;
+        }
+    }
+    m_journalBar->showNotice({}, {});
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "documents/document_look.h"
-#include "documents/document_slot.h"
+#include "documents/document.h"
 #include "documents/workspace.h"
 
 #include <QObject>
@@ -16,6 +16,9 @@ namespace recovery {
 struct Entry;
 }
 class RecodeBar;
+class NoticeBar;
+class QFileSystemWatcher;
+class QTimer;
 class DocumentTabBar;
 class QAction;
 class QMenu;
@@ -36,6 +39,10 @@ public:
     QStackedWidget *editorStack() const { return m_editorStack; }
     // The offer to convert the selected document from the encoding it looks like.
     RecodeBar *recodeBar() const { return m_recodeBar; }
+    // What the selected document's file did on disk (changed, read again, deleted).
+    NoticeBar *diskBar() const { return m_diskBar; }
+    // Shown while a document's recovery journal cannot be written.
+    NoticeBar *journalBar() const { return m_journalBar; }
 
     // What new editors and tab captions follow.
     void setLook(std::function<DocumentLook()> look) { m_look = std::move(look); }
@@ -45,11 +52,11 @@ public:
     void setHistoryMenu(QMenu *menu) { m_history = menu; }
 
     int count() const;
-    DocumentSlot &slot(int index) { return m_slots[index]; }
-    const DocumentSlot &slot(int index) const { return m_slots[index]; }
+    Document &slot(int index) { return m_slots[index]; }
+    const Document &slot(int index) const { return m_slots[index]; }
 
     // Workspace
-    DocumentSlot *currentDocument() override;
+    Document *currentDocument() override;
     bool newDocument() override;
     bool openFile(const QString &path) override;
     Prompts &prompts() override { return m_prompts(); }
@@ -106,6 +113,12 @@ public:
     // are on disk.
     void syncJournals();
 
+    // Looks at every document's file on disk now (also done when the window becomes
+    // active and, through a watch, soon after a file changes).
+    void checkFiles();
+    // Reads document index's file again in place of its text, as one undo step.
+    bool reloadDocument(int index, QString *error = nullptr);
+
 signals:
     // A new editor, set up, before its tab is added.
     void editorCreated(TextEditor *editor);
@@ -128,9 +141,20 @@ private:
     void removeDocument(int index);
     void documentChanged();
     void caretMoved();
-    bool writeDocument(int slot, const QString &path);
+    // Writes the document to path; false (after telling the user) when it was not
+    // written, also when the user chose not to overwrite a file changed on disk.
+    bool writeDocument(int slot, const QString &path, bool offerSaveAs = true);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void checkFile(int index);
+    void watchFile(const QString &path);
+    void unwatchFile(const QString &path);
+    void showDiskNotice();
+    void diskNoticeClicked(int button);
+    void showJournalState();
+    // The folder a Save As dialog opens in for a document without a file.
+    QString saveFolder() const;
     void markSaved(int slot);
-    void recogniseEncoding(DocumentSlot &doc);
+    void recogniseEncoding(Document &doc);
     void showRecodeOffer();
     DocumentLook look() const;
     void attachJournal(TextEditor *editor);
@@ -141,7 +165,12 @@ private:
     DocumentTabBar *m_tabBar = nullptr;
     QStackedWidget *m_editorStack = nullptr;
     RecodeBar *m_recodeBar = nullptr;
-    DocumentSlots m_slots;
+    NoticeBar *m_diskBar = nullptr;
+    NoticeBar *m_journalBar = nullptr;
+    QFileSystemWatcher *m_watcher = nullptr;
+    // Changes come in bursts (a write, a rename, a touch): one look after they settle.
+    QTimer *m_checkSoon = nullptr;
+    DocumentList m_slots;
     std::function<DocumentLook()> m_look;
     DocumentSchemes *m_schemes = nullptr;
     QMenu *m_history = nullptr;
@@ -156,6 +185,7 @@ private:
 extern const QString kOpenFilter;
 // The filter of the UTF-8 copy's Save dialog: without and with a byte-order mark.
 extern const QString kUtf8CopyFilter;
+extern const QString kUtf8CopyTitle;
 
 // Top-left corner that centres a window of size inner over outer; halves truncate
 // toward zero, so a larger window starts before outer's corner.

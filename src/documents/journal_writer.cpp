@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,6 +61,22 @@ void JournalWriter::closeJournal(Open &open)
     if (open.fd >= 0)
         ::close(open.fd);
     open.fd = -1;
+}
+
+QString JournalWriter::failure(quint64 id) const
+{
+    std::lock_guard lock(m_failuresMutex);
+    const auto it = m_failures.find(id);
+    return it == m_failures.end() ? QString() : it->second;
+}
+
+// A journal that cannot be written stops being written; the document is unharmed, and
+// its owner learns why through failure().
+void JournalWriter::fail(quint64 id, Open &open, int error)
+{
+    closeJournal(open);
+    std::lock_guard lock(m_failuresMutex);
+    m_failures[id] = QString::fromLocal8Bit(std::strerror(error));
 }
 
 void JournalWriter::startHashing(Open &open, const QString &base)
@@ -164,8 +181,8 @@ void JournalWriter::run()
         }
         // One sync per journal and batch: the edits of a burst of typing cost one.
         for (auto &[id, open] : m_open) {
-            if (open.dirty && open.fd >= 0)
-                ::fdatasync(open.fd);
+            if (open.dirty && open.fd >= 0 && ::fdatasync(open.fd) != 0)
+                fail(id, open, errno);
             open.dirty = false;
         }
         lock.lock();
@@ -186,12 +203,10 @@ void JournalWriter::perform(Task &task)
         auto it = m_open.find(task.id);
         if (it == m_open.end() || it->second.fd < 0)
             break;
-        // A journal that cannot be written stops being written; the document is unharmed.
-        if (!writeAll(it->second.fd, task.bytes.constData(), task.bytes.size())) {
-            ::close(it->second.fd);
-            it->second.fd = -1;
-        }
-        it->second.dirty = true;
+        if (!writeAll(it->second.fd, task.bytes.constData(), task.bytes.size()))
+            fail(task.id, it->second, errno);
+        else
+            it->second.dirty = true;
         break;
     }
     case Task::Remove: {
@@ -202,6 +217,8 @@ void JournalWriter::perform(Task &task)
         QFile::remove(it->second.file);
         QFile::remove(copyPath(it->second.file));
         m_open.erase(it);
+        std::lock_guard lock(m_failuresMutex);
+        m_failures.erase(task.id);
         break;
     }
     }
@@ -217,25 +234,24 @@ void JournalWriter::createJournal(Task &task)
     const QByteArray name = QFile::encodeName(task.file);
     if (task.continueAt >= 0) {
         open.fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
-        if (open.fd >= 0 && (::ftruncate(open.fd, task.continueAt) != 0 || ::lseek(open.fd, 0, SEEK_END) < 0)) {
-            ::close(open.fd);
-            open.fd = -1;
-        }
-        open.dirty = true;
+        if (open.fd < 0 || ::ftruncate(open.fd, task.continueAt) != 0 || ::lseek(open.fd, 0, SEEK_END) < 0)
+            fail(task.id, open, errno);
+        else
+            open.dirty = true;
         return;
     }
     open.fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (open.fd < 0)
+    if (open.fd < 0) {
+        fail(task.id, open, errno);
         return;
+    }
     task.base.hash.clear();
     task.base.hasCopy = false;
     const QByteArray head = journal::fileMark() + journal::frame(journal::RecordType::Base, journal::encodeBase(task.base));
-    if (!writeAll(open.fd, head.constData(), head.size())) {
-        ::close(open.fd);
-        open.fd = -1;
+    if (!writeAll(open.fd, head.constData(), head.size()) || ::fdatasync(open.fd) != 0) {
+        fail(task.id, open, errno);
         return;
     }
-    ::fdatasync(open.fd);
     syncFolder(folder);
     if (!task.base.untitled)
         startHashing(open, task.base.path);

@@ -41,6 +41,10 @@ public:
     // base hash record is written too.
     void waitIdle(bool hashes = true);
 
+    // Why journal id could not be created or written (the system's words); empty while
+    // every task given for it so far succeeded.
+    QString failure(quint64 id) const;
+
     // The copy of a journal's base file.
     static QString copyPath(const QString &journalFile) { return journalFile + QStringLiteral(".base"); }
 
@@ -73,6 +77,7 @@ private:
     // One piece of a base file; true while there is more.
     bool hashPiece(Open &open);
     void closeJournal(Open &open);
+    void fail(quint64 id, Open &open, int error);
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -82,5 +87,7 @@ private:
     int m_hashing = 0;  // journals whose base hash is not done
     bool m_stop = false;
     std::map<quint64, Open> m_open;  // the writer thread's own
+    mutable std::mutex m_failuresMutex;
+    std::map<quint64, QString> m_failures;
     std::thread m_thread;
 };

@@ -1,6 +1,6 @@
 #include "documents/recovery.h"
 
-#include "documents/document_slot.h"
+#include "documents/document.h"
 #include "documents/journal_writer.h"
 #include "platform/cp1251.h"
 #include "platform/cyrillic_text.h"
@@ -49,8 +49,20 @@ QList<Entry> find(const QString &dir)
                 entry.lastChange = QDateTime::fromMSecsSinceEpoch(caret->timeMs);
             break;
         }
+        for (auto it = entry.contents.records.rbegin(); it != entry.contents.records.rend(); ++it) {
+            if (it->type != journal::RecordType::Order)
+                continue;
+            if (const auto order = journal::decodeOrder(it->payload))
+                entry.order = *order;
+            break;
+        }
         entries.append(entry);
     }
+    // In the order their documents had among the tabs; file times, which two journals
+    // may share, decide only for journals that say nothing of it.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        return std::pair(a.order.tab, a.order.sequence) < std::pair(b.order.tab, b.order.sequence);
+    });
     return entries;
 }
 
@@ -99,9 +111,12 @@ QByteArray engineRange(TextEditor &editor, qint64 from, qint64 to)
     return QByteArray(text, to - from);
 }
 
-// One undo step's changes, checked against the text before each is made.
-bool applyStep(TextEditor &editor, const std::vector<journal::Op> &ops)
+// One undo step's changes, checked against the text before each is made and, where the
+// journal recorded how the text looked after it, after: a step made on another text (a
+// conversion missing before it) is taken back and ends the replay.
+bool applyStep(TextEditor &editor, const journal::Step &step)
 {
+    const std::vector<journal::Op> &ops = step.ops;
     for (const journal::Op &op : ops) {
         const QByteArray utf8 = cp1251::toUtf8(op.text);
         const qint64 end = op.pos + (op.insert ? 0 : utf8.size());
@@ -122,7 +137,16 @@ bool applyStep(TextEditor &editor, const std::vector<journal::Op> &ops)
         }
     }
     editor.endEditGroup();
-    return true;
+    if (!step.check || ops.empty())
+        return true;
+    const journal::Op &last = ops.back();
+    const qint64 end = last.pos + (last.insert ? cp1251::toUtf8(last.text).size() : 0);
+    const journal::StepCheck &check = *step.check;
+    if (length(editor) == check.length && end <= check.length && end >= check.context.size() &&
+        engineRange(editor, end - check.context.size(), end) == check.context)
+        return true;
+    editor.undo();
+    return false;
 }
 
 bool applyConversion(TextEditor &editor, const journal::Conversion &c)
@@ -141,8 +165,8 @@ bool applyRecord(TextEditor &editor, const journal::Record &record, ReplayResult
     using journal::RecordType;
     switch (record.type) {
     case RecordType::Step: {
-        const auto ops = journal::decodeStep(record.payload);
-        return ops && applyStep(editor, *ops);
+        const auto step = journal::decodeStep(record.payload);
+        return step && applyStep(editor, *step);
     }
     case RecordType::Undo:
         if (!editor.canUndo())
@@ -171,10 +195,12 @@ bool applyRecord(TextEditor &editor, const journal::Record &record, ReplayResult
     }
     case RecordType::Conversion: {
         const auto conversion = journal::decodeConversion(record.payload);
+        result.converted = true;
         return conversion && applyConversion(editor, *conversion);
     }
     case RecordType::Mapping: {
         const auto table = journal::decodeMapping(record.payload);
+        result.converted = true;
         return table && editor.mapTextBytes(*table) == TextEditor::Outcome::Done;
     }
     case RecordType::Snapshot: {
@@ -190,6 +216,7 @@ bool applyRecord(TextEditor &editor, const journal::Record &record, ReplayResult
         return bool(caret);
     }
     case RecordType::BaseHash:
+    case RecordType::Order:
         return true;
     case RecordType::Base:
         break;
@@ -198,6 +225,21 @@ bool applyRecord(TextEditor &editor, const journal::Record &record, ReplayResult
 }
 
 } // namespace
+
+qint64 changedCharacters(const journal::Record &record)
+{
+    qint64 count = 0;
+    if (record.type == journal::RecordType::Step) {
+        if (const auto step = journal::decodeStep(record.payload)) {
+            for (const journal::Op &op : step->ops)
+                count += op.text.size();
+        }
+    } else if (record.type == journal::RecordType::Snapshot) {
+        if (const auto snapshot = journal::decodeSnapshot(record.payload))
+            count = snapshot->text.size();
+    }
+    return count;
+}
 
 ReplayResult replay(TextEditor &editor, const std::vector<journal::Record> &records)
 {
@@ -208,6 +250,8 @@ ReplayResult replay(TextEditor &editor, const std::vector<journal::Record> &reco
         ++result.applied;
     }
     result.failed = int(records.size()) - result.applied;
+    for (size_t i = size_t(result.applied); i < records.size(); ++i)
+        result.lostCharacters += changedCharacters(records[i]);
     if (result.caret >= 0 && result.caret <= length(editor) && atCharacterStart(editor, result.caret))
         editor.SendScintilla(Engine::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(result.caret));
     return result;

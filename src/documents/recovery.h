@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <limits>
 
 class TextEditor;
 
@@ -18,11 +19,13 @@ struct Entry {
     QString file;
     journal::Contents contents;
     QDateTime lastChange;  // local time
+    // The document's place among the tabs as last recorded; last for journals without one.
+    journal::Order order{std::numeric_limits<qint32>::max(), 0};
     // The file name, or the untitled marker.
     QString name() const;
 };
 
-// Every journal in dir, oldest first.
+// Every journal in dir, in the order of their documents' tabs.
 QList<Entry> find(const QString &dir);
 // Removes a journal and the copy of its base file.
 void discard(const QString &file);
@@ -34,7 +37,11 @@ struct ReplayResult {
     int applied = 0;       // records applied, from the first
     int failed = 0;        // records after them that could not be applied
     qint64 caret = -1;     // the caret of the last caret record applied
+    bool converted = false;  // a conversion of the whole text was among the records tried
+    qint64 lostCharacters = 0;  // characters typed or deleted by the records not applied
 };
+// Characters a record types or deletes (a whole text for a snapshot); 0 for the rest.
+qint64 changedCharacters(const journal::Record &record);
 // Applies records in order to editor, which holds the base text; stops at the first
 // record that does not fit the text (its positions, the text it deletes).
 ReplayResult replay(TextEditor &editor, const std::vector<journal::Record> &records);

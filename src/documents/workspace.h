@@ -7,7 +7,7 @@ class Prompts;
 class QDialog;
 class QWidget;
 class TextEditor;
-struct DocumentSlot;
+struct Document;
 
 // What the tools, the scheme dialogs and the options dialog may ask of the open
 // documents and of the window that shows them.
@@ -16,7 +16,7 @@ public:
     virtual ~Workspace() = default;
 
     // The slot of the selected tab, or nullptr with no tab open.
-    virtual DocumentSlot *currentDocument() = 0;
+    virtual Document *currentDocument() = 0;
     // An untitled document in the next free slot, selected; false (after telling the
     // user) when all slots are in use.
     virtual bool newDocument() = 0;
@@ -45,7 +45,7 @@ public:
     // Puts scheme k on the editor before its text comes in (0: plain text).
     virtual void attach(TextEditor *editor, int k) = 0;
     // The document shows scheme k and records it (anything outside 1..10: none).
-    virtual void apply(DocumentSlot &doc, int k) = 0;
+    virtual void apply(Document &doc, int k) = 0;
     // Styles follow a change of the editor's font or colour.
     virtual void refreshStyles(TextEditor *editor) = 0;
 };

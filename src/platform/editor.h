@@ -32,6 +32,7 @@ Q_DECLARE_FLAGS(EditorOptions, EditorOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(EditorOptions)
 
 struct TextRuns;
+struct BuiltDocument;
 
 enum class LineBreak { CRLF, LF, CR };
 
@@ -69,6 +70,11 @@ public:
     bool loadFromFile(const QString &path, QString *error = nullptr);
     // Writes the text atomically; on failure error holds "Cannot create file \"<path>\". <reason>".
     bool saveToFile(const QString &path, QString *error = nullptr) const;
+    // Reads the file again in place of the text as one undo step, which leaves the text
+    // unmodified (it is the file's) while undo brings back the text before; the caret
+    // stays on its line and the view where it was. On failure nothing changes and error
+    // holds "Cannot open file \"<path>\". <reason>".
+    bool reloadFromFile(const QString &path, QString *error = nullptr);
 
     EditorOptions options() const;
     void setOptions(EditorOptions options);
@@ -187,6 +193,8 @@ public:
 signals:
     // Text changed by an edit recorded for undo.
     void changed();
+    // The whole text was converted from another code page or encoding.
+    void textConverted();
     // Caret, selection, text, modified state or scrolling changed.
     void statusChanged();
     void filesDropped(int x, int y, const QStringList &paths);
@@ -232,6 +240,7 @@ private:
     void ensureStyleMemory(bool styled);
     // Takes over one reference to an engine document, released with the last holder.
     std::shared_ptr<void> holdDocument(void *document);
+    void pushSwap(const BuiltDocument &built, EditStep step);
     // Shows one side of a document swap, keeping the history.
     void showSwapped(const DocumentSwap &swap, bool before);
     // Replace-all in place, one undo step that keeps what was replaced (editor_search.cpp).

@@ -3,8 +3,14 @@
 #include "platform/editor_gutter.h"
 #include "platform/editor_loader.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,14 +27,47 @@ int engineEolMode(LineBreak style)
     return QsciScintillaBase::SC_EOL_CRLF;
 }
 
-// Saving replaces the file a symbolic link points to, never the link itself.
+// Saving replaces the file a symbolic link points to (through every link of a chain),
+// never the link itself.
 QString saveTarget(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.isSymLink())
         return path;
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
     const QString target = info.symLinkTarget();
     return target.isEmpty() ? path : target;
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A file with other names (hard links) is written in place so that every name sees the
+// new text; first the space is checked, since a full disk would leave it cut short.
+bool writeInPlace(const QString &target, const struct stat &st, const char *text, qint64 length,
+                  LineBreak style, QString *reason)
+{
+    struct statvfs fs;
+    const QByteArray name = QFile::encodeName(target);
+    if (::statvfs(name.constData(), &fs) == 0 &&
+        qint64(fs.f_bavail) * qint64(fs.f_frsize) + qint64(st.st_blocks) * 512 < length + length / 8) {
+        *reason = systemReason(ENOSPC);
+        return false;
+    }
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *reason = file.errorString();
+        return false;
+    }
+    if (!writeDocument(file, text, length, style) || !file.flush() || ::fsync(file.handle()) != 0) {
+        *reason = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -54,19 +93,74 @@ bool TextEditor::loadFromFile(const QString &path, QString *error)
 bool TextEditor::saveToFile(const QString &path, QString *error) const
 {
     settle();
-    QSaveFile file(saveTarget(path));
+    const QString target = saveTarget(path);
     const auto *text = reinterpret_cast<const char *>(call(SCI_GETCHARACTERPOINTER));
-    const bool written = file.open(QIODevice::WriteOnly)
-        && writeDocument(file, text, documentLength(), m_lineBreak) && file.commit();
+    struct stat st;
+    const bool existed = ::stat(QFile::encodeName(target).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    QString reason;
+    bool written = false;
+    if (existed && ::access(QFile::encodeName(target).constData(), W_OK) != 0) {
+        // The folder may allow a new file in its place, but the file itself is not ours
+        // to replace.
+        reason = systemReason(errno);
+    } else if (existed && st.st_nlink > 1) {
+        written = writeInPlace(target, st, text, documentLength(), m_lineBreak, &reason);
+    } else {
+        QSaveFile file(target);
+        written = file.open(QIODevice::WriteOnly);
+        if (written && existed) {
+            // The new file takes the old one's permissions, owner and group (the owner
+            // only where the system allows it).
+            ::fchmod(file.handle(), st.st_mode & 07777);
+            if (::fchown(file.handle(), st.st_uid, st.st_gid) != 0)
+                (void)::fchown(file.handle(), uid_t(-1), st.st_gid);
+        }
+        written = written && writeDocument(file, text, documentLength(), m_lineBreak) && file.commit();
+        if (!written) {
+            // A failed write through the buffer loses the system's words; errno keeps them.
+            const int error = errno;
+            const bool systemError = error == ENOSPC || error == EDQUOT || error == EIO || error == EROFS ||
+                error == EACCES || error == EPERM;
+            reason = systemError ? systemReason(error) : file.errorString();
+        }
+    }
     if (!written) {
         if (error)
-            *error = QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString());
+            *error = QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason);
         return false;
     }
     // Saving is not an edit: only the save point moves.
     auto *self = const_cast<TextEditor *>(this);
     self->m_history.markSaved();
     self->notifyModifiedChange();
+    return true;
+}
+
+bool TextEditor::reloadFromFile(const QString &path, QString *error)
+{
+    BuiltDocument built;
+    QString reason;
+    if (!loadDocument(*this, path, lexer() != nullptr, built, &reason)) {
+        if (error)
+            *error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
+        return false;
+    }
+    settleNow();
+    const qint64 caretLine = call(SCI_LINEFROMPOSITION, call(SCI_GETCURRENTPOS));
+    const qint64 firstVisible = call(SCI_GETFIRSTVISIBLELINE);
+    const qint64 xOffset = call(SCI_GETXOFFSET);
+    EditStep step;
+    step.fromFile = true;
+    pushSwap(built, std::move(step));
+    m_lineBreak = built.style;
+    applyDocumentSettings();
+    const qint64 line = qMin(caretLine, qint64(call(SCI_GETLINECOUNT)) - 1);
+    call(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(call(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line))));
+    call(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstVisible));
+    call(SCI_SETXOFFSET, static_cast<unsigned long>(xOffset));
+    // The text is the file's again.
+    m_history.markSaved();
+    notifyEdited();
     return true;
 }
 

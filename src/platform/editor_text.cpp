@@ -119,6 +119,7 @@ TextEditor::Outcome TextEditor::mapTextBytes(const std::array<std::uint8_t, 256>
         m_mapping = false;
         if (m_journal)
             m_journal->textMapped(table);
+        emit textConverted();
         return Outcome::Done;
     }
     // Breaks and the count of characters stay; the text is mapped straight into a new
@@ -134,6 +135,7 @@ TextEditor::Outcome TextEditor::mapTextBytes(const std::array<std::uint8_t, 256>
     resetHistory(true);
     if (m_journal)
         m_journal->textMapped(table);
+    emit textConverted();
     emit statusChanged();
     return Outcome::Done;
 }
@@ -148,7 +150,18 @@ TextEditor::Outcome TextEditor::convertText(LineBreak readStyle, const ByteConve
     if (!convertDocument(*this, text, length, readStyle, m_lineBreak, conversion.convert, conversion.finish,
                          lexer() != nullptr, built, [&](qint64 done) { return progress->advance(done); }))
         return progress->cancelled() ? Outcome::Cancelled : Outcome::Failed;
-    // The old document stays alive for undo: one step swaps between the two.
+    EditStep step;
+    step.operation = conversion.operation;
+    pushSwap(built, std::move(step));
+    notifyEdited();
+    emit textConverted();
+    return Outcome::Done;
+}
+
+// Shows the built document as one undo step; the old document stays alive for undo, and
+// the step swaps between the two.
+void TextEditor::pushSwap(const BuiltDocument &built, EditStep step)
+{
     auto swap = std::make_shared<DocumentSwap>();
     swap->after = holdDocument(built.document);
     void *current = reinterpret_cast<void *>(call(SCI_GETDOCPOINTER));
@@ -161,12 +174,8 @@ TextEditor::Outcome TextEditor::convertText(LineBreak readStyle, const ByteConve
     swap->caretBefore = call(SCI_GETCURRENTPOS);
     swap->caretAfter = 0;
     showSwapped(*swap, false);
-    EditStep step;
     step.swap = std::move(swap);
-    step.operation = conversion.operation;
     m_history.push(std::move(step), false);
-    notifyEdited();
-    return Outcome::Done;
 }
 
 void TextEditor::readTextBytes(LineBreak style, const std::function<void(QByteArrayView)> &take) const

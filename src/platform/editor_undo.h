@@ -76,6 +76,9 @@ struct EditStep {
     // change of case).
     bool changesWholeText() const { return swap || replaceAll || caseChange; }
     quint64 id = 0;
+    // The text was read again from its file: the journal starts anew from the file
+    // rather than recording the new text.
+    bool fromFile = false;
     // A single typed character or key deletion, which grouped undo may join to the
     // step before it.
     bool typing = false;

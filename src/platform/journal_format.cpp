@@ -176,28 +176,32 @@ std::optional<Base> decodeBase(QByteArrayView payload)
     return finished(r, b);
 }
 
-QByteArray encodeStep(const std::vector<Op> &ops)
+QByteArray encodeStep(const Step &step)
 {
     Writer w;
-    w.u32(quint32(ops.size()));
-    for (const Op &op : ops) {
+    w.u32(quint32(step.ops.size()));
+    for (const Op &op : step.ops) {
         w.u8(op.insert);
         w.i64(op.pos);
         w.bytes(op.text);
     }
+    if (step.check) {
+        w.i64(step.check->length);
+        w.bytes(step.check->context);
+    }
     return w.out;
 }
 
-std::optional<std::vector<Op>> decodeStep(QByteArrayView payload)
+std::optional<Step> decodeStep(QByteArrayView payload)
 {
     Reader r(payload);
     const quint32 count = r.u32();
-    std::vector<Op> ops;
+    Step step;
     // Each op takes at least 13 bytes, so a count beyond that is damage, not a reason to
     // reserve memory.
     if (qint64(count) * 13 > payload.size())
         return std::nullopt;
-    ops.reserve(count);
+    step.ops.reserve(count);
     for (quint32 i = 0; i < count && r.ok(); ++i) {
         Op op;
         op.insert = r.flag();
@@ -205,9 +209,17 @@ std::optional<std::vector<Op>> decodeStep(QByteArrayView payload)
         op.text = r.bytes();
         if (op.pos < 0)
             return std::nullopt;
-        ops.push_back(std::move(op));
+        step.ops.push_back(std::move(op));
     }
-    return finished(r, std::move(ops));
+    if (r.ok() && !r.atEnd()) {
+        StepCheck check;
+        check.length = r.i64();
+        check.context = r.bytes();
+        if (check.length < 0 || check.context.size() > StepCheck::kContextSize)
+            return std::nullopt;
+        step.check = std::move(check);
+    }
+    return finished(r, std::move(step));
 }
 
 QByteArray encodeReplaceAll(const ReplaceAll &replace)
@@ -294,6 +306,25 @@ std::optional<Caret> decodeCaret(QByteArrayView payload)
     c.pos = r.i64();
     c.timeMs = r.i64();
     return finished(r, c);
+}
+
+QByteArray encodeOrder(const Order &order)
+{
+    Writer w;
+    w.u32(quint32(order.tab));
+    w.i64(qint64(order.sequence));
+    return w.out;
+}
+
+std::optional<Order> decodeOrder(QByteArrayView payload)
+{
+    Reader r(payload);
+    Order o;
+    o.tab = qint32(r.u32());
+    o.sequence = quint64(r.i64());
+    if (o.tab < 0)
+        return std::nullopt;
+    return finished(r, o);
 }
 
 QByteArray encodeCaseChange(const CaseChange &change)

@@ -32,6 +32,7 @@ enum class RecordType : std::uint8_t {
     Caret = 'P',      // caret and the time of the last change
     BaseHash = 'H',   // the base file's hash, and whether its copy is complete
     CaseChange = 'K', // a range of the text to upper or lower case
+    Order = 'O',      // the document's place among the tabs
 };
 
 struct Record {
@@ -58,6 +59,21 @@ struct Op {
     QByteArray text;
 };
 
+// What the text was after a step, so that a replay can tell the step's text from another:
+// its engine (UTF-8) length and the engine bytes just before the end of the step's last
+// change (at most kContextSize).
+struct StepCheck {
+    static constexpr int kContextSize = 16;
+    qint64 length = 0;
+    QByteArray context;
+};
+
+// One undo step; journals of older versions carry no check.
+struct Step {
+    std::vector<Op> ops;
+    std::optional<StepCheck> check;
+};
+
 struct ReplaceAll {
     qint64 caret = 0;
     quint32 flags = 0;
@@ -82,6 +98,13 @@ struct Snapshot {
     QByteArray text;
 };
 
+// Where the document stood among the tabs; journals are restored in that order, the
+// sequence (larger: opened later) deciding between equal places.
+struct Order {
+    qint32 tab = 0;
+    quint64 sequence = 0;
+};
+
 struct Caret {
     qint64 pos = 0;
     qint64 timeMs = 0;
@@ -94,24 +117,26 @@ QByteArray frame(RecordType type, QByteArrayView payload);
 QByteArray frameOperation(QByteArrayView operation);
 
 QByteArray encodeBase(const Base &base);
-QByteArray encodeStep(const std::vector<Op> &ops);
+QByteArray encodeStep(const Step &step);
 QByteArray encodeReplaceAll(const ReplaceAll &replace);
 QByteArray encodeConversion(const Conversion &conversion);
 QByteArray encodeMapping(const std::array<std::uint8_t, 256> &table);
 QByteArray encodeSnapshot(const Snapshot &snapshot);
 QByteArray encodeCaret(const Caret &caret);
+QByteArray encodeOrder(const Order &order);
 QByteArray encodeBaseHash(const QByteArray &hash, bool hasCopy);
 QByteArray encodeCaseChange(const CaseChange &change);
 // An operation: the record type followed by its payload.
 QByteArray operation(RecordType type, const QByteArray &payload);
 
 std::optional<Base> decodeBase(QByteArrayView payload);
-std::optional<std::vector<Op>> decodeStep(QByteArrayView payload);
+std::optional<Step> decodeStep(QByteArrayView payload);
 std::optional<ReplaceAll> decodeReplaceAll(QByteArrayView payload);
 std::optional<Conversion> decodeConversion(QByteArrayView payload);
 std::optional<std::array<std::uint8_t, 256>> decodeMapping(QByteArrayView payload);
 std::optional<Snapshot> decodeSnapshot(QByteArrayView payload);
 std::optional<Caret> decodeCaret(QByteArrayView payload);
+std::optional<Order> decodeOrder(QByteArrayView payload);
 std::optional<CaseChange> decodeCaseChange(QByteArrayView payload);
 // Puts a base hash record's hash and copy flag into base; false when it is malformed.
 bool decodeBaseHash(QByteArrayView payload, Base &base);

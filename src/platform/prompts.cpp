@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPushButton>
 
 namespace {
@@ -13,8 +14,14 @@ void setUpFileDialog(QFileDialog &dialog, const QString &filter, const QString &
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(qtNameFilters(filter));
-    if (!initialName.isEmpty())
+    const QFileInfo initial(initialName);
+    if (initial.isAbsolute()) {
+        dialog.setDirectory(initialName.endsWith(u'/') ? initialName : initial.absolutePath());
+        if (!initialName.endsWith(u'/'))
+            dialog.selectFile(initial.fileName());
+    } else if (!initialName.isEmpty()) {
         dialog.selectFile(initialName);
+    }
 }
 
 } // namespace
@@ -63,8 +70,8 @@ namespace {
 // A file dialog that asks canClose before it closes on a confirmed name.
 class SaveDialog : public QFileDialog {
 public:
-    SaveDialog(QWidget *owner, const Prompts::SaveCanClose &canClose)
-        : QFileDialog(owner, QStringLiteral("Сохранить как"))
+    SaveDialog(QWidget *owner, const Prompts::SaveCanClose &canClose, const QString &title)
+        : QFileDialog(owner, title)
         , m_canClose(canClose)
     {
     }
@@ -86,9 +93,9 @@ private:
 } // namespace
 
 QString DialogPrompts::saveFileName(QWidget *owner, const QString &filter, const QString &initialName,
-                                    const SaveCanClose &canClose, int *filterIndex)
+                                    const SaveCanClose &canClose, int *filterIndex, const QString &title)
 {
-    SaveDialog dialog(owner, canClose);
+    SaveDialog dialog(owner, canClose, title);
     setUpFileDialog(dialog, filter, initialName);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

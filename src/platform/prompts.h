@@ -28,10 +28,12 @@ public:
     // is still shown (it owns any question canClose asks); returning false keeps the
     // dialog open for another name. Returns the confirmed name, or empty when the user
     // cancelled. filterIndex, when given, receives the chosen filter's place in filter
-    // (0 for the first).
+    // (0 for the first). An initial name with a folder opens the dialog in that folder;
+    // one ending in "/" names the folder alone.
     using SaveCanClose = std::function<bool(QWidget *dialog, const QString &path)>;
     virtual QString saveFileName(QWidget *owner, const QString &filter, const QString &initialName,
-                                 const SaveCanClose &canClose, int *filterIndex = nullptr) = 0;
+                                 const SaveCanClose &canClose, int *filterIndex = nullptr,
+                                 const QString &title = QStringLiteral("Сохранить как")) = 0;
 
     // The colour dialog, opened on initial; an invalid colour when cancelled.
     virtual QColor colorDialog(QWidget *owner, const QColor &initial) = 0;
@@ -53,7 +55,8 @@ public:
                                         QMessageBox::Icon icon, QMessageBox::StandardButtons buttons) override;
     QString openFileName(QWidget *owner, const QString &filter, const QString &initialName) override;
     QString saveFileName(QWidget *owner, const QString &filter, const QString &initialName,
-                         const SaveCanClose &canClose, int *filterIndex = nullptr) override;
+                         const SaveCanClose &canClose, int *filterIndex = nullptr,
+                         const QString &title = QStringLiteral("Сохранить как")) override;
     QColor colorDialog(QWidget *owner, const QColor &initial) override;
     int choice(QWidget *owner, const QString &caption, const QString &text, QMessageBox::Icon icon,
                const QStringList &buttons) override;

@@ -1,6 +1,6 @@
 #include "schemes/new_document.h"
 
-#include "documents/document_slot.h"
+#include "documents/document.h"
 #include "documents/workspace.h"
 
 namespace {
@@ -28,7 +28,7 @@ bool newSchemeDocument(Workspace &workspace, DocumentSchemes &schemes, int k)
 {
     if (!workspace.newDocument())
         return false;
-    DocumentSlot *doc = workspace.currentDocument();
+    Document *doc = workspace.currentDocument();
     if (!doc)
         return false;
     schemes.apply(*doc, k);

@@ -1,7 +1,7 @@
 #include "schemes/scheme_choice_dialog.h"
 
 #include "ui/pictures.h"
-#include "documents/document_slot.h"
+#include "documents/document.h"
 #include "documents/workspace.h"
 #include "ui/fit_text.h"
 
@@ -96,7 +96,7 @@ void SchemeChoiceDialog::showEvent(QShowEvent *event)
 void SchemeChoiceDialog::selectCurrentScheme()
 {
     schemeTree->setFocus();
-    const DocumentSlot *doc = m_workspace.currentDocument();
+    const Document *doc = m_workspace.currentDocument();
     if (QTreeWidgetItem *item = schemeTree->topLevelItem(doc ? doc->schemeIndex : 0))
         schemeTree->setCurrentItem(item);
 }
@@ -104,7 +104,7 @@ void SchemeChoiceDialog::selectCurrentScheme()
 void SchemeChoiceDialog::applyChoice()
 {
     const int n = schemeTree->indexOfTopLevelItem(schemeTree->currentItem());
-    DocumentSlot *doc = m_workspace.currentDocument();
+    Document *doc = m_workspace.currentDocument();
     DocumentSchemes *schemes = m_workspace.schemes();
     if (n >= 0 && doc && schemes)
         schemes->apply(*doc, n);

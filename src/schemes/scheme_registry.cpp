@@ -1,6 +1,6 @@
 #include "schemes/scheme_registry.h"
 
-#include "documents/document_slot.h"
+#include "documents/document.h"
 #include "platform/program_dir.h"
 #include "schemes/lexer_adapter.h"
 #include "schemes/lexer.h"
@@ -165,7 +165,7 @@ void SchemeRegistry::attach(TextEditor *editor, int k)
     attachScheme(editor, scheme(k));
 }
 
-void SchemeRegistry::apply(DocumentSlot &doc, int k)
+void SchemeRegistry::apply(Document &doc, int k)
 {
     const int index = k >= 1 && k <= kSchemeCount ? k : 0;
     if (doc.editor)

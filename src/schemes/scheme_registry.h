@@ -67,7 +67,7 @@ public:
     int schemeForPath(const QString &path) const override;
     // Scheme index k (1..10); 0 (or anything else) removes the scheme.
     void attach(TextEditor *editor, int k) override;
-    void apply(DocumentSlot &doc, int k) override;
+    void apply(Document &doc, int k) override;
     void refreshStyles(TextEditor *editor) override;
 
 private:

@@ -1,7 +1,7 @@
 #include "settings/tab_page.h"
 
 #include "ui/pictures.h"
-#include "documents/document_slot.h"
+#include "documents/document.h"
 #include "documents/document_tab_bar.h"
 #include "ui/color_box.h"
 

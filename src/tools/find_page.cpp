@@ -1,6 +1,6 @@
 #include "tools/find_page.h"
 
-#include "documents/document_slot.h"
+#include "documents/document.h"
 #include "documents/workspace.h"
 #include "platform/prompts.h"
 #include "platform/cp1251.h"
@@ -121,7 +121,7 @@ void FindPage::findNext()
         return;
     SearchFlags flags = matchFlags();
     flags.setFlag(SearchFlag::Backwards, upButton->isChecked());
-    DocumentSlot *doc = m_workspace.currentDocument();
+    Document *doc = m_workspace.currentDocument();
     if (!doc)
         return;
     if (doc->editor->searchReplace(cp1251::encode(text), {}, flags) == 0)
@@ -139,7 +139,7 @@ void FindPage::replace(QObject *sender)
     // Replacing always runs forwards, whatever the direction buttons say.
     SearchFlags flags = matchFlags();
     flags |= sender == replaceButton ? SearchFlag::ReplaceOne : SearchFlag::ReplaceAll;
-    DocumentSlot *doc = m_workspace.currentDocument();
+    Document *doc = m_workspace.currentDocument();
     if (!doc)
         return;
     if (doc->editor->searchReplace(cp1251::encode(text), cp1251::encode(replacement), flags) == 0)

@@ -1,6 +1,6 @@
 #include "tools/goto_dialog.h"
 
-#include "documents/document_slot.h"
+#include "documents/document.h"
 #include "documents/workspace.h"
 #include "platform/prompts.h"
 #include "platform/editor.h"
@@ -109,7 +109,7 @@ bool GoToDialog::fieldValue(QSpinBox *field, int &value)
 
 void GoToDialog::go()
 {
-    DocumentSlot *doc = m_workspace.currentDocument();
+    Document *doc = m_workspace.currentDocument();
     TextEditor *editor = doc ? doc->editor : nullptr;
     int line = 0;
     int position = 0;

@@ -1,6 +1,6 @@
 #include "tools/print_document.h"
 
-#include "documents/document_slot.h"
+#include "documents/document.h"
 #include "documents/workspace.h"
 #include "platform/editor.h"
 #include "tools/print_pages.h"
@@ -51,7 +51,7 @@ void DocumentPrinter::pageSetup()
 
 void DocumentPrinter::print()
 {
-    DocumentSlot *doc = m_workspace.currentDocument();
+    Document *doc = m_workspace.currentDocument();
     if (!doc)
         return;
     QPrinter &target = printer();
@@ -104,7 +104,7 @@ bool DocumentPrinter::stop(QPrinter &printer, QPainter &painter, bool preview)
 
 bool DocumentPrinter::render(QPrinter &printer, bool preview)
 {
-    DocumentSlot *doc = m_workspace.currentDocument();
+    Document *doc = m_workspace.currentDocument();
     if (!doc)
         return false;
     QPointer<TextEditor> editor = doc->editor;

@@ -2,7 +2,7 @@
 #include "platform/journal_format.h"
 #include "platform/cyrillic_text.h"
 
-#include "documents/document_slot.h"
+#include "documents/document.h"
 #include "documents/document_table.h"
 #include "documents/workspace.h"
 #include "platform/cp1251.h"
@@ -78,7 +78,7 @@ TextCommands::~TextCommands()
 
 TextEditor *TextCommands::currentEditor() const
 {
-    DocumentSlot *doc = m_workspace.currentDocument();
+    Document *doc = m_workspace.currentDocument();
     return doc ? doc->editor : nullptr;
 }
 

@@ -1,7 +1,7 @@
 #include "tools/tool_pages.h"
 
 #include "ui/pictures.h"
-#include "documents/document_slot.h"
+#include "documents/document.h"
 #include "documents/workspace.h"
 #include "platform/prompts.h"
 #include "platform/editor.h"
@@ -71,7 +71,7 @@ void ToolPages::openBrowsedFile()
 
 void ToolPages::insertTableCharacter()
 {
-    DocumentSlot *doc = m_workspace.currentDocument();
+    Document *doc = m_workspace.currentDocument();
     const QByteArray character = charTable->currentCharacter();
     if (!doc || character.isEmpty())
         return;

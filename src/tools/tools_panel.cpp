@@ -1,7 +1,7 @@
 #include "tools/tools_panel.h"
 
 #include "ui/pictures.h"
-#include "documents/document_slot.h"
+#include "documents/document.h"
 #include "documents/workspace.h"
 #include "platform/prompts.h"
 #include "platform/cp1251.h"
@@ -124,7 +124,7 @@ void ToolsPanel::showFindPage()
     QLineEdit *field = pages->findPage->findField;
     field->setFocus();
     // With no document open the field keeps its text.
-    if (DocumentSlot *doc = m_workspace.currentDocument()) {
+    if (Document *doc = m_workspace.currentDocument()) {
         field->setText(cp1251::decode(doc->editor->selectedTextBytes()));
         field->selectAll();
     }

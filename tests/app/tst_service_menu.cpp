@@ -154,7 +154,7 @@ void TestServiceMenu::escKey()
     TextEditor *editor = m_window->documents().currentDocument()->editor;
     if (modified)
         QTest::keyClicks(editor, "x");
-    QCOMPARE(m_window->documents().slot(0).modified, modified);
+    QCOMPARE(m_window->documents().slot(0).isModified(), modified);
     prompts()->answers = {QMessageBox::Cancel};
 
     QWidget *focused = m_window->focusWidget();

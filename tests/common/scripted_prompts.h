@@ -25,7 +25,7 @@ public:
 
     QString openFileName(QWidget *, const QString &filter, const QString &initialName) override
     {
-        dialogs.append({QStringLiteral("open"), filter, initialName});
+        dialogs.append({QStringLiteral("open"), filter, initialName, QStringLiteral("Открыть")});
         return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
     }
 
@@ -33,9 +33,10 @@ public:
     // answer cancels.
     // The chosen filter comes from saveFilterAnswers (the first when empty).
     QString saveFileName(QWidget *, const QString &filter, const QString &initialName,
-                         const SaveCanClose &canClose, int *filterIndex = nullptr) override
+                         const SaveCanClose &canClose, int *filterIndex = nullptr,
+                         const QString &title = QStringLiteral("Сохранить как")) override
     {
-        dialogs.append({QStringLiteral("save"), filter, initialName});
+        dialogs.append({QStringLiteral("save"), filter, initialName, title});
         const int chosenFilter = saveFilterAnswers.isEmpty() ? 0 : saveFilterAnswers.takeFirst();
         if (filterIndex)
             *filterIndex = chosenFilter;
@@ -77,6 +78,7 @@ public:
         QString kind;
         QString filter;
         QString initialName;
+        QString title;
     };
 
     QList<Asked> asked;

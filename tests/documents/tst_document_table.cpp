@@ -76,10 +76,10 @@ void TestDocumentTable::startsWithOneUntitledTab()
     QCOMPARE(m_window->documents().tabBar()->tabText(0), QStringLiteral(" Безымянный"));
     QVERIFY(m_window->documents().tabBar()->tabShowClose(0));
     QVERIFY(!m_window->documents().tabBar()->tabIcon(0).isNull());
-    const DocumentSlot &doc = m_window->documents().slot(0);
+    const Document &doc = m_window->documents().slot(0);
     QVERIFY(doc.editor);
     QCOMPARE(doc.fileName, QStringLiteral("Безымянный"));
-    QVERIFY(!doc.modified);
+    QVERIFY(!doc.isModified());
     QCOMPARE(doc.schemeIndex, 0);
     QCOMPARE(m_window->documents().editorStack()->currentWidget(), doc.editor);
     QVERIFY(!m_window->documents().slot(1).isLive());
@@ -126,7 +126,7 @@ void TestDocumentTable::saveAfterAFailedOpenAsksForAName()
     documents.saveCurrent();
     QCOMPARE(prompts()->dialogs.size(), 1);
     QCOMPARE(prompts()->dialogs[0].kind, QStringLiteral("save"));
-    QVERIFY(documents.slot(0).modified);
+    QVERIFY(documents.slot(0).isModified());
     QCOMPARE(documents.slot(0).fileName, unreadable);
 
     // Saved under another name, it saves there from then on without asking.
@@ -231,7 +231,7 @@ void TestDocumentTable::closingOnlyTab()
     // A new document starts clean whatever the closed one held.
     QVERIFY(m_window->documents().newDocument());
     QCOMPARE(m_window->documents().tabBar()->currentIndex(), 0);
-    QVERIFY(!m_window->documents().slot(0).modified);
+    QVERIFY(!m_window->documents().slot(0).isModified());
     QCOMPARE(m_window->documents().slot(0).schemeIndex, 0);
     QVERIFY(m_window->documents().slot(0).editor->textBytes().isEmpty());
 }
@@ -283,7 +283,7 @@ void TestDocumentTable::failedLoadKeepsTab()
     QCOMPARE(m_window->documents().tabBar()->count(), 2);
     QCOMPARE(m_window->documents().tabBar()->tabText(1), QStringLiteral(" gone"));
     QCOMPARE(m_window->documents().slot(1).fileName, missing);
-    QVERIFY(!m_window->documents().slot(1).modified);
+    QVERIFY(!m_window->documents().slot(1).isModified());
     QVERIFY(m_window->documents().slot(1).editor->textBytes().isEmpty());
     QCOMPARE(prompts()->asked.size(), 1);
     QCOMPARE(prompts()->asked[0].icon, QMessageBox::Critical);

@@ -172,10 +172,10 @@ void TestDocuments::savedBytes()
     start({path});
     type(0, "X");
     QTest::keyClick(editor(0), Qt::Key_Return);
-    QVERIFY(m_window->documents().slot(0).modified);
+    QVERIFY(m_window->documents().slot(0).isModified());
     m_window->commands().action(Command::Save)->trigger();
     QCOMPARE(readFile(path), saved);
-    QVERIFY(!m_window->documents().slot(0).modified);
+    QVERIFY(!m_window->documents().slot(0).isModified());
     QVERIFY(!editor(0)->isModified());
     QVERIFY(!m_window->commands().toolButton(Command::Save)->isEnabled());
     QCOMPARE(m_window->documentStatusBar()->panel(2)->text(), QStringLiteral(" Default"));
@@ -195,7 +195,7 @@ void TestDocuments::saveUntitledAsksForName()
     QCOMPARE(m_prompts->dialogs.size(), 1);
     QCOMPARE(m_prompts->dialogs[0].kind, QStringLiteral("save"));
     QCOMPARE(m_window->documents().slot(0).fileName, QStringLiteral("Безымянный"));
-    QVERIFY(m_window->documents().slot(0).modified);
+    QVERIFY(m_window->documents().slot(0).isModified());
 
     const QString target = m_dir->filePath("new.txt");
     m_prompts->saveAnswers = {target};
@@ -203,7 +203,7 @@ void TestDocuments::saveUntitledAsksForName()
     QCOMPARE(readFile(target), QByteArray("hello"));
     QCOMPARE(m_window->documents().slot(0).fileName, target);
     QCOMPARE(m_window->documents().tabBar()->tabText(0), QStringLiteral(" new"));
-    QVERIFY(!m_window->documents().slot(0).modified);
+    QVERIFY(!m_window->documents().slot(0).isModified());
     // Save As changes neither the scheme nor the history.
     QVERIFY(m_window->documents().recentFiles().isEmpty());
 }
@@ -233,7 +233,7 @@ void TestDocuments::saveAsOverwriteQuestion()
     m_window->commands().action(Command::SaveAs)->trigger();
     QCOMPARE(readFile(existing), QByteArray("new2"));
     QCOMPARE(m_window->documents().tabBar()->tabText(0), QStringLiteral(" old"));
-    QVERIFY(!m_window->documents().slot(0).modified);
+    QVERIFY(!m_window->documents().slot(0).isModified());
     QCOMPARE(m_prompts->dialogs.last().initialName, other);
 }
 
@@ -250,9 +250,10 @@ void TestDocuments::saveAsDialogStaysUnderItsQuestion()
             return ScriptedPrompts::message(owner, caption, text, icon, buttons);
         }
         QString saveFileName(QWidget *owner, const QString &filter, const QString &initialName,
-                             const SaveCanClose &canClose, int *filterIndex = nullptr) override
+                             const SaveCanClose &canClose, int *filterIndex = nullptr,
+                             const QString &title = QStringLiteral("Сохранить как")) override
         {
-            return DialogPrompts().saveFileName(owner, filter, initialName, canClose, filterIndex);
+            return DialogPrompts().saveFileName(owner, filter, initialName, canClose, filterIndex, title);
         }
     };
     start();
@@ -291,7 +292,7 @@ void TestDocuments::failedSaveKeepsState()
     QCOMPARE(m_prompts->asked.size(), 1);
     QVERIFY2(m_prompts->asked[0].text.startsWith("Cannot create file \"" + bad + "\"."), qPrintable(m_prompts->asked[0].text));
     QCOMPARE(m_prompts->asked[0].icon, QMessageBox::Critical);
-    QVERIFY(m_window->documents().slot(0).modified);
+    QVERIFY(m_window->documents().slot(0).isModified());
     QVERIFY(editor(0)->isModified());
     QVERIFY(m_window->commands().toolButton(Command::Save)->isEnabled());
     QCOMPARE(readFile(path), QByteArray("disk"));
@@ -331,7 +332,7 @@ void TestDocuments::exitAsksInTabOrderAndStopsAtCancel()
     QCOMPARE(readFile(a), QByteArray("+a"));
     QCOMPARE(readFile(b), QByteArray("b"));
     QVERIFY(m_window->isVisible());
-    QVERIFY(!m_window->documents().slot(0).modified);
+    QVERIFY(!m_window->documents().slot(0).isModified());
     // A saved text is not shown as changed, whichever way it was saved.
     QVERIFY(!editor(0)->isModified());
 
@@ -542,7 +543,7 @@ void TestDocuments::undoToSavedStateClearsModified()
     m_window->commands().action(Command::Undo)->trigger();
     QCOMPARE(m_window->documentStatusBar()->panel(2)->text(), QStringLiteral(" Default"));
     QVERIFY(!m_window->commands().toolButton(Command::Save)->isEnabled());
-    QVERIFY(!m_window->documents().slot(0).modified);
+    QVERIFY(!m_window->documents().slot(0).isModified());
     m_window->commands().action(Command::Redo)->trigger();
     m_window->commands().action(Command::Redo)->trigger();
     QVERIFY(!m_window->commands().action(Command::Redo)->isEnabled());

@@ -3,6 +3,7 @@
 #include "../common/form_fixture.h"
 
 #include "documents/document_journal.h"
+#include "documents/notice_bar.h"
 #include "documents/journal_writer.h"
 #include "documents/recovery.h"
 #include "platform/cp1251.h"
@@ -27,6 +28,8 @@ private slots:
     void closedWithoutSavingLeavesNoJournal();
     void cutJournalRestoresWholeRecords();
     void damagedJournalSaysWhatIsLost();
+    void stepOnAnotherTextStopsTheReplay();
+    void unwritableJournalIsShownAndCatchesUp();
     void startQuestion_data();
     void startQuestion();
     void changedFileRestoresAsUntitled();
@@ -57,7 +60,7 @@ void typeText(QWidget *editor, const QString &text)
 }
 
 // Steps of a script, separated by "|": tTEXT types, B Backspace, D Delete, E Return, H
-// caret to the start, U undo, R redo, Afind/repl replace-all from the caret, K the text
+// caret to the start, Z to the end, U undo, R redo, Afind/repl replace-all from the caret, K the text
 // from KOI8-R, M DOS to Windows, S save, Y select all, W select to the end of the line,
 // C upper case, c lower case.
 void TestRecovery::run(TextEditor *editor, const QString &script)
@@ -75,6 +78,8 @@ void TestRecovery::run(TextEditor *editor, const QString &script)
             QTest::keyClick(editor, Qt::Key_Return);
         else if (kind == u'H')
             QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+        else if (kind == u'Z')
+            QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
         else if (kind == u'U')
             editor->undo();
         else if (kind == u'R')
@@ -135,6 +140,12 @@ void TestRecovery::journalReplaysEdits_data()
     QTest::newRow("upper case of a line") << russian << "H|W|C|tq" << "KS" << true;
     QTest::newRow("lower case undone and redone") << russian << "tq|Y|c|U|R|U|tz" << "SKUR" << true;
     QTest::newRow("DOS to Windows") << QByteArray("\x8F\xE0\xA8\xA2\xA5\xE2") << "tx|M|tz" << "M" << true;
+    // A table conversion keeps the document unmodified, yet what is typed after it
+    // applies to the converted text.
+    const QByteArray dos = QByteArray("\x8F\xE0\xA8\xA2\xA5\xE2 \xAC\xA8\xE0\r\n\xB0\xB1\xB2\xDB");
+    QTest::newRow("DOS to Windows, then typing") << dos << "M|Z|tX1" << "MS" << true;
+    QTest::newRow("DOS to Windows alone") << dos << "M" << "M" << true;
+    QTest::newRow("DOS to Windows, typing undone") << dos << "M|tab|U|U" << "MSUU" << true;
 }
 
 void TestRecovery::journalReplaysEdits()
@@ -171,13 +182,13 @@ void TestRecovery::journalReplaysEdits()
     QStringList notes;
     QVERIFY(documents().restoreJournal(entries[0], notes));
     QCOMPARE(notes, QStringList());
-    const DocumentSlot &restored = documents().slot(documents().count() - 1);
+    const Document &restored = documents().slot(documents().count() - 1);
     QCOMPARE(restored.editor->textBytes(), original->textBytes());
     QCOMPARE(int(restored.editor->lineBreak()), int(original->lineBreak()));
     QCOMPARE(restored.editor->caretLine(), original->caretLine());
     QCOMPARE(restored.editor->caretColumn(), original->caretColumn());
     QCOMPARE(restored.fileName, documents().slot(0).fileName);
-    QVERIFY(restored.modified);
+    QVERIFY(restored.isModified());
     QVERIFY(restored.editor->isModified());
     if (!path.isEmpty() && !script.contains(u'S'))
         QCOMPARE(readFile(path), file);
@@ -255,7 +266,8 @@ void TestRecovery::damagedJournalSaysWhatIsLost()
     QStringList notes;
     QVERIFY(documents().restoreJournal(recovery::find(copy).at(0), notes));
     QCOMPARE(notes.size(), 1);
-    QVERIFY2(notes[0].contains(QStringLiteral("журнал повреждён")), qPrintable(notes[0]));
+    QVERIFY2(notes[0].contains(QStringLiteral("конец журнала повреждён")), qPrintable(notes[0]));
+    QVERIFY2(notes[0].contains(QStringLiteral("около 1 знаков")), qPrintable(notes[0]));
     // The caret record at the end was cut: the text is whole.
     QCOMPARE(documents().slot(1).editor->textBytes(), editor(0)->textBytes());
     // The restored document goes on in the same journal, cut back to its good part.
@@ -269,6 +281,59 @@ void TestRecovery::damagedJournalSaysWhatIsLost()
     TextEditor replayed;
     recovery::replay(replayed, contents.records);
     QCOMPARE(replayed.textBytes(), documents().slot(1).editor->textBytes());
+}
+
+// A journal whose conversion record is lost: the typing after it was made on the
+// converted text and must not land in the unconverted one at another place.
+void TestRecovery::stepOnAnotherTextStopsTheReplay()
+{
+    const QByteArray dos("\x8F\xE0\xA8\xA2\xA5\xE2 \xB0\xB1\xB2\xDB\xDC");
+    const QString path = writeFile(QStringLiteral("dos.txt"), dos);
+    start({path});
+    run(editor(0), QStringLiteral("M|Z|tX1|tY"));
+    documents().syncJournals();
+    const QString copy = copyJournals(QStringLiteral("copy"));
+    recovery::Entry entry = recovery::find(copy).at(0);
+    const auto mapping = std::find_if(entry.contents.records.begin(), entry.contents.records.end(),
+                                      [](const journal::Record &r) { return r.type == journal::RecordType::Mapping; });
+    QVERIFY(mapping != entry.contents.records.end());
+    entry.contents.records.erase(mapping);
+
+    QStringList notes;
+    QVERIFY(documents().restoreJournal(entry, notes));
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes[0].contains(QStringLiteral("не подходит к тексту")), qPrintable(notes[0]));
+    QVERIFY2(notes[0].contains(QStringLiteral("около 3 знаков")), qPrintable(notes[0]));
+    // Nothing typed is placed anywhere: the text is the file's.
+    QCOMPARE(documents().slot(1).editor->textBytes(), dos);
+}
+
+// The journal folder cannot be written: the user is told within 2 s; once it can be
+// written again the journal holds the whole text, what was typed meanwhile included.
+void TestRecovery::unwritableJournalIsShownAndCatchesUp()
+{
+    start();
+    const QString folder = recovery::folder();
+    QDir(folder).removeRecursively();
+    // A file where the folder should be: no journal can be made, whoever runs the test.
+    writeFile(QFileInfo(folder).fileName(), "in the way");
+    NoticeBar *bar = documents().journalBar();
+    run(editor(0), QStringLiteral("tfirst words"));
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->text().isEmpty(), 2000);
+    QVERIFY2(bar->text().startsWith(QStringLiteral("Несохранённые изменения не защищены: не удаётся записать "
+                                                   "журнал восстановления (")),
+             qPrintable(bar->text()));
+    run(editor(0), QStringLiteral("E|tmore"));
+    QVERIFY(QFile::remove(folder));
+    QTRY_VERIFY_WITH_TIMEOUT(bar->text().isEmpty(), DocumentJournal::kRetryMs + 3000);
+    run(editor(0), QStringLiteral("t!"));
+    documents().syncJournals();
+    const QList<recovery::Entry> entries = journals();
+    QCOMPARE(entries.size(), 1);
+    TextEditor replayed;
+    const recovery::ReplayResult result = recovery::replay(replayed, entries[0].contents.records);
+    QCOMPARE(result.failed, 0);
+    QCOMPARE(replayed.textBytes(), QByteArray("first words\r\nmore!"));
 }
 
 QString TestRecovery::leaveJournals()
@@ -296,10 +361,14 @@ void TestRecovery::startQuestion_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("restored");
     QTest::addColumn<int>("journalsLeft");
-    QTest::newRow("Восстановить") << 0 << 2 << 2;
-    QTest::newRow("Удалить") << 1 << 0 << 0;
-    QTest::newRow("Позже") << 2 << 0 << 2;
-    QTest::newRow("closed") << -1 << 0 << 2;
+    // The file times of the journals: as written, equal, or the later tab's older.
+    QTest::addColumn<int>("times");
+    QTest::newRow("Восстановить") << 0 << 2 << 2 << 0;
+    QTest::newRow("Восстановить, same file time") << 0 << 2 << 2 << 1;
+    QTest::newRow("Восстановить, later tab older") << 0 << 2 << 2 << 2;
+    QTest::newRow("Удалить") << 1 << 0 << 0 << 0;
+    QTest::newRow("Позже") << 2 << 0 << 2 << 0;
+    QTest::newRow("closed") << -1 << 0 << 2 << 0;
 }
 
 void TestRecovery::startQuestion()
@@ -307,8 +376,23 @@ void TestRecovery::startQuestion()
     QFETCH(int, answer);
     QFETCH(int, restored);
     QFETCH(int, journalsLeft);
+    QFETCH(int, times);
     const QString path = leaveJournals();
     const QByteArray onDisk = readFile(path);
+    const QList<recovery::Entry> left = journals();
+    QCOMPARE(left.size(), 2);
+    // Listed in the order their tabs had, whatever the file times say.
+    QCOMPARE(left[0].order.tab, 0);
+    QCOMPARE(left[0].name(), QStringLiteral("notes.txt"));
+    QCOMPARE(left[1].order.tab, 1);
+    if (times > 0) {
+        const QDateTime base = QDateTime::currentDateTime().addSecs(-60);
+        for (int k = 0; k < 2; ++k) {
+            QFile file(left[k].file);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(times == 1 ? base : base.addSecs(-10 * k), QFileDevice::FileModificationTime));
+        }
+    }
 
     create();
     m_prompts->choiceAnswers = {answer};
@@ -325,7 +409,7 @@ void TestRecovery::startQuestion()
     if (restored) {
         QCOMPARE(documents().slot(1).fileName, path);
         QCOMPARE(documents().slot(1).editor->textBytes(), m_expected[0]);
-        QVERIFY(documents().slot(1).modified);
+        QVERIFY(documents().slot(1).isModified());
         QCOMPARE(documents().slot(2).fileName, kUntitled);
         QCOMPARE(documents().slot(2).editor->textBytes(), m_expected[1]);
         QVERIFY(m_prompts->asked.isEmpty());
@@ -345,7 +429,7 @@ void TestRecovery::changedFileRestoresAsUntitled()
     QCOMPARE(documents().count(), 3);
     QCOMPARE(documents().slot(1).fileName, kUntitled);
     QCOMPARE(documents().slot(1).editor->textBytes(), m_expected[0]);
-    QVERIFY(documents().slot(1).modified);
+    QVERIFY(documents().slot(1).isModified());
     QCOMPARE(m_prompts->asked.size(), 1);
     QVERIFY(m_prompts->asked[0].text.contains(QStringLiteral("«notes.txt»: файл на диске изменился")));
     QCOMPARE(readFile(path), QByteArray("changed elsewhere"));

@@ -1,12 +1,16 @@
 """Prints what a screen reader sees of the running editor, one fact a line:
 "tab: <caption>" for each document tab, "status: <text>" for each status panel,
 "checked: <menu item>" for each checked menu item, "editor: <caret> <characters>
-<line at the caret>" for the document editor on show. Waits up to 15 s for the program
+<line at the caret>" for the document editor on show, "bar: <text>" for each bar shown
+above the text. Waits up to 15 s for the program
 to appear on the accessibility bus. Other drivers import find_app from here."""
 import sys
 import time
 
 import pyatspi
+
+# The accessible names of the bars above the text.
+BARS = {"Кодировка документа", "Файл документа на диске", "Журнал восстановления"}
 
 
 def find_app(name, pid=None):
@@ -30,6 +34,9 @@ def walk(node, in_tools=False):
         print(f"tab: {node.name}")
     elif role == "label" and node.parent is not None and node.parent.getRoleName() == "status bar":
         print(f"status: {node.name.strip()}")
+    elif (role == "label" and node.parent is not None and node.parent.name in BARS
+          and states.contains(pyatspi.STATE_SHOWING) and node.name):
+        print(f"bar: {node.name}")
     elif role == "menu item" and states.contains(pyatspi.STATE_CHECKED):
         print(f"checked: {node.name}")
     elif role == "text" and not in_tools and states.contains(pyatspi.STATE_SHOWING):

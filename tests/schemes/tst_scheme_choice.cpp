@@ -44,7 +44,7 @@ private:
     bool runDialog(const std::function<void()> &whileShown,
                    const std::function<void()> &trigger = {});
     void choose(int item);
-    DocumentSlot &current() { return *m_window->documents().currentDocument(); }
+    Document &current() { return *m_window->documents().currentDocument(); }
 
     SchemeChoiceDialog *m_dialog = nullptr;
 };
@@ -132,7 +132,7 @@ void TestSchemeChoice::newPage()
     QCOMPARE(m_window->documents().tabBar()->tabText(before), " Безымянный");
     QCOMPARE(current().schemeIndex, k);
     QCOMPARE(attachedScheme(current().editor), m_app->schemes().scheme(k));
-    QVERIFY(!current().modified);
+    QVERIFY(!current().isModified());
 }
 
 void TestSchemeChoice::menuFollowsSchemeList()
@@ -195,7 +195,7 @@ void TestSchemeChoice::plainDocumentGetsPascal()
     QCOMPARE(current().schemeIndex, 1);
     QCOMPARE(attachedScheme(current().editor), m_app->schemes().scheme(1));
     QCOMPARE(current().editor->textBytes(), text);
-    QVERIFY(!current().modified);
+    QVERIFY(!current().isModified());
     QVERIFY(!current().editor->isModified());
 }
 

@@ -1,6 +1,6 @@
 // The scheme list: its fixed order, filters, attributes and defaults, the extension
 // lookup, the shared scheme objects, and how an editor shows a scheme.
-#include "documents/document_slot.h"
+#include "documents/document.h"
 #include "platform/editor.h"
 #include "schemes/scheme_registry.h"
 #include "schemes/lexer_adapter.h"
@@ -362,7 +362,7 @@ void TestSchemeList::detachingRestoresPlainText()
     TextEditor *editor = newEditor("{ c } begin");
     editor->setEditorColor(rgbColor(10, 20, 30));
     m_data->scheme(1)->setStyle(m_data->scheme(1)->attributeIndex("Comment"), fsStrikeOut);
-    DocumentSlot doc{editor, kUntitled, false, 0};
+    Document doc{editor, kUntitled, false, 0};
     m_data->apply(doc, 1);
     QCOMPARE(doc.schemeIndex, 1);
     styleAll(editor);

@@ -88,7 +88,7 @@ private slots:
 private:
     TextEditor *editor() const
     {
-        DocumentSlot *doc = m_window->documents().currentDocument();
+        Document *doc = m_window->documents().currentDocument();
         return doc ? doc->editor : nullptr;
     }
     RecodeBar *bar() const { return m_window->documents().recodeBar(); }
@@ -246,7 +246,7 @@ void TestCodePages::recodeOpenedFile()
     // Changed and marked so; the file changes only when saved.
     const bool changes = expected != source;
     QCOMPARE(editor()->isModified(), true);
-    QCOMPARE(m_window->documents().currentDocument()->modified, true);
+    QCOMPARE(m_window->documents().currentDocument()->isModified(), true);
     QCOMPARE(readFile(path), source);
     m_window->commands().action(Command::Save)->trigger();
     QCOMPARE(readFile(path).toHex(), expected.toHex());
@@ -367,7 +367,7 @@ void TestCodePages::utf8Copy()
     QCOMPARE(readFile(copy).toHex(), (mark + iconv(shown, QStringLiteral("CP1251"), QStringLiteral("UTF-8"))).toHex());
     QCOMPARE(m_window->documents().currentDocument()->fileName, path);
     QVERIFY(editor()->isModified());
-    QVERIFY(m_window->documents().currentDocument()->modified);
+    QVERIFY(m_window->documents().currentDocument()->isModified());
     QCOMPARE(readFile(path), win);
     QVERIFY(m_prompts->asked.isEmpty());
 }

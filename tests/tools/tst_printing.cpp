@@ -200,7 +200,7 @@ TextEditor *TestPrinting::open(const QString &name, const QString &text)
     } else {
         start({writeFile(name, cp1251::encode(text))});
     }
-    DocumentSlot *doc = m_window->documents().currentDocument();
+    Document *doc = m_window->documents().currentDocument();
     return doc ? doc->editor : nullptr;
 }
 

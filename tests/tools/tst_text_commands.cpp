@@ -233,7 +233,7 @@ void TestTextCommands::codePageCommand()
     editor()->setTextBytes(text);
     editor()->replaceSelection("Z");
     editor()->setModified(false);
-    m_window->documents().slot(0).modified = false;
+    m_window->documents().slot(0).editor->setModified(false);
     QVERIFY(editor()->canUndo());
     editor()->setCaretLineColumn(1, 2);
 
@@ -246,7 +246,7 @@ void TestTextCommands::codePageCommand()
     QCOMPARE(editor()->caretLine(), 1);
     QCOMPARE(editor()->caretColumn(), 1);
     QVERIFY(!editor()->isModified());
-    QVERIFY(!m_window->documents().slot(0).modified);
+    QVERIFY(!m_window->documents().slot(0).isModified());
 }
 
 void TestTextCommands::caseCommand_data()
@@ -292,7 +292,7 @@ void TestTextCommands::caseCommand()
     actionOf(item)->trigger();
     QCOMPARE(cp1251::decode(editor()->textBytes()), expected);
     QVERIFY(!editor()->hasSelectedText());
-    QVERIFY(m_window->documents().slot(0).modified);
+    QVERIFY(m_window->documents().slot(0).isModified());
     editor()->undo();
     QCOMPARE(editor()->textBytes(), before);
     editor()->redo();
@@ -397,7 +397,7 @@ void TestTextCommands::insertCommand()
     QCOMPARE(editor()->textBytes(), expected);
     QVERIFY(!editor()->hasSelectedText());
     QCOMPARE(editor()->caretColumn(), caretColumn);
-    QVERIFY(m_window->documents().slot(0).modified);
+    QVERIFY(m_window->documents().slot(0).isModified());
     editor()->undo();
     QCOMPARE(editor()->textBytes(), QByteArray("one two"));
 }
