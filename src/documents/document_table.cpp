@@ -41,7 +41,6 @@ const QString kOpenFilter = QStringLiteral(
 namespace {
 const QString kTooManyDocs = QStringLiteral("Открыто максимальное число документов (%1)");
 constexpr int kHistorySize = 5;
-const char *const kPathProperty = "historyPath";
 constexpr int kCheckSoonMs = 200;
 
 QString diskNoticeText(DiskNotice notice, const QString &path)
@@ -581,20 +580,25 @@ void DocumentTable::addRecentFile(const QString &path, bool atTop)
         return;
     auto *item = new QAction(m_history);
     setDesignedCaption(item, path);
-    item->setProperty(kPathProperty, path);
-    connect(item, &QAction::triggered, this, [this, item] { openRecentFile(item); });
+    // The item finds its path by its place in the menu, which the list keeps in step.
+    connect(item, &QAction::triggered, this, [this, item] { openRecentFile(int(m_history->actions().indexOf(item))); });
     const QList<QAction *> items = m_history->actions();
-    if (atTop && !items.isEmpty())
+    if (atTop && !items.isEmpty()) {
         m_history->insertAction(items.constFirst(), item);
-    else
+        m_recent.prepend(path);
+    } else {
         m_history->addAction(item);
-    while (m_history->actions().size() > kHistorySize)
+        m_recent.append(path);
+    }
+    while (m_recent.size() > kHistorySize) {
         delete m_history->actions().constLast();
+        m_recent.removeLast();
+    }
 }
 
-void DocumentTable::openRecentFile(QAction *item)
+void DocumentTable::openRecentFile(int index)
 {
-    const QString path = item->property(kPathProperty).toString();
+    const QString path = m_recent.value(index);
     if (!QFileInfo(path).isFile())
         return;
     openFile(path);
@@ -602,12 +606,7 @@ void DocumentTable::openRecentFile(QAction *item)
 
 QStringList DocumentTable::recentFiles() const
 {
-    QStringList paths;
-    if (m_history) {
-        for (const QAction *item : m_history->actions())
-            paths.append(item->property(kPathProperty).toString());
-    }
-    return paths;
+    return m_recent;
 }
 
 void DocumentTable::applyTabOptions(StoredColor color, StoredColor colorTo, StoredColor hover, StoredColor hoverTo,

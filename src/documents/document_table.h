@@ -92,9 +92,10 @@ public:
     // Asks for every modified document at exit; false when one must stay open.
     bool canCloseAll();
 
-    // The recent files: adds path at the top or the bottom, keeping five.
+    // The recent files: adds path at the top or the bottom, keeping five; the menu shows
+    // them in the same order.
     void addRecentFile(const QString &path, bool atTop);
-    void openRecentFile(QAction *item);
+    void openRecentFile(int index);
     QStringList recentFiles() const;
 
     // Tab colours and captions after the options change.
@@ -174,6 +175,7 @@ private:
     std::function<DocumentLook()> m_look;
     DocumentSchemes *m_schemes = nullptr;
     QMenu *m_history = nullptr;
+    QStringList m_recent;
     QString m_lastOpenName;
     QString m_lastSaveName;
     QString m_lastCopyName;

@@ -940,7 +940,7 @@ def cases(doc):
         Case("Перекодировать из...", "menu", [file, "Кодировка", "Перекодировать из..."],
              OpensDialog("Перекодировать из")),
         Case("Сохранить копию в UTF-8...", "menu", [file, "Кодировка", "Сохранить копию в UTF-8..."],
-             OpensDialog("Сохранить как")),
+             OpensDialog("Сохранить копию в UTF-8")),
         Case("Обзор", "button", "Обзор", ShowsToolsPage("Обзор", "Таблица символов")),
         Case("Таблица символов", "button", "Таблица символов", ShowsToolsPage("Таблица символов", "Обзор")),
         Case("Шрифт...", "menu", [view, "Шрифт..."], OpensDialog(FONT_DIALOG)),
