@@ -37,7 +37,7 @@ for target in "${targets[@]}"; do
     tail -n 60 "$work/$target.log"
     failed+=("$target")
   else
-    grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units)' "$work/$target.log" | tail -n 2 || true
+    grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units)' "$work/$target.log" | tail -n 2 || true
   fi
 done
 

@@ -271,6 +271,14 @@ void ToWindows1251::encode(const QString &text, QByteArray &out)
     const char16_t *end = src + text.size();
     while (src < end) {
         char32_t ch = *src++;
+        // The mark at the very start says only which encoding the text is in. The first
+        // unit decides, before a pair's first half is held back for the next piece: past
+        // the start U+FEFF is a character however the pieces fall.
+        if (!m_started) {
+            m_started = true;
+            if (ch == 0xFEFF)
+                continue;
+        }
         if (m_highSurrogate != 0) {
             // The pair's first half came at the end of the last piece.
             if (QChar::isLowSurrogate(ch)) {
@@ -288,12 +296,6 @@ void ToWindows1251::encode(const QString &text, QByteArray &out)
             }
             if (QChar::isLowSurrogate(*src))
                 ch = QChar::surrogateToUcs4(char16_t(ch), *src++);
-        }
-        // The mark at the very start says only which encoding the text is in.
-        if (!m_started) {
-            m_started = true;
-            if (ch == 0xFEFF)
-                continue;
         }
         const int mapped = cp1251::fromUnicode(ch);
         if (mapped < 0) {

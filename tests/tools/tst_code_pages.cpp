@@ -74,6 +74,8 @@ private slots:
 
     void singleByteTables_data();
     void singleByteTables();
+    void piecesGiveWholeConversion_data();
+    void piecesGiveWholeConversion();
     void recodeOpenedFile_data();
     void recodeOpenedFile();
     void neverOffered_data();
@@ -135,6 +137,78 @@ void TestCodePages::singleByteTables()
         const char16_t expected = char16_t(std::uint8_t(utf16[0]) | std::uint8_t(utf16[1]) << 8);
         QVERIFY2(cyrillic::singleByteChar(Encoding(encoding), std::uint8_t(b)) == expected,
                  qPrintable(QStringLiteral("byte %1").arg(b, 2, 16)));
+    }
+}
+
+// Large texts are converted in pieces: cut anywhere into up to three pieces, a text
+// converts in every encoding to what it gives whole, "?" and count included. The whole
+// conversion in the row's own encoding is checked too.
+void TestCodePages::piecesGiveWholeConversion_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<bool>("repairBreaks");
+    QTest::addColumn<QByteArray>("whole");
+    const int be = int(Encoding::Utf16BE);
+    const int le = int(Encoding::Utf16LE);
+    const int utf8 = int(Encoding::Utf8);
+    // A lone first half of a pair, then U+FEFF, which is no mark past the start.
+    QTest::newRow("lone surrogate, then U+FEFF, BE") << QByteArray("\xDA\x7E\xFE\xFF", 4) << be << false
+                                                     << QByteArray("??");
+    QTest::newRow("lone surrogate, then U+FEFF, LE") << QByteArray("\x7E\xDA\xFF\xFE", 4) << le << false
+                                                     << QByteArray("??");
+    QTest::newRow("mark, then U+FEFF, LE") << QByteArray("\xFF\xFE\xFF\xFE\x10\x04", 6) << le << false
+                                           << QByteArray("?\xC0");
+    QTest::newRow("pair, then mark-like unit, BE") << QByteArray("\xD8\x3D\xDE\x00\xFE\xFF\x04\x10", 8) << be
+                                                   << false << QByteArray("??\xC0");
+    QTest::newRow("odd length, LE") << QByteArray("\x10\x04\x11", 3) << le << false << QByteArray("\xC0?");
+    QTest::newRow("UTF-8 mark twice") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xD0\x96") << utf8 << false
+                                      << QByteArray("?\xC6");
+    QTest::newRow("UTF-8 malformed and cut off") << QByteArray("\xE0\x80" "A\xF0\x9F\x98\x80\xD0") << utf8 << false
+                                                 << QByteArray("??A??");
+    QTest::newRow("UTF-16 break pairs repaired, LE") << QByteArray("a\0\n\0\n\0\n\0b\0", 10) << le << true
+                                                     << QByteArray("a\r\n\nb");
+}
+
+void TestCodePages::piecesGiveWholeConversion()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    QFETCH(bool, repairBreaks);
+    QFETCH(QByteArray, whole);
+
+    const auto convert = [&](Encoding from, const QList<QByteArrayView> &pieces, qint64 &unmappable) {
+        cyrillic::ToWindows1251 converter(from, repairBreaks);
+        QByteArray out;
+        for (const QByteArrayView piece : pieces)
+            converter.convert(piece, out);
+        converter.finish(out);
+        unmappable = converter.unmappable();
+        return out;
+    };
+    qint64 unmappable = 0;
+    QCOMPARE(convert(Encoding(encoding), {bytes}, unmappable), whole);
+    QCOMPARE(unmappable, qint64(whole.count('?')));
+
+    const QByteArrayView view(bytes);
+    for (int k = 0; k < cyrillic::kEncodingCount; ++k) {
+        const auto from = Encoding(k);
+        qint64 wholeUnmappable = 0;
+        const QByteArray expected = convert(from, {view}, wholeUnmappable);
+        for (qsizetype first = 0; first <= view.size(); ++first) {
+            for (qsizetype second = first; second <= view.size(); ++second) {
+                const QString where = QStringLiteral("%1 cut at %2 and %3")
+                                          .arg(cyrillic::encodingName(from))
+                                          .arg(first)
+                                          .arg(second);
+                qint64 piecesUnmappable = 0;
+                const QByteArray out = convert(
+                    from, {view.first(first), view.sliced(first, second - first), view.sliced(second)},
+                    piecesUnmappable);
+                QVERIFY2(out == expected, qPrintable(where + ": " + out.toHex() + " instead of " + expected.toHex()));
+                QVERIFY2(piecesUnmappable == wholeUnmappable, qPrintable(where));
+            }
+        }
     }
 }
 
