@@ -152,8 +152,6 @@ void MainWindow::buildLayout()
         m_commands->action(Command::Redo)->setEnabled(editor->canRedo());
         m_commands->toolButton(Command::Save)->setEnabled(editor->isModified());
     });
-    connect(m_documents, &DocumentTable::currentSaved, this,
-            [this] { m_commands->toolButton(Command::Save)->setEnabled(false); });
 }
 
 void MainWindow::followCurrentDocument(TextEditor *editor)

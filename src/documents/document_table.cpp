@@ -1,6 +1,8 @@
 #include "documents/document_table.h"
 
+#include "documents/document_files.h"
 #include "documents/document_journal.h"
+#include "documents/file_watch.h"
 #include "documents/document_tab_bar.h"
 #include "documents/journal_writer.h"
 #include "documents/recovery.h"
@@ -21,10 +23,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
-#include <QTimer>
 #include <QMenu>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QStackedWidget>
 
@@ -41,30 +40,6 @@ const QString kOpenFilter = QStringLiteral(
 namespace {
 const QString kTooManyDocs = QStringLiteral("Открыто максимальное число документов (%1)");
 constexpr int kHistorySize = 5;
-constexpr int kCheckSoonMs = 200;
-
-QString diskNoticeText(DiskNotice notice, const QString &path)
-{
-    const QString name = QFileInfo(path).fileName();
-    switch (notice) {
-    case DiskNotice::Reloaded:
-        return QStringLiteral("Файл «%1» изменён другой программой и перечитан.").arg(name);
-    case DiskNotice::Changed:
-        return QStringLiteral("Файл «%1» изменён на диске другой программой.").arg(name);
-    case DiskNotice::Deleted:
-        return QStringLiteral("Файл «%1» удалён с диска.").arg(name);
-    case DiskNotice::None:
-        break;
-    }
-    return {};
-}
-
-QStringList diskNoticeButtons(DiskNotice notice)
-{
-    if (notice == DiskNotice::Changed)
-        return {QStringLiteral("Перечитать"), QStringLiteral("Оставить мой текст")};
-    return {QStringLiteral("Закрыть")};
-}
 
 } // namespace
 
@@ -105,19 +80,15 @@ DocumentTable::DocumentTable(QWidget *window, std::function<Prompts &()> prompts
         }
         showRecodeOffer();
     });
-    m_diskBar = new NoticeBar(QStringLiteral("Файл документа на диске"), window);
-    connect(m_diskBar, &NoticeBar::clicked, this, &DocumentTable::diskNoticeClicked);
     m_journalBar = new NoticeBar(QStringLiteral("Журнал восстановления"), window);
-
-    m_watcher = new QFileSystemWatcher(this);
-    m_checkSoon = new QTimer(this);
-    m_checkSoon->setSingleShot(true);
-    m_checkSoon->setInterval(kCheckSoonMs);
-    connect(m_checkSoon, &QTimer::timeout, this, &DocumentTable::checkFiles);
-    connect(m_watcher, &QFileSystemWatcher::fileChanged, m_checkSoon, qOverload<>(&QTimer::start));
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_checkSoon, qOverload<>(&QTimer::start));
-    // File systems that cannot be watched are looked at whenever the user comes back.
-    window->installEventFilter(this);
+    m_watch = new FileWatch(window, m_slots, [this] { return m_tabBar->currentIndex(); }, m_prompts);
+    connect(m_watch, &FileWatch::reloaded, this, [this](int index) {
+        if (index == m_tabBar->currentIndex()) {
+            m_statusBar->showDocument(m_slots[index].editor);
+            emit currentEdited(m_slots[index].editor);
+        }
+    });
+    m_files = std::make_unique<DocumentFiles>(*this, *m_watch);
 
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0)
@@ -219,16 +190,6 @@ void DocumentTable::setUpEditor(TextEditor *editor)
     editor->setGutter(s.gutter);
 
     attachJournal(editor);
-    connect(editor, &TextEditor::changed, this, &DocumentTable::documentChanged);
-    // The tab's document gained or lost unsaved changes by any route (an edit, a save, a
-    // file deleted on disk): the status bar and the Save button follow the editor.
-    connect(editor, &TextEditor::modificationChanged, this, [this, editor] {
-        const Document *doc = currentDocument();
-        if (doc && doc->editor == editor) {
-            m_statusBar->showSizeAndModified(editor);
-            emit currentEdited(editor);
-        }
-    });
     // Converted by any route: the offer to convert it no longer applies.
     connect(editor, &TextEditor::textConverted, this, [this, editor] {
         for (Document &doc : m_slots) {
@@ -237,7 +198,6 @@ void DocumentTable::setUpEditor(TextEditor *editor)
         }
         showRecodeOffer();
     });
-    connect(editor, &TextEditor::statusChanged, this, &DocumentTable::caretMoved);
     connect(editor, &TextEditor::filesDropped, this,
             [this](int, int, const QStringList &files) { openFiles(files); });
     emit editorCreated(editor);
@@ -273,7 +233,7 @@ bool DocumentTable::loadIntoNewest(const QString &path)
         return false;
     }
     journalOf(doc.editor)->setBase(path);
-    watchFile(path);
+    m_watch->watch(path);
     recogniseEncoding(doc);
     if (last == m_tabBar->currentIndex())
         showRecodeOffer();
@@ -311,14 +271,6 @@ bool DocumentTable::openFiles(const QStringList &paths)
     return true;
 }
 
-void DocumentTable::openWithDialog()
-{
-    const QString name = prompts().openFileName(m_window, kOpenFilter, m_lastOpenName);
-    if (name.isEmpty())
-        return;
-    m_lastOpenName = name;
-    openFile(name);
-}
 
 void DocumentTable::showDocument(int index)
 {
@@ -327,9 +279,9 @@ void DocumentTable::showDocument(int index)
         return;
     m_editorStack->setCurrentWidget(editor);
     showRecodeOffer();
-    showDiskNotice();
+    m_watch->showNotice();
     editor->setFocus();
-    m_statusBar->showDocument(editor);
+    followInStatusBar(editor);
     emit currentShown(editor);
 }
 
@@ -351,9 +303,9 @@ void DocumentTable::removeDocument(int index)
     m_editorStack->removeWidget(closing);
     delete closing;
     if (!closingFile.isEmpty())
-        unwatchFile(closingFile);
+        m_watch->unwatch(closingFile);
     showRecodeOffer();
-    showDiskNotice();
+    m_watch->showNotice();
     showJournalState();
     // The tab strip still holds the closing tab; the slots no longer do.
     emit countChanged(int(std::count_if(m_slots.begin(), m_slots.end(), [](const Document &slot) {
@@ -361,218 +313,36 @@ void DocumentTable::removeDocument(int index)
     })));
 }
 
-void DocumentTable::documentChanged()
+// The status bar follows the current editor alone: its text, caret and modified state,
+// whichever route changed them (an edit, a save, a file deleted on disk); the Save button
+// follows through currentEdited.
+void DocumentTable::followInStatusBar(TextEditor *editor)
 {
-    Document *doc = currentDocument();
-    if (!doc)
-        return;
-    m_statusBar->showSizeAndModified(doc->editor);
-    emit currentEdited(doc->editor);
+    for (const QMetaObject::Connection &link : std::as_const(m_statusLinks))
+        disconnect(link);
+    m_statusLinks.clear();
+    m_statusBar->showDocument(editor);
+    const auto edited = [this, editor] {
+        m_statusBar->showSizeAndModified(editor);
+        emit currentEdited(editor);
+    };
+    m_statusLinks = {
+        connect(editor, &TextEditor::changed, this, edited),
+        connect(editor, &TextEditor::modificationChanged, this, edited),
+        connect(editor, &TextEditor::statusChanged, this, [this, editor] { m_statusBar->showPosition(editor); }),
+    };
 }
 
-void DocumentTable::caretMoved()
-{
-    if (Document *doc = currentDocument())
-        m_statusBar->showPosition(doc->editor);
-}
 
-bool DocumentTable::writeDocument(int slot, const QString &path, bool offerSaveAs)
-{
-    Document &doc = m_slots[slot];
-    // Another program wrote the file since this document read or wrote it, and the
-    // document never took that text in: its text must not vanish without a question.
-    const bool ownFile = doc.hasFile() && QFileInfo(path).absoluteFilePath() == QFileInfo(doc.fileName).absoluteFilePath();
-    if (ownFile && QFileInfo::exists(path) && !fileUnchanged(path, doc.disk)) {
-        const QString question = QStringLiteral("Файл «%1» изменён на диске после открытия. Перезаписать его?")
-                                     .arg(QFileInfo(path).fileName());
-        if (prompts().message(m_window, kAppTitle, question, QMessageBox::Warning,
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-            return false;
-    }
-    QString error;
-    if (doc.editor->saveToFile(path, &error)) {
-        // The file now holds the text: changes from here on are journalled against it.
-        journalOf(doc.editor)->setBase(path);
-        if (doc.hasFile() && !ownFile)
-            unwatchFile(doc.fileName);
-        doc.unread = false;
-        doc.disk = FileIdentity::read(path);
-        doc.seen = doc.disk;
-        doc.notice = DiskNotice::None;
-        watchFile(path);
-        if (slot == m_tabBar->currentIndex())
-            showDiskNotice();
-        return true;
-    }
-    const QFileInfo target(QFileInfo(path).canonicalFilePath());
-    if (offerSaveAs && target.exists() && !target.isWritable()) {
-        if (prompts().message(m_window, kAppTitle, error + u'\r' + QStringLiteral("Сохранить документ под другим именем?"),
-                              QMessageBox::Critical, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-            return saveAs(slot);
-        return false;
-    }
-    prompts().error(m_window, error);
-    return false;
-}
 
-// A saved document: no unsaved changes in the slot or its editor; when it is the
-// current one, the save button and the modified panel follow.
-void DocumentTable::markSaved(int slot)
-{
-    m_slots[slot].editor->setModified(false);
-    if (slot == m_tabBar->currentIndex()) {
-        m_statusBar->showSaved();
-        emit currentSaved();
-    }
-}
 
-void DocumentTable::saveCurrent()
-{
-    const int slot = m_tabBar->currentIndex();
-    if (slot < 0)
-        return;
-    if (needsName(slot)) {
-        saveAs(slot);
-        return;
-    }
-    if (writeDocument(slot, m_slots[slot].fileName))
-        markSaved(slot);
-}
 
-QString DocumentTable::saveFolder() const
-{
-    for (const QString &name : {m_lastSaveName, m_lastOpenName}) {
-        if (!name.isEmpty())
-            return QFileInfo(name).absolutePath();
-    }
-    return QDir::homePath();
-}
 
-void DocumentTable::saveCurrentAs()
-{
-    const int slot = m_tabBar->currentIndex();
-    if (slot >= 0)
-        saveAs(slot);
-}
 
-bool DocumentTable::needsName(int slot) const
-{
-    const Document &doc = m_slots[slot];
-    return doc.fileName == kUntitled || (doc.unread && QFileInfo::exists(doc.fileName));
-}
 
-bool DocumentTable::saveAs(int slot)
-{
-    bool saved = false;
-    // In the document's own folder under its own name; a new document in the folder
-    // last used.
-    const Document &doc = m_slots[slot];
-    const QString initial = doc.fileName != kUntitled ? QFileInfo(doc.fileName).absoluteFilePath()
-                                                      : saveFolder() + u'/';
-    const QString name = prompts().saveFileName(m_window, kOpenFilter, initial,
-                                                [&](QWidget *dialog, const QString &path) {
-                                                    return saveAsDialogCanClose(dialog, slot, path, &saved);
-                                                });
-    if (!name.isEmpty())
-        m_lastSaveName = name;
-    return saved;
-}
 
-void DocumentTable::saveCopyAsUtf8()
-{
-    Document *doc = currentDocument();
-    if (!doc)
-        return;
-    int filter = 0;
-    // Beside the document, under a name that is not its own file's.
-    QString initial;
-    if (doc->fileName != kUntitled) {
-        const QFileInfo info(doc->fileName);
-        initial = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral("-utf8");
-        if (!info.suffix().isEmpty())
-            initial += u'.' + info.suffix();
-    } else {
-        initial = (m_lastCopyName.isEmpty() ? saveFolder() : QFileInfo(m_lastCopyName).absolutePath()) + u'/';
-    }
-    const QString name = prompts().saveFileName(
-        m_window, kUtf8CopyFilter, initial,
-        [this](QWidget *dialog, const QString &path) {
-            if (!QFileInfo::exists(path))
-                return true;
-            const QString question = path + QStringLiteral(" уже существует.") + u'\r' + QStringLiteral("Заменить ?");
-            return prompts().message(dialog ? dialog : m_window, kUtf8CopyTitle, question,
-                                     QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No)
-                == QMessageBox::Yes;
-        },
-        &filter, kUtf8CopyTitle);
-    if (name.isEmpty())
-        return;
-    m_lastCopyName = name;
-    // Written whole to a temporary file first, like every save, in pieces.
-    QSaveFile file(name);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok && filter == 1)
-        ok = file.write("\xEF\xBB\xBF", 3) == 3;
-    if (ok) {
-        doc->editor->readTextBytes(doc->editor->lineBreak(), [&](QByteArrayView bytes) {
-            const QByteArray utf8 = cp1251::toUtf8(bytes);
-            if (ok && file.write(utf8) != utf8.size())
-                ok = false;
-        });
-    }
-    if (ok && file.commit())
-        return;
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    prompts().error(m_window, QStringLiteral("Cannot create file \"%1\". %2").arg(name, reason));
-}
 
-bool DocumentTable::saveAsDialogCanClose(QWidget *dialog, int slot, const QString &path, bool *saved)
-{
-    if (QFileInfo::exists(path)) {
-        const QString question = path + QStringLiteral(" уже существует.") + u'\r' + QStringLiteral("Заменить ?");
-        if (prompts().message(dialog ? dialog : m_window, QStringLiteral("Сохранить как"), question,
-                              QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-            return false;
-    }
-    // A failed write ends the dialog; the document keeps its old name and state.
-    if (!writeDocument(slot, path, false))
-        return true;
-    m_slots[slot].fileName = path;
-    markSaved(slot);
-    setCaption(slot, tabCaptionForPath(path, look().showExtension));
-    *saved = true;
-    return true;
-}
 
-bool DocumentTable::canClose(int k)
-{
-    Document &doc = m_slots[k];
-    if (!doc.isModified())
-        return true;
-    const QString question = QStringLiteral("Сохранить изменения в \"") + doc.fileName + u'"';
-    const auto answer = prompts().message(m_window, kAppTitle, question, QMessageBox::Question,
-                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    switch (answer) {
-    case QMessageBox::Yes:
-        if (needsName(k))
-            return saveAs(k);
-        return writeDocument(k, doc.fileName);
-    case QMessageBox::No:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool DocumentTable::canCloseAll()
-{
-    for (int i = 0; i < kMaxDocs; ++i) {
-        if (m_slots[i].isModified() && !canClose(i))
-            return false;
-    }
-    return true;
-}
 
 void DocumentTable::addRecentFile(const QString &path, bool atTop)
 {
@@ -718,124 +488,6 @@ bool DocumentTable::restoreJournal(const recovery::Entry &entry, QStringList &no
     return true;
 }
 
-bool DocumentTable::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_window && event->type() == QEvent::ActivationChange && m_window->isActiveWindow())
-        m_checkSoon->start();
-    return QObject::eventFilter(watched, event);
-}
-
-void DocumentTable::watchFile(const QString &path)
-{
-    // The folder too: a file replaced by a rename or made again after a deletion is seen
-    // through it.
-    for (const QString &p : {path, QFileInfo(path).absolutePath()}) {
-        if (!m_watcher->files().contains(p) && !m_watcher->directories().contains(p))
-            m_watcher->addPath(p);
-    }
-}
-
-void DocumentTable::unwatchFile(const QString &path)
-{
-    const QString folder = QFileInfo(path).absolutePath();
-    bool fileUsed = false;
-    bool folderUsed = false;
-    for (const Document &doc : m_slots) {
-        if (!doc.hasFile())
-            continue;
-        fileUsed = fileUsed || doc.fileName == path;
-        folderUsed = folderUsed || QFileInfo(doc.fileName).absolutePath() == folder;
-    }
-    if (!fileUsed)
-        m_watcher->removePath(path);
-    if (!folderUsed)
-        m_watcher->removePath(folder);
-}
-
-void DocumentTable::checkFiles()
-{
-    for (int i = 0; i < kMaxDocs && m_slots[i].isLive(); ++i)
-        checkFile(i);
-    showDiskNotice();
-}
-
-void DocumentTable::checkFile(int index)
-{
-    Document &doc = m_slots[index];
-    if (!doc.hasFile())
-        return;
-    const QString &path = doc.fileName;
-    const FileIdentity now = FileIdentity::stat(path);
-    if (now.sameStatus(doc.seen))
-        return;
-    // The watch goes with a file that was replaced or deleted; the new one is watched.
-    if (now.exists && !m_watcher->files().contains(path))
-        m_watcher->addPath(path);
-    if (fileUnchanged(path, doc.disk)) {
-        // Touched, or written back as it was: nothing to tell.
-        doc.seen = doc.disk;
-        if (doc.notice == DiskNotice::Changed || doc.notice == DiskNotice::Deleted)
-            doc.notice = DiskNotice::None;
-        return;
-    }
-    doc.seen = now;
-    if (!now.exists) {
-        doc.notice = DiskNotice::Deleted;
-        // Closing asks, and Save writes it again.
-        doc.editor->setModified(true);
-        return;
-    }
-    if (!doc.isModified() && reloadDocument(index)) {
-        doc.notice = DiskNotice::Reloaded;
-        return;
-    }
-    doc.notice = DiskNotice::Changed;
-}
-
-bool DocumentTable::reloadDocument(int index, QString *error)
-{
-    Document &doc = m_slots[index];
-    const FileIdentity before = FileIdentity::read(doc.fileName);
-    if (!doc.editor->reloadFromFile(doc.fileName, error))
-        return false;
-    doc.disk = before;
-    doc.seen = before;
-    doc.notice = DiskNotice::None;
-    journalOf(doc.editor)->setBase(doc.fileName);
-    if (index == m_tabBar->currentIndex()) {
-        m_statusBar->showDocument(doc.editor);
-        emit currentEdited(doc.editor);
-    }
-    return true;
-}
-
-void DocumentTable::showDiskNotice()
-{
-    const Document *doc = currentDocument();
-    if (!doc || doc->notice == DiskNotice::None) {
-        m_diskBar->showNotice({}, {});
-        return;
-    }
-    m_diskBar->showNotice(diskNoticeText(doc->notice, doc->fileName), diskNoticeButtons(doc->notice));
-}
-
-void DocumentTable::diskNoticeClicked(int button)
-{
-    const int index = m_tabBar->currentIndex();
-    if (index < 0)
-        return;
-    Document &doc = m_slots[index];
-    if (doc.notice == DiskNotice::Changed && button == 0) {
-        QString error;
-        if (!reloadDocument(index, &error))
-            prompts().error(m_window, error);
-    }
-    // "Оставить мой текст", "Закрыть": the text stays; Save asks before it overwrites.
-    doc.notice = DiskNotice::None;
-    showDiskNotice();
-    doc.editor->setFocus();
-}
-
 void DocumentTable::showJournalState()
 {
     for (const Document &doc : m_slots) {
@@ -850,4 +502,54 @@ void DocumentTable::showJournalState()
         }
     }
     m_journalBar->showNotice({}, {});
+}
+
+void DocumentTable::checkFiles()
+{
+    m_watch->checkFiles();
+}
+
+NoticeBar *DocumentTable::diskBar() const
+{
+    return m_watch->bar();
+}
+
+QString &DocumentTable::lastOpenName()
+{
+    return m_files->lastOpenName();
+}
+
+void DocumentTable::openWithDialog()
+{
+    m_files->openWithDialog();
+}
+
+void DocumentTable::saveCurrent()
+{
+    m_files->saveCurrent();
+}
+
+void DocumentTable::saveCurrentAs()
+{
+    m_files->saveCurrentAs();
+}
+
+void DocumentTable::saveCopyAsUtf8()
+{
+    m_files->saveCopyAsUtf8();
+}
+
+bool DocumentTable::saveAs(int slot)
+{
+    return m_files->saveAs(slot);
+}
+
+bool DocumentTable::canClose(int k)
+{
+    return m_files->canClose(k);
+}
+
+bool DocumentTable::canCloseAll()
+{
+    return m_files->canCloseAll();
 }

@@ -17,8 +17,8 @@ struct Entry;
 }
 class RecodeBar;
 class NoticeBar;
-class QFileSystemWatcher;
-class QTimer;
+class DocumentFiles;
+class FileWatch;
 class DocumentTabBar;
 class QAction;
 class QMenu;
@@ -40,7 +40,7 @@ public:
     // The offer to convert the selected document from the encoding it looks like.
     RecodeBar *recodeBar() const { return m_recodeBar; }
     // What the selected document's file did on disk (changed, read again, deleted).
-    NoticeBar *diskBar() const { return m_diskBar; }
+    NoticeBar *diskBar() const;
     // Shown while a document's recovery journal cannot be written.
     NoticeBar *journalBar() const { return m_journalBar; }
 
@@ -62,34 +62,21 @@ public:
     Prompts &prompts() override { return m_prompts(); }
     QWidget *window() override { return m_window; }
     int showCentered(QDialog *dialog) override;
-    QString &lastOpenName() override { return m_lastOpenName; }
+    QString &lastOpenName() override;
     DocumentSchemes *schemes() override { return m_schemes; }
 
     // Loads path into the newest document; false when the file could not be read.
     bool loadIntoNewest(const QString &path);
     // Opens each path in a new document, in order, up to the first that fails; false then.
     bool openFiles(const QStringList &paths);
-    // "Открыть...": the Open dialog, then the chosen file.
+    // Opening through the dialog, saving and the close questions.
+    DocumentFiles &files() { return *m_files; }
     void openWithDialog();
-
-    // "Сохранить": the current document to its file, or Save As when it has none.
     void saveCurrent();
-    // "Сохранить Как..." for the current document.
     void saveCurrentAs();
-    // "Сохранить копию в UTF-8...": the text as shown to a new UTF-8 file, with a
-    // byte-order mark when the dialog's second filter is chosen. The document, its name
-    // and its modified state stay as they are.
     void saveCopyAsUtf8();
-    // Save As for slot; true when it was saved.
     bool saveAs(int slot);
-    // Untitled, or named after a file that is there but was never read into it.
-    bool needsName(int slot) const;
-    // Runs before the Save As dialog closes on path; the dialog owns the overwrite question.
-    bool saveAsDialogCanClose(QWidget *dialog, int slot, const QString &path, bool *saved);
-
-    // The close question for document k; false keeps it (and the program) open.
     bool canClose(int k);
-    // Asks for every modified document at exit; false when one must stay open.
     bool canCloseAll();
 
     // The recent files: adds path at the top or the bottom, keeping five; the menu shows
@@ -127,7 +114,6 @@ signals:
     // editor is the current one.
     void currentShown(TextEditor *editor);
     void currentEdited(TextEditor *editor);
-    void currentSaved();
     // A document was added or closed; count documents are open.
     void countChanged(int count);
     // "Перекодировать" on the recognition bar: the current document from encoding
@@ -140,21 +126,11 @@ private:
     void setCaption(int index, const QString &caption);
     void showDocument(int index);
     void removeDocument(int index);
-    void documentChanged();
-    void caretMoved();
-    // Writes the document to path; false (after telling the user) when it was not
-    // written, also when the user chose not to overwrite a file changed on disk.
-    bool writeDocument(int slot, const QString &path, bool offerSaveAs = true);
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void checkFile(int index);
-    void watchFile(const QString &path);
-    void unwatchFile(const QString &path);
-    void showDiskNotice();
-    void diskNoticeClicked(int button);
+    friend class DocumentFiles;
     void showJournalState();
-    // The folder a Save As dialog opens in for a document without a file.
-    QString saveFolder() const;
-    void markSaved(int slot);
+    // Shows editor's state in the status bar and follows its changes while it is the
+    // current one.
+    void followInStatusBar(TextEditor *editor);
     void recogniseEncoding(Document &doc);
     void showRecodeOffer();
     DocumentLook look() const;
@@ -166,19 +142,15 @@ private:
     DocumentTabBar *m_tabBar = nullptr;
     QStackedWidget *m_editorStack = nullptr;
     RecodeBar *m_recodeBar = nullptr;
-    NoticeBar *m_diskBar = nullptr;
     NoticeBar *m_journalBar = nullptr;
-    QFileSystemWatcher *m_watcher = nullptr;
-    // Changes come in bursts (a write, a rename, a touch): one look after they settle.
-    QTimer *m_checkSoon = nullptr;
+    FileWatch *m_watch = nullptr;
+    std::unique_ptr<DocumentFiles> m_files;
+    QList<QMetaObject::Connection> m_statusLinks;
     DocumentList m_slots;
     std::function<DocumentLook()> m_look;
     DocumentSchemes *m_schemes = nullptr;
     QMenu *m_history = nullptr;
     QStringList m_recent;
-    QString m_lastOpenName;
-    QString m_lastSaveName;
-    QString m_lastCopyName;
     std::shared_ptr<JournalWriter> m_journalWriter;
     QString m_journalFolder;
 };

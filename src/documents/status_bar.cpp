@@ -42,11 +42,6 @@ void DocumentStatusBar::showPosition(const TextEditor *editor)
                                             editor->caretColumn(), editor->selectionLength()));
 }
 
-void DocumentStatusBar::showSaved()
-{
-    m_panels[2]->setText(kDefaultText);
-}
-
 void DocumentStatusBar::clearPanels()
 {
     for (QLabel *panel : m_panels)

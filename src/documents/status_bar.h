@@ -18,7 +18,6 @@ public:
     void showDocument(const TextEditor *editor);
     void showSizeAndModified(const TextEditor *editor);
     void showPosition(const TextEditor *editor);
-    void showSaved();
     void clearPanels();
 
 private:

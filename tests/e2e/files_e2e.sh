@@ -4,7 +4,9 @@
 # and "Нет" leaves the disk as the other program wrote it); a deleted file is written
 # again by Save; the journal folder made unwritable shows a bar, and once writable again
 # nothing typed meanwhile is lost to kill -9; a CP866 file converted with Ctrl+Shift+W and
-# typed in is restored byte for byte, and its recognition bar goes with the conversion.
+# typed in is restored byte for byte, and its recognition bar goes with the conversion;
+# saving keeps permissions, symbolic and hard links; a full disk (as root, on a small
+# tmpfs) leaves the old file whole.
 set -euo pipefail
 binary="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -16,6 +18,11 @@ work=$(mktemp -d)
 app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true
+  # The program's watch keeps the small file system busy until the program is gone.
+  for _ in $(seq 20); do
+    mountpoint -q "$work/small" 2>/dev/null || break
+    umount "$work/small" 2>/dev/null || sleep 0.1
+  done
   stop_accessibility_bus
   stop_xvfb
   rm -rf "$work"
@@ -145,6 +152,48 @@ xdotool key ctrl+s
 sleep 1
 printf "$win_line$win_line$win_line$win_line"'\xb0\xb1\xb2\r\nX1' > "$work/dos.expected"
 cmp "$work/dos.txt" "$work/dos.expected" || fail "the converted document was not restored exactly" "$work/dos.txt"
-close_with_alt_f4 "$win" "$app_pid"
-app_pid=""
+echo "a converted document is restored exactly"
+
+# 6. Saving keeps what the file was.
+printf 'keep\n' > "$work/mode.txt"
+chmod 640 "$work/mode.txt"
+printf 'keep\n' > "$work/target.txt"
+ln -s target.txt "$work/link.txt"
+printf 'keep\n' > "$work/hard.txt"
+ln "$work/hard.txt" "$work/hard2.txt"
+inode=$(stat -c %i "$work/hard.txt")
+for name in mode.txt link.txt hard.txt; do
+  (cd "$work" && timeout 20 ./tavrilex "$name")
+  sleep 0.5
+  xdotool key ctrl+Home
+  xdotool type --delay 30 'new '
+  xdotool key ctrl+s
+  sleep 0.7
+done
+printf 'new keep\n' > "$work/keep.expected"
+[ "$(stat -c %a "$work/mode.txt")" = 640 ] || { echo "the permissions were not kept"; exit 1; }
+cmp "$work/mode.txt" "$work/keep.expected" || fail "mode.txt not saved" "$work/mode.txt"
+[ -L "$work/link.txt" ] || { echo "the symbolic link was replaced by a file"; exit 1; }
+cmp "$work/target.txt" "$work/keep.expected" || fail "the link's target not saved" "$work/target.txt"
+[ "$(stat -c %i "$work/hard.txt")" = "$inode" ] || { echo "the hard link was broken"; exit 1; }
+cmp "$work/hard2.txt" "$work/keep.expected" || fail "the other name does not see the new text" "$work/hard2.txt"
+echo "saving keeps permissions, symbolic links and hard links"
+
+# 7. A full disk: the old file stays whole and the editor says why.
+mkdir "$work/small"
+if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k tmpfs "$work/small" 2>/dev/null; then
+  head -c 40000 /dev/zero | tr '\0' 'a' > "$work/small/big.txt"
+  cp "$work/small/big.txt" "$work/big.orig"
+  (cd "$work" && timeout 20 ./tavrilex small/big.txt)
+  sleep 0.5
+  xdotool type --delay 30 'b'
+  xdotool key ctrl+s
+  answer '^Tavrilex$' Return
+  cmp "$work/small/big.txt" "$work/big.orig" || { echo "a full disk damaged the file"; exit 1; }
+  [ "$(ls -A "$work/small" | wc -l)" = 1 ] || { echo "a temporary file was left on the full disk"; exit 1; }
+  echo "a full disk leaves the old file whole"
+else
+  echo "full disk: skipped (mounting a small tmpfs needs root)"
+fi
+kill_app
 echo "files e2e: ok"
