@@ -32,20 +32,20 @@ bool DocumentFiles::writeDocument(int slot, const QString &path, bool offerSaveA
     Document &doc = m_table.m_slots[slot];
     // Another program wrote the file since this document read or wrote it, and the
     // document never took that text in: its text must not vanish without a question.
-    const bool ownFile = doc.hasFile() && QFileInfo(path).absoluteFilePath() == QFileInfo(doc.fileName).absoluteFilePath();
+    const bool ownFile =
+        doc.hasFile() && QFileInfo(path).absoluteFilePath() == QFileInfo(doc.fileName).absoluteFilePath();
     if (ownFile && QFileInfo::exists(path) && !fileUnchanged(path, doc.disk)) {
         const QString question = QStringLiteral("Файл «%1» изменён на диске после открытия. Перезаписать его?")
                                      .arg(QFileInfo(path).fileName());
         if (m_table.prompts().message(m_table.m_window, kAppTitle, question, QMessageBox::Warning,
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                                      QMessageBox::Yes | QMessageBox::No)
+            != QMessageBox::Yes)
             return false;
     }
     QString error;
     if (doc.editor->saveToFile(path, &error)) {
         // The file now holds the text: changes from here on are journalled against it.
         DocumentTable::journalOf(doc.editor)->setBase(path);
-        if (doc.hasFile() && !ownFile)
-            m_watch.unwatch(doc.fileName);
         doc.unread = false;
         doc.disk = FileIdentity::read(path);
         doc.seen = doc.disk;
@@ -57,15 +57,16 @@ bool DocumentFiles::writeDocument(int slot, const QString &path, bool offerSaveA
     }
     const QFileInfo target(QFileInfo(path).canonicalFilePath());
     if (offerSaveAs && target.exists() && !target.isWritable()) {
-        if (m_table.prompts().message(m_table.m_window, kAppTitle, error + u'\r' + QStringLiteral("Сохранить документ под другим именем?"),
-                              QMessageBox::Critical, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        const QString question = error + u'\r' + QStringLiteral("Сохранить документ под другим именем?");
+        if (m_table.prompts().message(m_table.m_window, kAppTitle, question, QMessageBox::Critical,
+                                      QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::Yes)
             return saveAs(slot);
         return false;
     }
     m_table.prompts().error(m_table.m_window, error);
     return false;
 }
-
 
 void DocumentFiles::saveCurrent()
 {
@@ -172,13 +173,17 @@ bool DocumentFiles::saveAsDialogCanClose(QWidget *dialog, int slot, const QStrin
     if (QFileInfo::exists(path)) {
         const QString question = path + QStringLiteral(" уже существует.") + u'\r' + QStringLiteral("Заменить ?");
         if (m_table.prompts().message(dialog ? dialog : m_table.m_window, QStringLiteral("Сохранить как"), question,
-                              QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                                      QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No)
+            != QMessageBox::Yes)
             return false;
     }
     // A failed write ends the dialog; the document keeps its old name and state.
     if (!writeDocument(slot, path, false))
         return true;
+    const QString oldName = m_table.m_slots[slot].fileName;
     m_table.m_slots[slot].fileName = path;
+    if (oldName != kUntitled && oldName != path)
+        m_watch.unwatch(oldName);
     m_table.setCaption(slot, tabCaptionForPath(path, m_table.look().showExtension));
     *saved = true;
     return true;
@@ -191,7 +196,7 @@ bool DocumentFiles::canClose(int k)
         return true;
     const QString question = QStringLiteral("Сохранить изменения в \"") + doc.fileName + u'"';
     const auto answer = m_table.prompts().message(m_table.m_window, kAppTitle, question, QMessageBox::Question,
-                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+                                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     switch (answer) {
     case QMessageBox::Yes:
         if (needsName(k))

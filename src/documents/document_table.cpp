@@ -2,13 +2,13 @@
 
 #include "documents/document_files.h"
 #include "documents/document_journal.h"
-#include "documents/file_watch.h"
 #include "documents/document_tab_bar.h"
+#include "documents/file_watch.h"
 #include "documents/journal_writer.h"
-#include "documents/recovery.h"
-#include "documents/status_bar.h"
 #include "documents/notice_bar.h"
 #include "documents/recode_bar.h"
+#include "documents/recovery.h"
+#include "documents/status_bar.h"
 #include "documents/tab_caption.h"
 #include "platform/cp1251.h"
 #include "platform/cyrillic_text.h"
@@ -20,8 +20,6 @@
 #include <algorithm>
 #include <QAction>
 #include <QDialog>
-#include <QDir>
-#include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
 #include <QShortcut>
@@ -40,7 +38,6 @@ const QString kOpenFilter = QStringLiteral(
 namespace {
 const QString kTooManyDocs = QStringLiteral("Открыто максимальное число документов (%1)");
 constexpr int kHistorySize = 5;
-
 } // namespace
 
 QPoint centeredPosition(const QRect &outer, const QSize &inner)
@@ -270,7 +267,6 @@ bool DocumentTable::openFiles(const QStringList &paths)
     }
     return true;
 }
-
 
 void DocumentTable::showDocument(int index)
 {
