@@ -4,15 +4,20 @@
 #include <QLabel>
 #include <QPushButton>
 
+void styleAsBar(QFrame *bar)
+{
+    bar->setFrameShape(QFrame::StyledPanel);
+    bar->setAutoFillBackground(true);
+    QPalette tinted = bar->palette();
+    tinted.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xC8));
+    tinted.setColor(QPalette::WindowText, Qt::black);
+    bar->setPalette(tinted);
+}
+
 NoticeBar::NoticeBar(const QString &accessibleName, QWidget *parent)
     : QFrame(parent)
 {
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
-    QPalette tinted = palette();
-    tinted.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xC8));
-    tinted.setColor(QPalette::WindowText, Qt::black);
-    setPalette(tinted);
+    styleAsBar(this);
     setAccessibleName(accessibleName);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 3, 6, 3);

@@ -7,6 +7,9 @@
 class QLabel;
 class QPushButton;
 
+// The look of every bar above the text: a pale yellow panel.
+void styleAsBar(QFrame *bar);
+
 // A strip above the text with a message and buttons, for news about the document that
 // needs no answer at once (its file changed on disk, its changes are not protected).
 class NoticeBar : public QFrame {

@@ -1,5 +1,7 @@
 #include "documents/recode_bar.h"
 
+#include "documents/notice_bar.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -13,12 +15,7 @@ RecodeBar::RecodeBar(QWidget *parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("RecodeBar"));
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
-    QPalette tinted = palette();
-    tinted.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xC8));
-    tinted.setColor(QPalette::WindowText, Qt::black);
-    setPalette(tinted);
+    styleAsBar(this);
     setAccessibleName(QStringLiteral("Кодировка документа"));
 
     auto *layout = new QHBoxLayout(this);
