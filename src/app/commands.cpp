@@ -77,6 +77,7 @@ constexpr CommandRow kCommands[] = {
     {C::Find, C::EditMenu, "Найти...", "Ctrl+F", P::Find, 0},
     {C::FindNext, C::EditMenu, "Найти далее", "F3", P::None, 0},
     {C::Replace, C::EditMenu, "Заменить", "Ctrl+H", P::Replace, 0},
+    {C::FindInFiles, C::EditMenu, "Поиск в файлах...", "Ctrl+Shift+F", P::FindInFiles, 0},
     {C::GoTo, C::EditMenu, "Перейти", "Ctrl+G", P::None, 0},
     {kNone, C::EditMenu, nullptr, nullptr, P::None, 0},
     // No command: the shortcut only keeps the key from reaching the editor.

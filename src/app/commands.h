@@ -30,7 +30,7 @@ enum class Command {
     HelpMenu, About,
     // Tool bar only.
     ShowBrowser, ShowCharTable,
-    RecodeFrom, SaveUtf8Copy,
+    RecodeFrom, SaveUtf8Copy, FindInFiles,
     Separator,  // a separator line in a menu or the tool bar, not a command
 };
 inline constexpr int kCommandCount = int(Command::Separator);

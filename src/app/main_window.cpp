@@ -242,6 +242,7 @@ void MainWindow::bindCommands()
     ToolsPanel *tools = m_toolsPanel.get();
     c.bind(Command::Find, tools, &ToolsPanel::showFindPage);
     c.bind(Command::Replace, tools, &ToolsPanel::showFindPage);
+    c.bind(Command::FindInFiles, tools, &ToolsPanel::showFolderSearch);
     c.bind(Command::FindNext, tools, &ToolsPanel::findNext);
     c.bind(Command::ShowBrowser, tools, &ToolsPanel::showBrowser);
     c.bind(Command::ShowCharTable, tools, &ToolsPanel::showCharTable);

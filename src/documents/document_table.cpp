@@ -259,6 +259,18 @@ bool DocumentTable::openFile(const QString &path)
     return newDocument() && loadIntoNewest(path);
 }
 
+Document *DocumentTable::showFile(const QString &path)
+{
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    for (int i = 0; i < count() && !wanted.isEmpty(); ++i) {
+        if (m_slots[i].hasFile() && QFileInfo(m_slots[i].fileName).canonicalFilePath() == wanted) {
+            m_tabBar->setCurrentIndex(i);
+            return &m_slots[i];
+        }
+    }
+    return openFile(path) ? currentDocument() : nullptr;
+}
+
 bool DocumentTable::openFiles(const QStringList &paths)
 {
     for (const QString &path : paths) {

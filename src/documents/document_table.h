@@ -59,6 +59,7 @@ public:
     Document *currentDocument() override;
     bool newDocument() override;
     bool openFile(const QString &path) override;
+    Document *showFile(const QString &path) override;
     Prompts &prompts() override { return m_prompts(); }
     QWidget *window() override { return m_window; }
     int showCentered(QDialog *dialog) override;

@@ -22,6 +22,9 @@ public:
     virtual bool newDocument() = 0;
     // A new document with the file at path; false when it could not be created or read.
     virtual bool openFile(const QString &path) = 0;
+    // Selects the tab of the document holding the file at path, or opens the file in a
+    // new tab; nullptr when it could not be opened.
+    virtual Document *showFile(const QString &path) = 0;
 
     // Questions and messages; tests install scripted ones.
     virtual Prompts &prompts() = 0;

@@ -166,6 +166,8 @@ public:
     qint64 caretLine() const;
     qint64 caretColumn() const;
     void setCaretLineColumn(qint64 line, qint64 column);
+    // Selects length characters from column of line (both from 0) and scrolls them into view.
+    void selectInLine(qint64 line, qint64 column, qint64 length);
     qint64 lineCountForStatus() const;
     // Selection length in characters, a line break counting 2.
     qint64 selectionLength() const;

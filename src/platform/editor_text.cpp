@@ -257,6 +257,16 @@ void TextEditor::setCaretLineColumn(qint64 line, qint64 column)
     emit statusChanged();
 }
 
+void TextEditor::selectInLine(qint64 line, qint64 column, qint64 length)
+{
+    const qint64 from = positionFromLineChar(line, column);
+    const qint64 to = positionFromLineChar(line, column + length);
+    selectRange(from, to);
+    call(SCI_SCROLLRANGE, static_cast<unsigned long>(from), long(to));
+    call(SCI_CHOOSECARETX);
+    emit statusChanged();
+}
+
 // The caret stops one column past the widest scroll position, as typing and arrow keys
 // would otherwise carry it on without bound.
 void TextEditor::clampCaretColumn()

@@ -65,6 +65,16 @@ QString DialogPrompts::openFileName(QWidget *owner, const QString &filter, const
     return dialog.selectedFiles().constFirst();
 }
 
+QString DialogPrompts::folderName(QWidget *owner, const QString &title, const QString &start)
+{
+    QFileDialog dialog(owner, title, start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 namespace {
 
 // A file dialog that asks canClose before it closes on a confirmed name.

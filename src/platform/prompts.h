@@ -38,6 +38,9 @@ public:
     // The colour dialog, opened on initial; an invalid colour when cancelled.
     virtual QColor colorDialog(QWidget *owner, const QColor &initial) = 0;
 
+    // A folder dialog opened in start; empty when cancelled.
+    virtual QString folderName(QWidget *owner, const QString &title, const QString &start) = 0;
+
     // A question answered by one of buttons (their captions, the first the default);
     // returns the index of the one chosen, -1 when the box was closed without one.
     virtual int choice(QWidget *owner, const QString &caption, const QString &text, QMessageBox::Icon icon,
@@ -58,6 +61,7 @@ public:
                          const SaveCanClose &canClose, int *filterIndex = nullptr,
                          const QString &title = QStringLiteral("Сохранить как")) override;
     QColor colorDialog(QWidget *owner, const QColor &initial) override;
+    QString folderName(QWidget *owner, const QString &title, const QString &start) override;
     int choice(QWidget *owner, const QString &caption, const QString &text, QMessageBox::Icon icon,
                const QStringList &buttons) override;
 };

@@ -183,8 +183,9 @@ bool isContinuation(std::uint8_t b) { return (b & 0xC0) == 0x80; }
 
 } // namespace
 
-TextFinder::TextFinder(QByteArrayView pattern, bool matchCase, bool wholeWord)
-    : m_wholeWord(wholeWord)
+TextFinder::TextFinder(QByteArrayView pattern, bool matchCase, bool wholeWord, TextForm form)
+    : m_singleByte(form == TextForm::Windows1251)
+    , m_wholeWord(wholeWord)
     , m_canMatch(!pattern.isEmpty() && !pattern.contains('\r') && !pattern.contains('\n'))
 {
     if (!m_canMatch)
@@ -195,9 +196,13 @@ TextFinder::TextFinder(QByteArrayView pattern, bool matchCase, bool wholeWord)
         const auto b = std::uint8_t(c);
         Unit unit;
         unit.offset = m_length;
-        unit.length = tables.utf8Length[b];
+        unit.length = m_singleByte ? 1 : tables.utf8Length[b];
         const auto addForm = [&](std::uint8_t form) {
-            if (unit.formCount < int(unit.forms.size()) && tables.utf8Length[form] == unit.length)
+            if (unit.formCount >= int(unit.forms.size()))
+                return;
+            if (m_singleByte)
+                unit.forms[unit.formCount++] = {form, 0, 0};
+            else if (tables.utf8Length[form] == unit.length)
                 unit.forms[unit.formCount++] = tables.utf8[form];
         };
         addForm(b);
@@ -269,6 +274,11 @@ bool TextFinder::matchesAt(const TextRuns &text, qint64 start) const
 
 bool TextFinder::isWholeWordAt(const TextRuns &text, qint64 start) const
 {
+    if (m_singleByte) {
+        const auto &word = byteTables().wordChar;
+        const qint64 end = start + m_length;
+        return (start == 0 || !word[text.at(start - 1)]) && (end >= text.size() || !word[text.at(end)]);
+    }
     if (start > 0) {
         qint64 begin = start - 1;
         while (begin > 0 && start - begin < 4 && isContinuation(text.at(begin)))

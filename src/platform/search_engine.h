@@ -24,7 +24,7 @@ struct TextRuns {
 };
 
 // Finds a Windows-1251 search text in UTF-8 text whose characters come from that code
-// page. Without match case every character also matches its other-case partner of the
+// page, or (TextForm::Windows1251) in Windows-1251 bytes themselves. Without match case every character also matches its other-case partner of the
 // code page; with whole word a match needs a word delimiter (neither letter, digit nor
 // "_") or the text's edge on both sides. A search text holding a line break matches
 // nowhere, so no match ever spans lines.
@@ -33,11 +33,13 @@ struct TextRuns {
 // sample of the text when chooseAnchor() has been called) and only there compared whole.
 class TextFinder {
 public:
-    TextFinder(QByteArrayView pattern, bool matchCase, bool wholeWord);
+    enum class TextForm { Utf8, Windows1251 };
+
+    TextFinder(QByteArrayView pattern, bool matchCase, bool wholeWord, TextForm form = TextForm::Utf8);
 
     // False for an empty search text or one holding a line break.
     bool canMatch() const { return m_canMatch; }
-    // Length in UTF-8 bytes of every match.
+    // Length in bytes of every match.
     qint64 matchLength() const { return m_length; }
 
     // Picks the character to scan for by how often its bytes occur in up to 64 KiB of
@@ -68,6 +70,7 @@ private:
 
     std::vector<Unit> m_units;
     qint64 m_length = 0;
+    bool m_singleByte;
     bool m_wholeWord;
     bool m_canMatch;
     // The scanned byte: the last byte of each form of one unit, at this offset in a match.

@@ -8,6 +8,7 @@
 #include "tools/char_table.h"
 #include "tools/file_browser.h"
 #include "tools/find_page.h"
+#include "tools/folder_search_page.h"
 #include "ui/page_header.h"
 
 #include <QFileInfo>
@@ -37,10 +38,12 @@ ToolPages::ToolPages(Workspace &workspace, QWidget *parent)
     charTable = new CharTable(tablePage);
     charTable->setGeometry(kTableBounds);
     charTable->fill();
+    folderSearchPage = new FolderSearchPage(workspace, this);
 
     addPage(browserPage, QStringLiteral("Обзор"), Picture::Open);
     addPage(findPage, QStringLiteral("Поиск и замена"), Picture::Find);
     addPage(tablePage, QStringLiteral("Таблица символов"), Picture::Replace);
+    addPage(folderSearchPage, kFolderSearchTitle, Picture::FindInFiles);
     setCurrentIndex(0);
 
     connect(browser, &FileBrowser::doubleClicked, this, &ToolPages::openBrowsedFile);

@@ -7,10 +7,12 @@
 class CharTable;
 class FileBrowser;
 class FindPage;
+class FolderSearchPage;
 class Workspace;
 
-// The tools frame: three pages stacked on each other, the one in front visible:
-// 0 the file browser, 1 the find and replace page, 2 the character table.
+// The tools frame: four pages stacked on each other, the one in front visible:
+// 0 the file browser, 1 the find and replace page, 2 the character table, 3 the
+// search in files.
 class ToolPages : public QStackedWidget {
     Q_OBJECT
 public:
@@ -28,6 +30,7 @@ public:
     QWidget *tablePage = nullptr;
     FileBrowser *browser = nullptr;
     CharTable *charTable = nullptr;
+    FolderSearchPage *folderSearchPage = nullptr;
 
 private:
     void addPage(QWidget *page, const QString &title, Picture picture);

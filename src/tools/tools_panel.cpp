@@ -7,6 +7,7 @@
 #include "platform/cp1251.h"
 #include "platform/editor.h"
 #include "tools/find_page.h"
+#include "tools/folder_search_page.h"
 #include "tools/tool_pages.h"
 
 #include <QAction>
@@ -23,11 +24,12 @@ constexpr int kTabHeight = 25;
 const QColor kPanelColor(243, 242, 240);
 
 // The picture of each page's tab.
-constexpr Picture kTabImages[ToolsPanel::kPageCount] = {Picture::Open, Picture::Find, Picture::Replace};
-const QString kTabNames[ToolsPanel::kPageCount] = {
-    QStringLiteral("Обзор"), QStringLiteral("Поиск и замена"), QStringLiteral("Таблица символов")};
+constexpr Picture kTabImages[ToolsPanel::kPageCount] = {Picture::Open, Picture::Find, Picture::Replace,
+                                                         Picture::FindInFiles};
+const QString kTabNames[ToolsPanel::kPageCount] = {QStringLiteral("Обзор"), QStringLiteral("Поиск и замена"),
+                                                   QStringLiteral("Таблица символов"), kFolderSearchTitle};
 
-enum Page { BrowserPage = 0, FindPageIndex = 1, TablePage = 2 };
+enum Page { BrowserPage = 0, FindPageIndex = 1, TablePage = 2, FolderSearchIndex = 3 };
 
 } // namespace
 
@@ -128,6 +130,19 @@ void ToolsPanel::showFindPage()
         field->setText(cp1251::decode(doc->editor->selectedTextBytes()));
         field->selectAll();
     }
+}
+
+void ToolsPanel::showFolderSearch()
+{
+    showPage(FolderSearchIndex);
+    FolderSearchPage *page = pages->folderSearchPage;
+    if (!page->isSearching())
+        page->proposeFolder();
+    const QByteArray text = page->proposedText();
+    if (!text.isEmpty())
+        page->findField->setText(cp1251::decode(text));
+    page->findField->setFocus();
+    page->findField->selectAll();
 }
 
 void ToolsPanel::findNext()

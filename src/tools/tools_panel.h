@@ -9,15 +9,15 @@ class ToolPages;
 class Workspace;
 
 // The tools panel docked at the left of the main window: file browser, find and
-// replace page, character table. The window places the dock.
+// replace page, character table, search in files. The window places the dock.
 class ToolsPanel : public QObject {
     Q_OBJECT
 public:
     ToolsPanel(Workspace &workspace, QWidget *window);
 
-    static constexpr int kPageCount = 3;
+    static constexpr int kPageCount = 4;
 
-    // The selected page of the strip, 0 to 2.
+    // The selected page of the strip, 0 to 3.
     int pageIndex() const;
     // Selects a page on the strip, which brings it to the front; other values do nothing.
     void selectPage(int page);
@@ -28,6 +28,9 @@ public:
     void showBrowser();
     void showFindPage();
     void showCharTable();
+    // "Поиск в файлах...": the page with the focus in its first field, the current
+    // selection or the word at the caret as its text, the document's folder proposed.
+    void showFolderSearch();
     // "Найти далее": one find step with the find page's contents, shown or not.
     void findNext();
 

@@ -1,5 +1,8 @@
 #include "ui/pictures.h"
 
+#include <QPainter>
+#include <QPixmap>
+
 
 // The compiled-in pictures live in this library; a static library must register them.
 void initResources()
@@ -17,6 +20,18 @@ QIcon pictureIcon(Picture picture)
     if (index < 0 || index >= kPictureCount)
         return {};
     initResources();
+    if (picture == Picture::FindInFiles) {
+        // A folder with the magnifier of Find over its lower right corner.
+        static const QPixmap drawn = [] {
+            QPixmap folder = pictureIcon(Picture::Open).pixmap(16, 16);
+            const QPixmap glass = pictureIcon(Picture::Find).pixmap(16, 16);
+            QPainter painter(&folder);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawPixmap(QRect(5, 5, 11, 11), glass);
+            return folder;
+        }();
+        return QIcon(drawn);
+    }
     return QIcon(QStringLiteral(":/images/main%1.png").arg(index, 2, 10, QLatin1Char('0')));
 }
 

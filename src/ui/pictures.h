@@ -8,6 +8,7 @@ enum class Picture {
     Cut, Copy, Paste, Undo, Redo, Delete, SaveAs, Print, About, NewDocument,
     Open, Find, Replace, WordWrap, ZoomIn, ZoomOut, Syntax, Font, Exit, DocumentTab,
     Options, Grid, Date, Time, UpperCase, LowerCase, TabOptions, GoTo, CharTable, FileBrowser,
+    FindInFiles,  // drawn from Open and Find
     None,  // no picture: a null icon
 };
 inline constexpr int kPictureCount = int(Picture::None);

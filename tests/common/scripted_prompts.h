@@ -50,6 +50,13 @@ public:
         return {};
     }
 
+    // Answers from folderAnswers (cancelled when empty).
+    QString folderName(QWidget *, const QString &title, const QString &start) override
+    {
+        dialogs.append({QStringLiteral("folder"), QString(), start, title});
+        return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
+    }
+
     // Answers from colorAnswers (an invalid colour cancels; cancelled when empty).
     QColor colorDialog(QWidget *, const QColor &initial) override
     {
@@ -85,6 +92,7 @@ public:
     QList<QMessageBox::StandardButton> answers;
     QList<Dialog> dialogs;
     QStringList openAnswers;
+    QStringList folderAnswers;
     QStringList saveAnswers;
     QList<int> saveFilterAnswers;
     QList<QColor> colorDialogs;

@@ -59,6 +59,20 @@ qsizetype findIn(const QByteArray &line, const TextFinder &finder, bool backward
     return result;
 }
 
+// The same search over the Windows-1251 bytes themselves, split at every byte.
+qsizetype findInBytes(const QByteArray &line, const TextFinder &finder, bool backwards, qsizetype from, qsizetype to)
+{
+    qsizetype result = -3;
+    for (qsizetype split = 0; split <= line.size(); ++split) {
+        const TextRuns runs{line.constData(), split, line.constData() + split, line.size() - split};
+        const qsizetype found = backwards ? finder.findLast(runs, from, to) : finder.findFirst(runs, from, to);
+        if (result != -3 && found != result)
+            return -2;
+        result = found;
+    }
+    return result;
+}
+
 } // namespace
 
 class TestSearchEngine : public QObject {
@@ -153,6 +167,8 @@ void TestSearchEngine::find()
     const TextFinder finder(pattern, matchCase, wholeWord);
     const qsizetype end = to < 0 ? line.size() : to;
     QCOMPARE(findIn(line, finder, backwards, from, end), qsizetype(expected));
+    const TextFinder bytesFinder(pattern, matchCase, wholeWord, TextFinder::TextForm::Windows1251);
+    QCOMPARE(findInBytes(line, bytesFinder, backwards, qMax(from, 0), qMin(end, line.size())), qsizetype(expected));
 }
 
 void TestSearchEngine::findAll_data()
@@ -194,6 +210,10 @@ void TestSearchEngine::findAll()
             found.append(text.index(start));
         QCOMPARE(found, expected);
     }
+    const TextFinder bytesFinder(pattern, matchCase, wholeWord, TextFinder::TextForm::Windows1251);
+    std::vector<qint64> starts;
+    bytesFinder.findAll({line.constData(), line.size(), nullptr, 0}, from, line.size(), starts);
+    QCOMPARE(QList<qsizetype>(starts.begin(), starts.end()), expected);
 }
 
 // Every capital letter of the code page and its small letter.
