@@ -105,13 +105,15 @@ void FolderSearchResults::clear()
 
 void FolderSearchResults::addFiles(std::vector<FileMatches> &&files)
 {
-    if (files.empty())
-        return;
-    const int first = int(m_files.size());
-    beginInsertRows({}, first, first + int(files.size()) - 1);
-    for (FileMatches &file : files)
-        m_files.push_back(std::move(file));
-    endInsertRows();
+    // The files stay in the order of their paths, whichever worker found them first.
+    for (FileMatches &file : files) {
+        const auto at = std::upper_bound(m_files.begin(), m_files.end(), file.relativePath,
+                                         [](const QString &path, const FileMatches &f) { return path < f.relativePath; });
+        const int row = int(at - m_files.begin());
+        beginInsertRows({}, row, row);
+        m_files.insert(at, std::move(file));
+        endInsertRows();
+    }
 }
 
 void FolderSearchResults::setSummary(const QStringList &rows)
@@ -276,6 +278,10 @@ void FolderSearchPage::buildControls()
     resultsView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     resultsView->header()->setStretchLastSection(false);
     resultsView->setItemDelegate(new MarkDelegate(resultsView));
+    connect(results, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
+        for (int row = first; row <= last && !parent.isValid(); ++row)
+            resultsView->expand(results->index(row, 0));
+    });
     resultsView->setGeometry(kMargin, kResultsTop, 177, 40);
     widenToFitText(this);
 }
@@ -355,11 +361,7 @@ void FolderSearchPage::takeFound()
         std::lock_guard lock(m_foundMutex);
         found.swap(m_found);
     }
-    const int first = int(results->rowCount()) - 1;  // the summary row stays last
-    const qsizetype added = qsizetype(found.size());
     results->addFiles(std::move(found));
-    for (int row = qMax(0, first); row < first + added; ++row)
-        resultsView->expand(results->index(row, 0));
 }
 
 void FolderSearchPage::stopAndWait()

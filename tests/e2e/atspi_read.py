@@ -1,8 +1,9 @@
 """Prints what a screen reader sees of the running editor, one fact a line:
 "tab: <caption>" for each document tab, "status: <text>" for each status panel,
 "checked: <menu item>" for each checked menu item, "editor: <caret> <characters>
-<line at the caret>" for the document editor on show, "bar: <text>" for each bar shown
-above the text. Waits up to 15 s for the program
+<line at the caret>" for the document editor on show and "selected: <text>" for its
+selection, "bar: <text>" for each bar shown above the text, "result: <row>" for each row
+of the folder search results. Waits up to 15 s for the program
 to appear on the accessibility bus. Other drivers import find_app from here."""
 import sys
 import time
@@ -44,6 +45,12 @@ def walk(node, in_tools=False):
         caret = text.caretOffset
         line = text.getTextAtOffset(caret, pyatspi.TEXT_BOUNDARY_LINE_START)[0]
         print(f"editor: {caret} {text.characterCount} {line.rstrip()}")
+        if text.getNSelections() > 0:
+            start, end = text.getSelection(0)
+            if start != end:
+                print(f"selected: {text.getText(start, end)}")
+    elif in_tools and role in ("tree item", "table cell", "list item") and node.name:
+        print(f"result: {node.name}")
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
         if child is not None:

@@ -6,6 +6,7 @@
 #include "tools/char_table.h"
 #include "tools/file_browser.h"
 #include "tools/find_page.h"
+#include "tools/folder_search_page.h"
 #include "tools/tool_pages.h"
 #include "tools/tools_panel.h"
 #include "../common/form_fixture.h"
@@ -109,18 +110,20 @@ void TestToolsPanel::startsDockedOnBrowserPage()
     QVERIFY(tools.dock->features() & QDockWidget::DockWidgetClosable);
     QCOMPARE(tools.dock->widget()->width(), 193);
     QCOMPARE(tools.dock->widget()->palette().color(QPalette::Window), QColor(243, 242, 240));
-    QCOMPARE(tools.pageTabs->count(), 3);
+    QCOMPARE(tools.pageTabs->count(), 4);
     QCOMPARE(tools.pageIndex(), 0);
     QCOMPARE(frame()->currentWidget(), frame()->browserPage);
     QVERIFY(!tools.pageTabs->tabIcon(2).isNull());
+    QVERIFY(!tools.pageTabs->tabIcon(3).isNull());
+    QCOMPARE(tools.pageTabs->accessibleTabName(3), QStringLiteral("Поиск в файлах"));
     QVERIFY(!tools.pageTabs->tabsClosable());
 }
 
 void TestToolsPanel::tabsSwitchPagesWithoutShowingPanel()
 {
     ToolsPanel &tools = m_window->toolsPanel();
-    const QWidget *pages[] = {frame()->browserPage, frame()->findPage, frame()->tablePage};
-    for (int tab : {2, 1, 0, 2}) {
+    const QWidget *pages[] = {frame()->browserPage, frame()->findPage, frame()->tablePage, frame()->folderSearchPage};
+    for (int tab : {2, 1, 3, 0, 2}) {
         QTest::mouseClick(tools.pageTabs, Qt::LeftButton, {}, tools.pageTabs->tabRect(tab).center());
         QCOMPARE(tools.pageIndex(), tab);
         QCOMPARE(frame()->currentWidget(), pages[tab]);
@@ -144,6 +147,7 @@ void TestToolsPanel::commandsShowPageAndPanel_data()
     QTest::newRow("find button") << Trigger{Command::Find, true} << 0 << 1;
     QTest::newRow("table button") << Trigger{Command::ShowCharTable, true} << 0 << 2;
     QTest::newRow("page already shown") << Trigger{Command::ShowCharTable, true} << 2 << 2;
+    QTest::newRow("search in files menu item") << Trigger{Command::FindInFiles} << 1 << 3;
 }
 
 void TestToolsPanel::commandsShowPageAndPanel()
