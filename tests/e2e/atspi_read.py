@@ -49,7 +49,8 @@ def walk(node, in_tools=False):
             start, end = text.getSelection(0)
             if start != end:
                 print(f"selected: {text.getText(start, end)}")
-    elif in_tools and role in ("tree item", "table cell", "list item") and node.name:
+    elif (role in ("tree item", "table cell", "list item") and node.name and node.parent is not None
+          and node.parent.name == "Результаты поиска"):
         print(f"result: {node.name}")
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)

@@ -80,10 +80,10 @@ fi
 # Tab from the find field through the page's controls reaches the list; the rows are
 # in the order of the tree: docs/letter.txt first.
 for _ in $(seq 8); do xdotool key Tab; sleep 0.1; done
-xdotool key Down Down Return
+xdotool key Home Down Return
 sleep 1
 state=$(read_tree)
-grep -q '^tab: letter' <<<"$state" || { echo "the result's file did not open:"; grep '^tab' <<<"$state"; exit 1; }
+grep -q '^tab: *letter$' <<<"$state" || { echo "the result's file did not open:"; grep '^tab' <<<"$state"; exit 1; }
 grep -qx 'selected: ПРИВЕТ' <<<"$state" || { echo "the match is not selected:"; grep -E '^(editor|selected)' <<<"$state"; exit 1; }
 grep -q '^editor: [0-9]* [0-9]* Передаю вам ПРИВЕТ от всех.$' <<<"$state" || { echo "the caret is not after the match:"; grep '^editor' <<<"$state"; exit 1; }
 echo "Enter on a row opens its file with the match selected"
