@@ -1,6 +1,7 @@
 // The encoding guess and the conversions to Windows-1251: any bytes are looked at
 // without harm, a conversion fed in two pieces gives what it gives fed whole, a
-// single-byte one keeps the length, and a guess of UTF-8 holds only for valid UTF-8.
+// single-byte one keeps the length, a guess of UTF-8 holds only for valid UTF-8, and the
+// letter statistics from counts agree with those of a pass over the text.
 #include "fuzz_check.h"
 #include "platform/cyrillic_text.h"
 
@@ -17,6 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
         (void)decoder.decode(bytes);
         // Only a character cut off by the end of the sample may be incomplete.
         FUZZ_CHECK(!decoder.hasError() || bytes.size() > cyrillic::kSampleSize);
+    }
+
+    // The statistics from byte and pair counts are those of a pass over the text.
+    for (const auto encoding : {cyrillic::Encoding::Windows1251, cyrillic::Encoding::Cp866, cyrillic::Encoding::Koi8R,
+                                cyrillic::Encoding::Iso8859_5, cyrillic::Encoding::MacCyrillic}) {
+        if (const auto counted = cyrillic::letterStatisticsFromCounts(bytes, encoding)) {
+            const cyrillic::LetterStatistics passed = cyrillic::letterStatistics(bytes, encoding);
+            FUZZ_CHECK(counted->score == passed.score && counted->letters == passed.letters);
+        }
     }
 
     // The split point comes from the input, so that every place gets tried.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace cyrillic {
 
@@ -370,45 +371,148 @@ int russianLetter(char16_t ch)
     return -1;
 }
 
-// How much a single-byte text reads as Russian: the letters' frequencies added up, less
-// a penalty for what real words almost never have: an uppercase letter right after a
-// lowercase one, or one letter three times in a row (a line of box drawing read as
-// letters). Other characters count nothing and end a word.
-struct Plausibility {
-    double score = 0;
-    qint64 letters = 0;
-};
+// How much a single-byte text reads as Russian (LetterStatistics): the letters'
+// frequencies added up, less a penalty for what real words almost never have: an
+// uppercase letter right after a lowercase one, or one letter three times in a row (a
+// line of box drawing read as letters). Other characters count nothing and end a word.
+using Plausibility = LetterStatistics;
+constexpr std::int64_t kPenalty = 1500;
 
+const std::array<std::int32_t, 65> &letterGains()
+{
+    // What a letter of each kind adds when no penalty applies; index 0 is a non-letter.
+    static const auto gains = [] {
+        std::array<std::int32_t, 65> g{};
+        for (int k = 0; k < 64; ++k)
+            g[size_t(k + 1)] = k >= 32 ? kLetterFrequency[k & 31] / 2 : kLetterFrequency[k];
+        return g;
+    }();
+    return gains;
+}
+
+// Each byte's kind in each single-byte encoding (-1, or a russianLetter() value), built once.
+const std::array<std::int8_t, 256> &letterKinds(Encoding encoding)
+{
+    static const auto tables = [] {
+        std::array<std::array<std::int8_t, 256>, kEncodingCount> t{};
+        for (int e = 0; e < kEncodingCount; ++e) {
+            for (int b = 0; b < 256; ++b)
+                t[e][b] = std::int8_t(b < 0x80 || !isSingleByte(Encoding(e)) ? -1 : russianLetter(singleByteChar(Encoding(e), std::uint8_t(b))));
+        }
+        return t;
+    }();
+    return tables[size_t(encoding)];
+}
+
+// One pass over the text, branch-free: letters come in no order a predictor could learn.
 Plausibility plausibility(QByteArrayView sample, Encoding encoding)
 {
-    std::array<int, 256> kind{};
-    for (int b = 0; b < 256; ++b)
-        kind[b] = b < 0x80 ? -1 : russianLetter(singleByteChar(encoding, std::uint8_t(b)));
-    constexpr double kPenalty = 1500;
-    Plausibility result;
+    const std::array<std::int32_t, 65> &gains = letterGains();
+    const std::array<std::int8_t, 256> &kind = letterKinds(encoding);
+    std::int64_t score = 0;
+    std::int64_t letters = 0;
     bool afterLower = false;
     int previous = -1;
     int run = 0;
     for (const char c : sample) {
         const int k = kind[std::uint8_t(c)];
-        if (k < 0) {
-            afterLower = false;
-            previous = -1;
-            run = 0;
-            continue;
-        }
-        ++result.letters;
+        const bool letter = k >= 0;
         const bool upper = k >= 32;
         run = k == previous ? run + 1 : 1;
         previous = k;
-        if (run >= 3 || (upper && afterLower))
-            result.score -= kPenalty;
-        else
-            result.score += upper ? kLetterFrequency[k & 31] / 2 : kLetterFrequency[k];
-        afterLower = !upper;
+        const bool penalty = (run >= 3) | (upper & afterLower);
+        const std::int64_t gain = penalty ? -kPenalty : gains[size_t(k + 1)];
+        score += letter ? gain : 0;
+        letters += letter;
+        afterLower = letter & !upper;
     }
-    return result;
+    return {double(score), letters};
 }
+
+// The encodings the statistics compare.
+constexpr Encoding kStatisticsEncodings[] = {Encoding::Windows1251, Encoding::Cp866, Encoding::Koi8R,
+                                             Encoding::Iso8859_5, Encoding::MacCyrillic};
+
+// Counts of a sample's bytes and of its pairs of adjacent bytes from 0x80 up, from which
+// every single-byte reading's statistics follow without another pass over the text:
+// a letter's gain comes from its byte, the penalty after a lowercase letter from its
+// pair. Only three letters in a row of the same kind need the pass itself; whether the
+// sample may have such a run is noted (two equal bytes, or "е" and "ё" of one encoding,
+// twice in a row).
+class SampleCounts {
+public:
+    explicit SampleCounts(QByteArrayView sample)
+    {
+        static const auto sameLetterClass = [] {
+            // For each byte, the encodings (and case) in which it reads as "е" or "ё",
+            // the one pair of letters of one kind.
+            std::array<std::uint16_t, 256> mask{};
+            for (int e = 0; e < int(std::size(kStatisticsEncodings)); ++e) {
+                const std::array<std::int8_t, 256> &kind = letterKinds(kStatisticsEncodings[e]);
+                for (int b = 0x80; b < 256; ++b) {
+                    if (kind[b] == 5 || kind[b] == 37)
+                        mask[b] |= std::uint16_t(1u << (2 * e + (kind[b] == 37)));
+                }
+            }
+            return mask;
+        }();
+        unsigned previous = 0;
+        bool previousSame = false;
+        for (const char c : sample) {
+            const auto byte = unsigned(std::uint8_t(c));
+            ++m_bytes[byte];
+            bool same = false;
+            if (byte >= 0x80 && previous >= 0x80) {
+                const unsigned cell = (previous - 0x80) << 7 | (byte - 0x80);
+                if (t_pairs[cell]++ == 0)
+                    m_pairList.push_back(std::uint16_t(cell));
+                same = byte == previous || (sameLetterClass[byte] & sameLetterClass[previous]) != 0;
+                m_mayHaveRuns |= same && previousSame;
+            }
+            previousSame = same;
+            previous = byte;
+        }
+    }
+    ~SampleCounts()
+    {
+        for (const std::uint16_t cell : m_pairList)
+            t_pairs[cell] = 0;
+    }
+    SampleCounts(const SampleCounts &) = delete;
+    SampleCounts &operator=(const SampleCounts &) = delete;
+
+    // Nothing when the sample may hold a run of three letters of one kind.
+    std::optional<Plausibility> plausibility(Encoding encoding) const
+    {
+        if (m_mayHaveRuns)
+            return std::nullopt;
+        const std::array<std::int32_t, 65> &gains = letterGains();
+        const std::array<std::int8_t, 256> &kind = letterKinds(encoding);
+        std::int64_t score = 0;
+        std::int64_t letters = 0;
+        for (int b = 0x80; b < 256; ++b) {
+            if (kind[b] >= 0) {
+                letters += m_bytes[b];
+                score += std::int64_t(m_bytes[b]) * gains[size_t(kind[b] + 1)];
+            }
+        }
+        for (const std::uint16_t cell : m_pairList) {
+            const int first = kind[0x80 + (cell >> 7)];
+            const int second = kind[0x80 + (cell & 0x7F)];
+            if (second >= 32 && first >= 0 && first < 32)
+                score -= std::int64_t(t_pairs[cell]) * (gains[size_t(second + 1)] + kPenalty);
+        }
+        return Plausibility{double(score), letters};
+    }
+
+private:
+    static thread_local std::array<std::uint32_t, 128 * 128> t_pairs;  // zero between samples
+    std::array<std::uint32_t, 256> m_bytes{};
+    std::vector<std::uint16_t> m_pairList;
+    bool m_mayHaveRuns = false;
+};
+
+thread_local std::array<std::uint32_t, 128 * 128> SampleCounts::t_pairs{};
 
 // Valid UTF-8 from start to end (a sequence cut off by the sample's end counts as
 // valid); counts the two-byte Cyrillic sequences and all multi-byte ones.
@@ -495,11 +599,16 @@ std::optional<Encoding> recognise(QByteArrayView sample)
         return cyrillicSequences >= 1 ? std::optional(Encoding::Utf8) : std::nullopt;
 
     // Statistics need some letters to go on.
-    const Plausibility windows = plausibility(sample, Encoding::Windows1251);
+    const SampleCounts counts(sample);
+    const auto statistics = [&](Encoding encoding) {
+        const std::optional<Plausibility> counted = counts.plausibility(encoding);
+        return counted ? *counted : plausibility(sample, encoding);
+    };
+    const Plausibility windows = statistics(Encoding::Windows1251);
     std::optional<Encoding> best;
     Plausibility bestScore = windows;
     for (const Encoding candidate : {Encoding::Cp866, Encoding::Koi8R, Encoding::Iso8859_5, Encoding::MacCyrillic}) {
-        const Plausibility p = plausibility(sample, candidate);
+        const Plausibility p = statistics(candidate);
         if (p.score > bestScore.score) {
             best = candidate;
             bestScore = p;
@@ -510,6 +619,16 @@ std::optional<Encoding> recognise(QByteArrayView sample)
     // Far more plausible: a clear margin per letter over Windows-1251.
     const double margin = (bestScore.score - windows.score) / double(bestScore.letters);
     return margin >= 150 ? best : std::nullopt;
+}
+
+LetterStatistics letterStatistics(QByteArrayView sample, Encoding encoding)
+{
+    return plausibility(sample, encoding);
+}
+
+std::optional<LetterStatistics> letterStatisticsFromCounts(QByteArrayView sample, Encoding encoding)
+{
+    return SampleCounts(sample).plausibility(encoding);
 }
 
 } // namespace cyrillic

@@ -65,4 +65,17 @@ inline constexpr qsizetype kSampleSize = 64 * 1024;
 // KOI8-R. Nothing for Windows-1251, plain ASCII or too little evidence.
 std::optional<Encoding> recognise(QByteArrayView sample);
 
+// What the guess weighs for a single-byte reading of a sample: how much it reads as
+// Russian (letter frequencies, less penalties for an uppercase letter after a lowercase
+// one and for one letter three times in a row) and how many letters it has.
+struct LetterStatistics {
+    double score = 0;
+    qint64 letters = 0;
+};
+// By one pass over the sample.
+LetterStatistics letterStatistics(QByteArrayView sample, Encoding encoding);
+// The same figures from counts of bytes and byte pairs, as the guess computes them;
+// nothing when the sample may hold three letters of one kind in a row.
+std::optional<LetterStatistics> letterStatisticsFromCounts(QByteArrayView sample, Encoding encoding);
+
 } // namespace cyrillic

@@ -1,0 +1,72 @@
+// The letter statistics the encoding guess weighs, computed from counts of bytes and
+// byte pairs, against a pass over the text.
+#include "platform/cyrillic_text.h"
+
+#include <QtTest>
+
+using cyrillic::Encoding;
+
+namespace {
+
+QByteArray encoded(const QString &text, const char *codec)
+{
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"),
+                                          QString::fromLatin1(codec)});
+    iconv.write(text.toUtf8());
+    iconv.closeWriteChannel();
+    iconv.waitForFinished();
+    return iconv.readAllStandardOutput();
+}
+
+} // namespace
+
+class TestLetterStatistics : public QObject {
+    Q_OBJECT
+private slots:
+    void countsAgreeWithPass_data();
+    void countsAgreeWithPass();
+};
+
+void TestLetterStatistics::countsAgreeWithPass_data()
+{
+    QTest::addColumn<QByteArray>("sample");
+    QTest::addColumn<bool>("counted");  // whether counts can give the figures
+
+    const QString prose = QStringLiteral(
+        "Широкая электрификация южных губерний даст мощный толчок подъёму сельского хозяйства. "
+        "Съешь же ещё этих мягких французских булок, да выпей чаю. В ЧАЩАХ ЮГА жил бы цИтРуС? ");
+    for (const char *codec : {"CP1251", "CP866", "KOI8-R", "ISO-8859-5", "MACCYRILLIC"})
+        QTest::addRow("prose in %s", codec) << encoded(prose, codec) << true;
+    QTest::newRow("uppercase after lowercase") << encoded(QStringLiteral("аБвГдЕ жЗ"), "CP1251") << true;
+    QTest::newRow("two alike") << encoded(QStringLiteral("длиннее её"), "CP1251") << true;
+    QTest::newRow("three alike") << encoded(QStringLiteral("ооо"), "CP1251") << false;
+    QTest::newRow("е and ё three in a row") << encoded(QStringLiteral("длинношеёе"), "CP1251") << false;
+    QTest::newRow("box drawing") << encoded(QStringLiteral("╔═══╗ ║ок║"), "CP866") << false;
+    QTest::newRow("every byte") << [] {
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all += char(b);
+        return all;
+    }() << true;
+    QTest::newRow("empty") << QByteArray() << true;
+}
+
+void TestLetterStatistics::countsAgreeWithPass()
+{
+    QFETCH(QByteArray, sample);
+    QFETCH(bool, counted);
+    for (const Encoding encoding :
+         {Encoding::Windows1251, Encoding::Cp866, Encoding::Koi8R, Encoding::Iso8859_5, Encoding::MacCyrillic}) {
+        const cyrillic::LetterStatistics passed = cyrillic::letterStatistics(sample, encoding);
+        const std::optional<cyrillic::LetterStatistics> fromCounts = cyrillic::letterStatisticsFromCounts(sample, encoding);
+        QCOMPARE(fromCounts.has_value(), counted);
+        if (fromCounts) {
+            QCOMPARE(fromCounts->score, passed.score);
+            QCOMPARE(fromCounts->letters, passed.letters);
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestLetterStatistics)
+#include "tst_letter_statistics.moc"
