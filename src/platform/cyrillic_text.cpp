@@ -3,8 +3,8 @@
 #include "platform/cp1251.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace cyrillic {
 
@@ -432,51 +432,63 @@ Plausibility plausibility(QByteArrayView sample, Encoding encoding)
 // The encodings the statistics compare.
 constexpr Encoding kStatisticsEncodings[] = {Encoding::Windows1251, Encoding::Cp866, Encoding::Koi8R,
                                              Encoding::Iso8859_5, Encoding::MacCyrillic};
+constexpr int kStatisticsCount = int(std::size(kStatisticsEncodings));
 
-// Counts of a sample's bytes and of its pairs of adjacent bytes from 0x80 up, from which
-// every single-byte reading's statistics follow without another pass over the text:
-// a letter's gain comes from its byte, the penalty after a lowercase letter from its
-// pair. Only three letters in a row of the same kind need the pass itself; whether the
-// sample may have such a run is noted (two equal bytes, or "е" and "ё" of one encoding,
-// twice in a row).
+// Counts from which every single-byte reading's statistics follow without another pass
+// over the text: each byte counted by the set of encodings in which the byte before it
+// is a lowercase letter. A letter's gain comes from its byte, the penalty for an
+// uppercase letter after a lowercase one from that set. Only three letters in a row of
+// the same kind need the pass itself; whether the sample may have such a run is noted
+// (two equal bytes, or "е" and "ё" of one encoding, twice in a row).
 class SampleCounts {
 public:
     explicit SampleCounts(QByteArrayView sample)
     {
-        static const auto sameLetterClass = [] {
-            // For each byte, the encodings (and case) in which it reads as "е" or "ё",
-            // the one pair of letters of one kind.
-            std::array<std::uint16_t, 256> mask{};
-            for (int e = 0; e < int(std::size(kStatisticsEncodings)); ++e) {
+        struct Classes {
+            std::array<std::uint8_t, 256> lowerIn{};    // bit e: a lowercase letter in encoding e
+            std::array<std::uint16_t, 256> yeClass{};   // the encodings (and case) where it is "е" or "ё"
+        };
+        static const Classes classes = [] {
+            Classes c;
+            for (int e = 0; e < kStatisticsCount; ++e) {
                 const std::array<std::int8_t, 256> &kind = letterKinds(kStatisticsEncodings[e]);
                 for (int b = 0x80; b < 256; ++b) {
+                    if (kind[b] >= 0 && kind[b] < 32)
+                        c.lowerIn[b] |= std::uint8_t(1u << e);
                     if (kind[b] == 5 || kind[b] == 37)
-                        mask[b] |= std::uint16_t(1u << (2 * e + (kind[b] == 37)));
+                        c.yeClass[b] |= std::uint16_t(1u << (2 * e + (kind[b] == 37)));
                 }
             }
-            return mask;
+            return c;
         }();
+        std::uint32_t *counts = t_counts.data();
         unsigned previous = 0;
-        bool previousSame = false;
+        unsigned previousSame = 0;
+        unsigned runs = 0;
         for (const char c : sample) {
             const auto byte = unsigned(std::uint8_t(c));
-            ++m_bytes[byte];
-            bool same = false;
-            if (byte >= 0x80 && previous >= 0x80) {
-                const unsigned cell = (previous - 0x80) << 7 | (byte - 0x80);
-                if (t_pairs[cell]++ == 0)
-                    m_pairList.push_back(std::uint16_t(cell));
-                same = byte == previous || (sameLetterClass[byte] & sameLetterClass[previous]) != 0;
-                m_mayHaveRuns |= same && previousSame;
-            }
+            ++counts[unsigned(classes.lowerIn[previous]) << 8 | byte];
+            // Branch-free: high and low bytes alternate at every word.
+            const unsigned bothHigh = (byte & previous) >> 7;
+            const unsigned alike =
+                unsigned(byte == previous) | unsigned((classes.yeClass[byte] & classes.yeClass[previous]) != 0);
+            const unsigned same = bothHigh & alike;
+            runs |= same & previousSame;
             previousSame = same;
             previous = byte;
         }
+        m_mayHaveRuns = runs != 0;
     }
-    ~SampleCounts()
+    ~SampleCounts() { t_counts.fill(0); }
+
+    void byteCounts(std::array<quint32, 256> &out) const
     {
-        for (const std::uint16_t cell : m_pairList)
-            t_pairs[cell] = 0;
+        out.fill(0);
+        for (unsigned before = 0; before < kSets; ++before) {
+            const std::uint32_t *row = t_counts.data() + (before << 8);
+            for (int b = 0; b < 256; ++b)
+                out[size_t(b)] += row[b];
+        }
     }
     SampleCounts(const SampleCounts &) = delete;
     SampleCounts &operator=(const SampleCounts &) = delete;
@@ -486,33 +498,34 @@ public:
     {
         if (m_mayHaveRuns)
             return std::nullopt;
+        const int e = int(std::find(std::begin(kStatisticsEncodings), std::end(kStatisticsEncodings), encoding) -
+                          std::begin(kStatisticsEncodings));
         const std::array<std::int32_t, 65> &gains = letterGains();
         const std::array<std::int8_t, 256> &kind = letterKinds(encoding);
         std::int64_t score = 0;
         std::int64_t letters = 0;
-        for (int b = 0x80; b < 256; ++b) {
-            if (kind[b] >= 0) {
-                letters += m_bytes[b];
-                score += std::int64_t(m_bytes[b]) * gains[size_t(kind[b] + 1)];
+        for (unsigned before = 0; before < kSets; ++before) {
+            const bool afterLower = e < kStatisticsCount && (before >> e & 1) != 0;
+            const std::uint32_t *row = t_counts.data() + (before << 8);
+            for (int b = 0x80; b < 256; ++b) {
+                const int k = kind[b];
+                if (k < 0 || row[b] == 0)
+                    continue;
+                letters += row[b];
+                score += std::int64_t(row[b]) * (afterLower && k >= 32 ? -kPenalty : gains[size_t(k + 1)]);
             }
-        }
-        for (const std::uint16_t cell : m_pairList) {
-            const int first = kind[0x80 + (cell >> 7)];
-            const int second = kind[0x80 + (cell & 0x7F)];
-            if (second >= 32 && first >= 0 && first < 32)
-                score -= std::int64_t(t_pairs[cell]) * (gains[size_t(second + 1)] + kPenalty);
         }
         return Plausibility{double(score), letters};
     }
 
 private:
-    static thread_local std::array<std::uint32_t, 128 * 128> t_pairs;  // zero between samples
-    std::array<std::uint32_t, 256> m_bytes{};
-    std::vector<std::uint16_t> m_pairList;
+    static constexpr unsigned kSets = 1u << kStatisticsCount;
+    // Counts by (encodings where the byte before is lowercase, byte); zero between samples.
+    static thread_local std::array<std::uint32_t, kSets * 256> t_counts;
     bool m_mayHaveRuns = false;
 };
 
-thread_local std::array<std::uint32_t, 128 * 128> SampleCounts::t_pairs{};
+thread_local std::array<std::uint32_t, SampleCounts::kSets * 256> SampleCounts::t_counts{};
 
 // Valid UTF-8 from start to end (a sequence cut off by the sample's end counts as
 // valid); counts the two-byte Cyrillic sequences and all multi-byte ones.
@@ -581,7 +594,7 @@ bool plausibleUtf16(QByteArrayView sample, bool littleEndian)
 
 } // namespace
 
-std::optional<Encoding> recognise(QByteArrayView sample)
+std::optional<Encoding> recognise(QByteArrayView sample, std::array<quint32, 256> *byteCounts, bool *counted)
 {
     const bool cutOff = sample.size() > kSampleSize;
     sample = sample.first(qMin(sample.size(), kSampleSize));
@@ -600,6 +613,10 @@ std::optional<Encoding> recognise(QByteArrayView sample)
 
     // Statistics need some letters to go on.
     const SampleCounts counts(sample);
+    if (byteCounts && counted) {
+        counts.byteCounts(*byteCounts);
+        *counted = true;
+    }
     const auto statistics = [&](Encoding encoding) {
         const std::optional<Plausibility> counted = counts.plausibility(encoding);
         return counted ? *counted : plausibility(sample, encoding);

@@ -63,7 +63,11 @@ inline constexpr qsizetype kSampleSize = 64 * 1024;
 // looked at) is far more plausibly in than Windows-1251: UTF-8 or UTF-16 with a
 // byte-order mark, valid UTF-8 with Cyrillic, or Russian letter statistics of CP866 or
 // KOI8-R. Nothing for Windows-1251, plain ASCII or too little evidence.
-std::optional<Encoding> recognise(QByteArrayView sample);
+// When byteCounts is given and the guess went as far as letter statistics (neither a
+// byte-order mark nor valid UTF-8), it receives how often each byte value occurs in
+// the sample, and true is stored in *counted.
+std::optional<Encoding> recognise(QByteArrayView sample, std::array<quint32, 256> *byteCounts = nullptr,
+                                  bool *counted = nullptr);
 
 // What the guess weighs for a single-byte reading of a sample: how much it reads as
 // Russian (letter frequencies, less penalties for an uppercase letter after a lowercase

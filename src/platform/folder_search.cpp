@@ -234,12 +234,19 @@ qint64 countBreaks(const std::uint8_t *text, qint64 size, qint64 from, qint64 to
 #if defined(__SSE2__)
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
-    for (; i + 16 <= to && i + 17 <= size; i += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + 1));
-        const __m128i breaks =
-            _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(x, cr)));
-        count += __builtin_popcount(unsigned(_mm_movemask_epi8(breaks)));
+    const __m128i zero = _mm_setzero_si128();
+    // Byte counters (each compare is 0 or -1) added up before any can overflow.
+    while (i + 16 <= to && i + 17 <= size) {
+        __m128i counters = zero;
+        for (int round = 0; round < 255 && i + 16 <= to && i + 17 <= size; ++round, i += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + 1));
+            const __m128i breaks =
+                _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(x, cr)));
+            counters = _mm_sub_epi8(counters, breaks);
+        }
+        const __m128i sums = _mm_sad_epu8(counters, zero);
+        count += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
     }
 #endif
     for (; i < to; ++i) {
@@ -328,8 +335,9 @@ private:
         const char *data = m_buffer.get();
         const qsizetype sampleSize = qsizetype(qMin<qint64>(size, cyrillic::kSampleSize));
         std::optional<Encoding> encoding;
+        bool counted = false;
         if (!isAscii(data, sampleSize))
-            encoding = cyrillic::recognise(QByteArrayView(data, sampleSize));
+            encoding = cyrillic::recognise(QByteArrayView(data, sampleSize), &m_byteCounts, &counted);
         const bool utf16 = encoding == Encoding::Utf16LE || encoding == Encoding::Utf16BE;
         if (!utf16 && std::memchr(data, 0, size_t(qMin<qint64>(size, kBinaryProbe)))) {
             ++m_shared.skipped;
@@ -340,7 +348,11 @@ private:
         FileMatches result;
         result.encoding = encoding;
         if (!encoding || encoding == Encoding::Windows1251) {
-            scan(data, size, m_shared.bytesFinder, false, true, 0, result);
+            // The letter to scan for: the rarest in this file's start, when counted.
+            m_finder = m_shared.bytesFinder;
+            if (counted)
+                m_finder.chooseAnchor(m_byteCounts);
+            scan(data, size, m_finder, false, true, 0, result);
         } else if (encoding == Encoding::Utf8) {
             // The byte-order mark is no part of the text.
             const qint64 mark = QByteArrayView(data, size).startsWith("\xEF\xBB\xBF") ? 3 : 0;
@@ -491,6 +503,8 @@ private:
     std::unique_ptr<char[]> m_buffer;
     qint64 m_capacity = 0;
     QByteArray m_converted;
+    std::array<quint32, 256> m_byteCounts{};
+    TextFinder m_finder{QByteArray(), false, false};
 };
 
 } // namespace

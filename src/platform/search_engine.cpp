@@ -216,19 +216,33 @@ TextFinder::TextFinder(QByteArrayView pattern, bool matchCase, bool wholeWord, T
         m_units.push_back(unit);
     }
     setAnchor(qsizetype(m_units.size()) - 1);
+    setCheck(m_units.size() > 1 ? 0 : -1);
+}
+
+void TextFinder::unitNeedles(qsizetype index, std::array<std::uint8_t, 4> &needles, int &count, qint64 &offset) const
+{
+    const Unit &unit = m_units[size_t(index)];
+    offset = unit.offset + unit.length - 1;
+    count = 0;
+    for (int i = 0; i < unit.formCount; ++i) {
+        const std::uint8_t last = unit.forms[i][unit.length - 1];
+        if (std::find(needles.begin(), needles.begin() + count, last) == needles.begin() + count)
+            needles[count++] = last;
+    }
+    std::fill(needles.begin() + count, needles.end(), needles[0]);
+}
+
+void TextFinder::setCheck(qsizetype index)
+{
+    m_checkUnit = index;
+    if (index >= 0)
+        unitNeedles(index, m_checks, m_checkCount, m_checkOffset);
 }
 
 void TextFinder::setAnchor(qsizetype index)
 {
-    const Unit &unit = m_units[size_t(index)];
-    m_anchorOffset = unit.offset + unit.length - 1;
-    m_needleCount = 0;
-    for (int i = 0; i < unit.formCount; ++i) {
-        const std::uint8_t last = unit.forms[i][unit.length - 1];
-        if (std::find(m_needles.begin(), m_needles.begin() + m_needleCount, last) == m_needles.begin() + m_needleCount)
-            m_needles[m_needleCount++] = last;
-    }
-    std::fill(m_needles.begin() + m_needleCount, m_needles.end(), m_needles[0]);
+    m_anchorUnit = index;
+    unitNeedles(index, m_needles, m_needleCount, m_anchorOffset);
 }
 
 void TextFinder::chooseAnchor(const TextRuns &text, qint64 near)
@@ -241,26 +255,51 @@ void TextFinder::chooseAnchor(const TextRuns &text, qint64 near)
     std::array<quint32, 256> counts{};
     for (qint64 pos = from; pos < to; ++pos)
         ++counts[text.at(pos)];
+    chooseAnchor(counts);
+}
 
+void TextFinder::chooseAnchor(const std::array<quint32, 256> &counts)
+{
+    if (!m_canMatch || m_units.size() < 2)
+        return;
+    // The rarest unit is scanned for, the next rarest checked beside it.
     qsizetype best = 0;
+    qsizetype second = -1;
     quint64 bestScore = ~quint64(0);
+    quint64 secondScore = ~quint64(0);
     for (qsizetype i = 0; i < qsizetype(m_units.size()); ++i) {
         setAnchor(i);
         quint64 score = 0;
         for (int n = 0; n < m_needleCount; ++n)
             score += counts[m_needles[n]];
         if (score <= bestScore) {
+            second = best;
+            secondScore = bestScore;
             bestScore = score;
             best = i;
+        } else if (score <= secondScore) {
+            secondScore = score;
+            second = i;
         }
     }
     setAnchor(best);
+    setCheck(second == best ? -1 : second);
 }
 
 bool TextFinder::matchesAt(const TextRuns &text, qint64 start) const
 {
     QVarLengthArray<std::uint8_t, 64> spare;
     const std::uint8_t *bytes = bytesAt(text, start, m_length, spare);
+    if (m_singleByte) {
+        for (size_t i = 0; i < m_units.size(); ++i) {
+            const Unit &unit = m_units[i];
+            const std::uint8_t b = bytes[i];
+            if (b != unit.forms[0][0] && (unit.formCount < 2 || b != unit.forms[1][0]) &&
+                (unit.formCount < 3 || b != unit.forms[2][0]) && (unit.formCount < 4 || b != unit.forms[3][0]))
+                return false;
+        }
+        return true;
+    }
     for (const Unit &unit : m_units) {
         const std::uint8_t *at = bytes + unit.offset;
         bool same = false;
@@ -299,6 +338,59 @@ bool TextFinder::accepts(const TextRuns &text, qint64 start) const
     return matchesAt(text, start) && (!m_wholeWord || isWholeWordAt(text, start));
 }
 
+namespace {
+
+// First place in [p, end) where the anchor needle is, with a check needle delta bytes
+// from it; the caller makes sure that p + delta .. end + delta can be read.
+const std::uint8_t *scanPairForward(const std::uint8_t *p, const std::uint8_t *end, const Needles &a, const Needles &b,
+                                    qint64 delta)
+{
+#if defined(__SSE2__)
+    const __m128i a0 = _mm_set1_epi8(char(a.bytes[0])), a1 = _mm_set1_epi8(char(a.bytes[1]));
+    const __m128i a2 = _mm_set1_epi8(char(a.bytes[2])), a3 = _mm_set1_epi8(char(a.bytes[3]));
+    const __m128i b0 = _mm_set1_epi8(char(b.bytes[0])), b1 = _mm_set1_epi8(char(b.bytes[1]));
+    const __m128i b2 = _mm_set1_epi8(char(b.bytes[2])), b3 = _mm_set1_epi8(char(b.bytes[3]));
+    for (; end - p >= 16; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + delta));
+        const __m128i inA = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, a0), _mm_cmpeq_epi8(x, a1)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(x, a2), _mm_cmpeq_epi8(x, a3)));
+        const __m128i inB = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(y, b0), _mm_cmpeq_epi8(y, b1)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(y, b2), _mm_cmpeq_epi8(y, b3)));
+        if (const unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(inA, inB))))
+            return p + __builtin_ctz(mask);
+    }
+#endif
+    const auto in = [](std::uint8_t c, const Needles &n) {
+        return c == n.bytes[0] || c == n.bytes[1] || c == n.bytes[2] || c == n.bytes[3];
+    };
+    for (; p < end; ++p) {
+        if (in(*p, a) && in(p[delta], b))
+            return p;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+qint64 TextFinder::findFirstInRun(const std::uint8_t *run, const TextRuns &text, qint64 runStart, qint64 lo,
+                                  qint64 hi) const
+{
+    const Needles anchors{m_needles, m_needleCount};
+    const Needles checks{m_checks, m_checkCount};
+    const qint64 delta = m_checkOffset - m_anchorOffset;
+    while (lo < hi) {
+        const std::uint8_t *hit = scanPairForward(run + (lo - runStart), run + (hi - runStart), anchors, checks, delta);
+        if (!hit)
+            return -1;
+        const qint64 at = runStart + (hit - run);
+        if (accepts(text, at - m_anchorOffset))
+            return at - m_anchorOffset;
+        lo = at + 1;
+    }
+    return -1;
+}
+
 qint64 TextFinder::findFirst(const TextRuns &text, qint64 from, qint64 to) const
 {
     if (!m_canMatch)
@@ -309,6 +401,13 @@ qint64 TextFinder::findFirst(const TextRuns &text, qint64 from, qint64 to) const
     // Anchor bytes of matches starting in [from, to - length].
     qint64 lo = from + m_anchorOffset;
     const qint64 hi = to - m_length + m_anchorOffset + 1;
+    // Within one run every candidate's check byte lies in the run too.
+    if (m_checkUnit >= 0 && lo < hi) {
+        if (to <= text.headLength)
+            return findFirstInRun(reinterpret_cast<const std::uint8_t *>(text.head), text, 0, lo, hi);
+        if (from >= text.headLength)
+            return findFirstInRun(reinterpret_cast<const std::uint8_t *>(text.tail), text, text.headLength, lo, hi);
+    }
     while (lo < hi) {
         const qint64 hit = scanRunsForward(text, lo, hi, needles);
         if (hit < 0)

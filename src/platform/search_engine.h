@@ -45,6 +45,8 @@ public:
     // Picks the character to scan for by how often its bytes occur in up to 64 KiB of
     // text around near.
     void chooseAnchor(const TextRuns &text, qint64 near);
+    // Picks it by given counts of each byte value in the text.
+    void chooseAnchor(const std::array<quint32, 256> &counts);
 
     // Start of the first match lying wholly in [from, to), or -1.
     qint64 findFirst(const TextRuns &text, qint64 from, qint64 to) const;
@@ -64,6 +66,10 @@ private:
     };
 
     void setAnchor(qsizetype unit);
+    // The bytes a unit's last byte may be, and where that byte is in a match.
+    void unitNeedles(qsizetype unit, std::array<std::uint8_t, 4> &needles, int &count, qint64 &offset) const;
+    void setCheck(qsizetype unit);
+    qint64 findFirstInRun(const std::uint8_t *run, const TextRuns &text, qint64 runStart, qint64 lo, qint64 hi) const;
     bool matchesAt(const TextRuns &text, qint64 start) const;
     bool isWholeWordAt(const TextRuns &text, qint64 start) const;
     bool accepts(const TextRuns &text, qint64 start) const;
@@ -77,4 +83,11 @@ private:
     qint64 m_anchorOffset = 0;
     std::array<std::uint8_t, 4> m_needles{};
     int m_needleCount = 0;
+    // A second unit's last byte, looked at together with the anchor before a whole
+    // comparison (none for a one-character search text).
+    qsizetype m_anchorUnit = 0;
+    qsizetype m_checkUnit = -1;
+    qint64 m_checkOffset = 0;
+    std::array<std::uint8_t, 4> m_checks{};
+    int m_checkCount = 0;
 };
