@@ -435,8 +435,8 @@ constexpr Encoding kStatisticsEncodings[] = {Encoding::Windows1251, Encoding::Cp
 constexpr int kStatisticsCount = int(std::size(kStatisticsEncodings));
 
 // Counts from which every single-byte reading's statistics follow without another pass
-// over the text: each byte counted by the set of encodings in which the byte before it
-// is a lowercase letter. A letter's gain comes from its byte, the penalty for an
+// over the text: each byte counted by the set of encodings in which it is an uppercase
+// letter and the byte before it a lowercase one. A letter's gain comes from its byte, the penalty for an
 // uppercase letter after a lowercase one from that set. Only three letters in a row of
 // the same kind need the pass itself; whether the sample may have such a run is noted
 // (two equal bytes, or "е" and "ё" of one encoding, twice in a row).
@@ -446,6 +446,7 @@ public:
     {
         struct Classes {
             std::array<std::uint8_t, 256> lowerIn{};    // bit e: a lowercase letter in encoding e
+            std::array<std::uint8_t, 256> upperIn{};    // bit e: an uppercase letter in encoding e
             std::array<std::uint16_t, 256> yeClass{};   // the encodings (and case) where it is "е" or "ё"
         };
         static const Classes classes = [] {
@@ -455,39 +456,60 @@ public:
                 for (int b = 0x80; b < 256; ++b) {
                     if (kind[b] >= 0 && kind[b] < 32)
                         c.lowerIn[b] |= std::uint8_t(1u << e);
+                    if (kind[b] >= 32)
+                        c.upperIn[b] |= std::uint8_t(1u << e);
                     if (kind[b] == 5 || kind[b] == 37)
                         c.yeClass[b] |= std::uint16_t(1u << (2 * e + (kind[b] == 37)));
                 }
             }
             return c;
         }();
-        std::uint32_t *counts = t_counts.data();
+        // Two tables, alternately, so that a byte counted again does not wait for the
+        // count just stored; each takes at most half of the sample's 64 KiB.
+        std::uint16_t *even = t_counts.data();
+        std::uint16_t *odd = even + kTable;
+        const std::uint8_t *lowerIn = classes.lowerIn.data();
+        const std::uint8_t *upperIn = classes.upperIn.data();
+        const std::uint16_t *yeClass = classes.yeClass.data();
+        const auto *p = reinterpret_cast<const std::uint8_t *>(sample.data());
+        const qsizetype n = sample.size();
         unsigned previous = 0;
         unsigned previousSame = 0;
         unsigned runs = 0;
-        for (const char c : sample) {
-            const auto byte = unsigned(std::uint8_t(c));
-            ++counts[unsigned(classes.lowerIn[previous]) << 8 | byte];
+        const auto step = [&](std::uint16_t *table, unsigned byte) {
+            // Only where the byte is uppercase does the one before matter: most counts
+            // share the first row, which keeps the tables in the cache.
+            ++table[unsigned(lowerIn[previous] & upperIn[byte]) << 8 | byte];
             // Branch-free: high and low bytes alternate at every word.
             const unsigned bothHigh = (byte & previous) >> 7;
-            const unsigned alike =
-                unsigned(byte == previous) | unsigned((classes.yeClass[byte] & classes.yeClass[previous]) != 0);
+            const unsigned alike = unsigned(byte == previous) | unsigned((yeClass[byte] & yeClass[previous]) != 0);
             const unsigned same = bothHigh & alike;
             runs |= same & previousSame;
             previousSame = same;
             previous = byte;
+        };
+        qsizetype i = 0;
+        for (; i + 2 <= n; i += 2) {
+            step(even, p[i]);
+            step(odd, p[i + 1]);
         }
+        if (i < n)
+            step(even, p[i]);
         m_mayHaveRuns = runs != 0;
     }
     ~SampleCounts() { t_counts.fill(0); }
+
+    std::uint32_t count(unsigned before, unsigned byte) const
+    {
+        return std::uint32_t(t_counts[before << 8 | byte]) + t_counts[kTable + (before << 8 | byte)];
+    }
 
     void byteCounts(std::array<quint32, 256> &out) const
     {
         out.fill(0);
         for (unsigned before = 0; before < kSets; ++before) {
-            const std::uint32_t *row = t_counts.data() + (before << 8);
-            for (int b = 0; b < 256; ++b)
-                out[size_t(b)] += row[b];
+            for (unsigned b = 0; b < 256; ++b)
+                out[b] += count(before, b);
         }
     }
     SampleCounts(const SampleCounts &) = delete;
@@ -506,13 +528,13 @@ public:
         std::int64_t letters = 0;
         for (unsigned before = 0; before < kSets; ++before) {
             const bool afterLower = e < kStatisticsCount && (before >> e & 1) != 0;
-            const std::uint32_t *row = t_counts.data() + (before << 8);
-            for (int b = 0x80; b < 256; ++b) {
+            for (unsigned b = 0x80; b < 256; ++b) {
                 const int k = kind[b];
-                if (k < 0 || row[b] == 0)
+                const std::uint32_t n = k < 0 ? 0 : count(before, b);
+                if (n == 0)
                     continue;
-                letters += row[b];
-                score += std::int64_t(row[b]) * (afterLower && k >= 32 ? -kPenalty : gains[size_t(k + 1)]);
+                letters += n;
+                score += std::int64_t(n) * (afterLower && k >= 32 ? -kPenalty : gains[size_t(k + 1)]);
             }
         }
         return Plausibility{double(score), letters};
@@ -520,12 +542,14 @@ public:
 
 private:
     static constexpr unsigned kSets = 1u << kStatisticsCount;
-    // Counts by (encodings where the byte before is lowercase, byte); zero between samples.
-    static thread_local std::array<std::uint32_t, kSets * 256> t_counts;
+    static constexpr unsigned kTable = kSets * 256;
+    // Counts by (encodings where the byte is uppercase after a lowercase one, byte), in two tables;
+    // zero between samples.
+    static thread_local std::array<std::uint16_t, 2 * kTable> t_counts;
     bool m_mayHaveRuns = false;
 };
 
-thread_local std::array<std::uint32_t, SampleCounts::kSets * 256> SampleCounts::t_counts{};
+thread_local std::array<std::uint16_t, 2 * SampleCounts::kTable> SampleCounts::t_counts{};
 
 // Valid UTF-8 from start to end (a sequence cut off by the sample's end counts as
 // valid); counts the two-byte Cyrillic sequences and all multi-byte ones.
@@ -645,6 +669,8 @@ LetterStatistics letterStatistics(QByteArrayView sample, Encoding encoding)
 
 std::optional<LetterStatistics> letterStatisticsFromCounts(QByteArrayView sample, Encoding encoding)
 {
+    if (sample.size() > kSampleSize)
+        return std::nullopt;  // the counters hold a sample's worth
     return SampleCounts(sample).plausibility(encoding);
 }
 

@@ -79,7 +79,8 @@ struct LetterStatistics {
 // By one pass over the sample.
 LetterStatistics letterStatistics(QByteArrayView sample, Encoding encoding);
 // The same figures from counts of bytes and byte pairs, as the guess computes them;
-// nothing when the sample may hold three letters of one kind in a row.
+// nothing when the sample may hold three letters of one kind in a row, or is longer
+// than kSampleSize.
 std::optional<LetterStatistics> letterStatisticsFromCounts(QByteArrayView sample, Encoding encoding);
 
 } // namespace cyrillic
