@@ -261,6 +261,12 @@ void TextEditor::selectInLine(qint64 line, qint64 column, qint64 length)
 {
     const qint64 from = positionFromLineChar(line, column);
     const qint64 to = positionFromLineChar(line, column + length);
+    // A line out of view comes to the middle of the window, not to its edge.
+    const qint64 shownLine = call(SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(line));
+    const qint64 onScreen = call(SCI_LINESONSCREEN);
+    const qint64 firstShown = call(SCI_GETFIRSTVISIBLELINE);
+    if (shownLine < firstShown || shownLine >= firstShown + onScreen)
+        call(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(qMax<qint64>(0, shownLine - onScreen / 2)));
     selectRange(from, to);
     call(SCI_SCROLLRANGE, static_cast<unsigned long>(from), long(to));
     call(SCI_CHOOSECARETX);
