@@ -5,6 +5,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace cyrillic {
 
@@ -466,52 +467,48 @@ public:
         }();
         // Two tables, alternately, so that a byte counted again does not wait for the
         // count just stored; each takes at most half of the sample's 64 KiB.
-        std::uint16_t *even = t_counts.data();
-        std::uint16_t *odd = even + kTable;
-        const std::uint8_t *lowerIn = classes.lowerIn.data();
-        const std::uint8_t *upperIn = classes.upperIn.data();
-        const std::uint16_t *yeClass = classes.yeClass.data();
+        std::uint16_t *const even = m_counts.data();
+        std::uint16_t *const odd = even + kTable;
+        const std::uint8_t *const lowerIn = classes.lowerIn.data();
+        const std::uint8_t *const upperIn = classes.upperIn.data();
+        const std::uint16_t *const yeClass = classes.yeClass.data();
         const auto *p = reinterpret_cast<const std::uint8_t *>(sample.data());
-        const qsizetype n = sample.size();
+        const std::uint8_t *const end = p + sample.size();
         unsigned previous = 0;
         unsigned previousSame = 0;
         unsigned runs = 0;
-        const auto step = [&](std::uint16_t *table, unsigned byte) {
-            // Only where the byte is uppercase does the one before matter: most counts
-            // share the first row, which keeps the tables in the cache.
-            ++table[unsigned(lowerIn[previous] & upperIn[byte]) << 8 | byte];
-            // Branch-free: high and low bytes alternate at every word.
-            const unsigned bothHigh = (byte & previous) >> 7;
-            const unsigned alike = unsigned(byte == previous) | unsigned((yeClass[byte] & yeClass[previous]) != 0);
-            const unsigned same = bothHigh & alike;
-            runs |= same & previousSame;
-            previousSame = same;
-            previous = byte;
-        };
-        qsizetype i = 0;
-        for (; i + 2 <= n; i += 2) {
-            step(even, p[i]);
-            step(odd, p[i + 1]);
+        // Only where a byte is uppercase does the one before matter: most counts share
+        // the first row, which keeps the tables in the cache. Branch-free, since high
+        // and low bytes alternate at every word.
+#define TAVRILEX_COUNT_BYTE(table)                                                                    \
+    {                                                                                                 \
+        const unsigned byte = *p++;                                                                   \
+        ++(table)[unsigned(lowerIn[previous] & upperIn[byte]) << 8 | byte];                           \
+        const unsigned alike = unsigned(byte == previous) | unsigned((yeClass[byte] & yeClass[previous]) != 0); \
+        const unsigned same = (byte & previous) >> 7 & alike;                                         \
+        runs |= same & previousSame;                                                                  \
+        previousSame = same;                                                                          \
+        previous = byte;                                                                              \
+    }
+        while (end - p >= 2) {
+            TAVRILEX_COUNT_BYTE(even)
+            TAVRILEX_COUNT_BYTE(odd)
         }
-        if (i < n)
-            step(even, p[i]);
+        if (p < end)
+            TAVRILEX_COUNT_BYTE(even)
+#undef TAVRILEX_COUNT_BYTE
+        for (unsigned before = 0; before < kSets; ++before) {
+            for (unsigned b = 0; b < 256; ++b) {
+                const std::uint32_t n = std::uint32_t(even[before << 8 | b]) + odd[before << 8 | b];
+                m_bytes[b] += n;
+                if (before != 0 && n != 0)
+                    m_afterLower.push_back({std::uint8_t(before), std::uint8_t(b), n});
+            }
+        }
         m_mayHaveRuns = runs != 0;
     }
-    ~SampleCounts() { t_counts.fill(0); }
 
-    std::uint32_t count(unsigned before, unsigned byte) const
-    {
-        return std::uint32_t(t_counts[before << 8 | byte]) + t_counts[kTable + (before << 8 | byte)];
-    }
-
-    void byteCounts(std::array<quint32, 256> &out) const
-    {
-        out.fill(0);
-        for (unsigned before = 0; before < kSets; ++before) {
-            for (unsigned b = 0; b < 256; ++b)
-                out[b] += count(before, b);
-        }
-    }
+    void byteCounts(std::array<quint32, 256> &out) const { out = m_bytes; }
     SampleCounts(const SampleCounts &) = delete;
     SampleCounts &operator=(const SampleCounts &) = delete;
 
@@ -526,16 +523,18 @@ public:
         const std::array<std::int8_t, 256> &kind = letterKinds(encoding);
         std::int64_t score = 0;
         std::int64_t letters = 0;
-        for (unsigned before = 0; before < kSets; ++before) {
-            const bool afterLower = e < kStatisticsCount && (before >> e & 1) != 0;
-            for (unsigned b = 0x80; b < 256; ++b) {
-                const int k = kind[b];
-                const std::uint32_t n = k < 0 ? 0 : count(before, b);
-                if (n == 0)
-                    continue;
-                letters += n;
-                score += std::int64_t(n) * (afterLower && k >= 32 ? -kPenalty : gains[size_t(k + 1)]);
+        for (unsigned b = 0x80; b < 256; ++b) {
+            const int k = kind[b];
+            if (k >= 0) {
+                letters += m_bytes[b];
+                score += std::int64_t(m_bytes[b]) * gains[size_t(k + 1)];
             }
+        }
+        // An uppercase letter right after a lowercase one: the penalty instead of its gain.
+        for (const AfterLower &cell : m_afterLower) {
+            const int k = kind[cell.byte];
+            if (e < kStatisticsCount && (cell.encodings >> e & 1) != 0 && k >= 32)
+                score -= std::int64_t(cell.count) * (gains[size_t(k + 1)] + kPenalty);
         }
         return Plausibility{double(score), letters};
     }
@@ -543,13 +542,18 @@ public:
 private:
     static constexpr unsigned kSets = 1u << kStatisticsCount;
     static constexpr unsigned kTable = kSets * 256;
-    // Counts by (encodings where the byte is uppercase after a lowercase one, byte), in two tables;
-    // zero between samples.
-    static thread_local std::array<std::uint16_t, 2 * kTable> t_counts;
+    // Counts by (encodings where the byte is uppercase after a lowercase one, byte), in two tables.
+    std::array<std::uint16_t, 2 * kTable> m_counts{};
+    std::array<quint32, 256> m_bytes{};
+    struct AfterLower {
+        std::uint8_t encodings;
+        std::uint8_t byte;
+        std::uint32_t count;
+    };
+    std::vector<AfterLower> m_afterLower;
     bool m_mayHaveRuns = false;
 };
 
-thread_local std::array<std::uint16_t, 2 * SampleCounts::kTable> SampleCounts::t_counts{};
 
 // Valid UTF-8 from start to end (a sequence cut off by the sample's end counts as
 // valid); counts the two-byte Cyrillic sequences and all multi-byte ones.
