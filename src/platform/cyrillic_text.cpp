@@ -442,6 +442,28 @@ constexpr int kStatisticsCount = int(std::size(kStatisticsEncodings));
 // the same kind need the pass itself; whether the sample may have such a run is noted
 // (two equal bytes, or "е" and "ё" of one encoding, twice in a row).
 class SampleCounts {
+    // Counts one byte into a table and follows the runs. Only where a byte is uppercase
+    // does the one before matter: most counts share the first row, which keeps the
+    // tables in the cache. Branch-free, since high and low bytes alternate at every word.
+    struct Counter {
+        const std::uint8_t *lowerIn;
+        const std::uint8_t *upperIn;
+        const std::uint16_t *yeClass;
+        unsigned previous = 0;
+        unsigned previousSame = 0;
+        unsigned runs = 0;
+
+        void count(std::uint16_t *table, unsigned byte)
+        {
+            ++table[unsigned(lowerIn[previous] & upperIn[byte]) << 8 | byte];
+            const unsigned alike = unsigned(byte == previous) | unsigned((yeClass[byte] & yeClass[previous]) != 0);
+            const unsigned same = (byte & previous) >> 7 & alike;
+            runs |= same & previousSame;
+            previousSame = same;
+            previous = byte;
+        }
+    };
+
 public:
     explicit SampleCounts(QByteArrayView sample)
     {
@@ -469,34 +491,16 @@ public:
         // count just stored; each takes at most half of the sample's 64 KiB.
         std::uint16_t *const even = m_counts.data();
         std::uint16_t *const odd = even + kTable;
-        const std::uint8_t *const lowerIn = classes.lowerIn.data();
-        const std::uint8_t *const upperIn = classes.upperIn.data();
-        const std::uint16_t *const yeClass = classes.yeClass.data();
+        Counter counter{classes.lowerIn.data(), classes.upperIn.data(), classes.yeClass.data()};
         const auto *p = reinterpret_cast<const std::uint8_t *>(sample.data());
         const std::uint8_t *const end = p + sample.size();
-        unsigned previous = 0;
-        unsigned previousSame = 0;
-        unsigned runs = 0;
-        // Only where a byte is uppercase does the one before matter: most counts share
-        // the first row, which keeps the tables in the cache. Branch-free, since high
-        // and low bytes alternate at every word.
-#define TAVRILEX_COUNT_BYTE(table)                                                                    \
-    {                                                                                                 \
-        const unsigned byte = *p++;                                                                   \
-        ++(table)[unsigned(lowerIn[previous] & upperIn[byte]) << 8 | byte];                           \
-        const unsigned alike = unsigned(byte == previous) | unsigned((yeClass[byte] & yeClass[previous]) != 0); \
-        const unsigned same = (byte & previous) >> 7 & alike;                                         \
-        runs |= same & previousSame;                                                                  \
-        previousSame = same;                                                                          \
-        previous = byte;                                                                              \
-    }
-        while (end - p >= 2) {
-            TAVRILEX_COUNT_BYTE(even)
-            TAVRILEX_COUNT_BYTE(odd)
+        for (; end - p >= 2; p += 2) {
+            counter.count(even, p[0]);
+            counter.count(odd, p[1]);
         }
         if (p < end)
-            TAVRILEX_COUNT_BYTE(even)
-#undef TAVRILEX_COUNT_BYTE
+            counter.count(even, *p);
+        const unsigned runs = counter.runs;
         for (unsigned before = 0; before < kSets; ++before) {
             for (unsigned b = 0; b < 256; ++b) {
                 const std::uint32_t n = std::uint32_t(even[before << 8 | b]) + odd[before << 8 | b];
