@@ -267,10 +267,13 @@ void TestLoadSession::longSession()
         paths << writeFile(QStringLiteral("файл %1.txt").arg(i), contents.last());
     }
 
+    // Two rounds before the baseline: what is set up once, also on other threads and
+    // after a delay (seen missing from a single round on a loaded machine), is in place.
+    openAndCloseAll(paths, contents);
     openAndCloseAll(paths, contents);
     const std::size_t baseline = settledHeap();
     // A failed check inside a phase ends the session there.
-    for (int round = 1; round < kRounds && !QTest::currentTestFailed(); ++round)
+    for (int round = 2; round < kRounds && !QTest::currentTestFailed(); ++round)
         openAndCloseAll(paths, contents);
     expectHeapBack(baseline, "documents opened and closed");
 
