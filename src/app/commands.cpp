@@ -166,7 +166,6 @@ public:
 
 std::span<const CommandRow> commandTable() { return kCommands; }
 std::span<const ToolButtonRow> toolBarTable() { return kToolBar; }
-std::span<const Command> editorMenuTable() { return kEditorMenu; }
 
 QString commandName(Command id)
 {

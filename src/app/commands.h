@@ -72,8 +72,6 @@ struct ToolButtonRow {
 
 std::span<const CommandRow> commandTable();
 std::span<const ToolButtonRow> toolBarTable();
-// The editor's context menu: the items, in order, shared with the main menu.
-std::span<const Command> editorMenuTable();
 
 // The actions built from the tables, their handlers and their menus.
 class CommandSet {

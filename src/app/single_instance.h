@@ -26,7 +26,6 @@ public:
     InstanceLock &operator=(const InstanceLock &) = delete;
 
     bool tryAcquire(const QString &path);
-    bool isHeld() const { return m_fd >= 0; }
 
 private:
     int m_fd = -1;

@@ -14,21 +14,17 @@ QString recodeOfferText(const QString &encodingName)
 RecodeBar::RecodeBar(QWidget *parent)
     : QFrame(parent)
 {
-    setObjectName(QStringLiteral("RecodeBar"));
     styleAsBar(this);
     setAccessibleName(QStringLiteral("Кодировка документа"));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 3, 6, 3);
     label = new QLabel(this);
-    label->setObjectName(QStringLiteral("RecodeBarText"));
     // In a narrow window the offer takes two lines rather than losing its end.
     label->setWordWrap(true);
     label->setMinimumWidth(120);
     recodeButton = new QPushButton(QStringLiteral("Перекодировать"), this);
-    recodeButton->setObjectName(QStringLiteral("RecodeBarRecode"));
     closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
-    closeButton->setObjectName(QStringLiteral("RecodeBarClose"));
     layout->addWidget(label, 1);
     layout->addWidget(recodeButton);
     layout->addWidget(closeButton);

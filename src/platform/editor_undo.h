@@ -94,7 +94,6 @@ class UndoHistory {
 public:
     // 0 or less: unlimited.
     void setLimit(int depth);
-    int limit() const { return m_limit; }
 
     // Records a new step; the redo stack is dropped. With grouping, a typing step that
     // continues the previous one joins it.
@@ -111,10 +110,8 @@ public:
     void markSaved() { m_savedState = currentState(); }
     void markModified() { m_savedState = kNoState; }
 
-    int undoCount() const { return int(m_undo.size()); }
     // Told of each step pushed as a step of its own (not joined to the one before).
     void setPushObserver(std::function<void(const EditStep &)> observer) { m_pushed = std::move(observer); }
-    int redoCount() const { return int(m_redo.size()); }
 
 private:
     static constexpr quint64 kNoState = ~quint64(0);

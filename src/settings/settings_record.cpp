@@ -25,7 +25,7 @@ static_assert(offsetof(SettingsRecord, RememberFiles) == 27);
 static_assert(offsetof(SettingsRecord, RecentFiles) == 28);
 static_assert(sizeof(TRecentSlot) == 101);
 static_assert(offsetof(TRecentSlot, Length) == 0);
-static_assert(offsetof(TRecentSlot, textCommands) == 1);
+static_assert(offsetof(TRecentSlot, Text) == 1);
 static_assert(offsetof(SettingsRecord, Reserved533) == 533);
 static_assert(offsetof(SettingsRecord, ActiveLineColor) == 536);
 static_assert(offsetof(SettingsRecord, RightEdge) == 540);
@@ -78,7 +78,7 @@ void forEachField(Record &r, Visit &&visit)
     visit(27, r.RememberFiles);
     for (int i = 0; i < 5; ++i) {
         visit(28 + kRecentSlotSize * i, r.RecentFiles[i].Length);
-        visit(29 + kRecentSlotSize * i, r.RecentFiles[i].textCommands);
+        visit(29 + kRecentSlotSize * i, r.RecentFiles[i].Text);
     }
     visit(533, r.Reserved533);
     visit(536, r.ActiveLineColor);
@@ -254,12 +254,12 @@ void writeEditorBlock(const QString &path, const SettingsRecord &record)
 QString recentSlotText(const TRecentSlot &slot)
 {
     const int length = std::min<int>(slot.Length, kRecentTextMax);
-    return cp1251::decode(QByteArrayView(slot.textCommands, length));
+    return cp1251::decode(QByteArrayView(slot.Text, length));
 }
 
 void setRecentSlotText(TRecentSlot &slot, const QString &text)
 {
     const QByteArray bytes = cp1251::encode(text).left(kRecentTextMax);
-    std::memcpy(slot.textCommands, bytes.constData(), std::size_t(bytes.size()));
+    std::memcpy(slot.Text, bytes.constData(), std::size_t(bytes.size()));
     slot.Length = std::uint8_t(bytes.size());
 }

@@ -10,7 +10,7 @@
 // One recent-file entry: a length byte (0..100) and up to 100 Windows-1251 characters.
 struct TRecentSlot {
     std::uint8_t Length;
-    char textCommands[100];
+    char Text[100];
 };
 
 // The settings record exactly as settings.cfg holds it: the window block (bytes 0..535)

@@ -27,7 +27,6 @@ public:
     bool printCurrent(QPrinter &printer);
     // Whether only the selection is printed (the preview's switch); without a selection
     // the whole text is.
-    bool selectionOnly() const { return m_selectionOnly; }
     void setSelectionOnly(bool on) { m_selectionOnly = on; }
 
     QPrinter &printer();

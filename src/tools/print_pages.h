@@ -53,7 +53,6 @@ public:
     void drawPage(int n, int total);
 
     // Characters of the printed range, for progress figures.
-    qint64 rangeLength() const { return m_end - m_start; }
 
 private:
     void measureWrap();

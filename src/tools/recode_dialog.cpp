@@ -25,7 +25,6 @@ RecodeDialog::RecodeDialog(QWidget *parent)
     encodingBox->setAccessibleName(prompt->text());
     auto *previewLabel = new QLabel(QStringLiteral("Так будет выглядеть текст:"), this);
     preview = new QPlainTextEdit(this);
-    preview->setObjectName(QStringLiteral("RecodePreview"));
     preview->setReadOnly(true);
     preview->setLineWrapMode(QPlainTextEdit::NoWrap);
     preview->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

@@ -357,7 +357,7 @@ void TestSettingsRecord::recentSlotRoundTripsCyrillic()
     const QString path = QStringLiteral("C:\\Документы\\Отчёт №1.txt");
     setRecentSlotText(slot, path);
     QCOMPARE(int(slot.Length), path.size());
-    QCOMPARE(QByteArray(slot.textCommands, slot.Length), cp1251::encode(path));
+    QCOMPARE(QByteArray(slot.Text, slot.Length), cp1251::encode(path));
     QCOMPARE(recentSlotText(slot), path);
 }
 
@@ -376,7 +376,7 @@ void TestSettingsRecord::recentSlotKeepsFirst100Characters()
 void TestSettingsRecord::recentSlotKeepsTailBytes()
 {
     SettingsRecord r = defaultSettingsRecord();
-    std::memset(r.RecentFiles[1].textCommands, 0xEE, sizeof r.RecentFiles[1].textCommands);
+    std::memset(r.RecentFiles[1].Text, 0xEE, sizeof r.RecentFiles[1].Text);
     setRecentSlotText(r.RecentFiles[1], QStringLiteral("C:\\a.txt"));
 
     const QByteArray slot = encodeSettings(r).mid(28 + 101, 101);

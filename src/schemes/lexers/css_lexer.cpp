@@ -9,7 +9,7 @@ namespace {
 using namespace lex;
 using namespace std::string_view_literals;
 
-enum Kind { ColorValue, Comment, Number, Property, ReservedWord, Space, String, Symbol, textCommands, UndefinedProperty, Value };
+enum Kind { ColorValue, Comment, Number, Property, ReservedWord, Space, String, Symbol, Text, UndefinedProperty, Value };
 
 constexpr std::array<const char *, 11> kindNames{
     "Color Value", "Comment", "Number", "Property", "Reserved Word", "Space",
@@ -187,7 +187,7 @@ void lexWord(Line &l)
     if (l.context == InValue)
         lexFunction(l, end);
     else if (l.context == InSelector)
-        c.mark(end, textCommands);
+        c.mark(end, Text);
     else if (c.startsWith("--") || inTableNoCase(properties, c.text(c.pos(), end)))
         c.mark(end, Property);
     else

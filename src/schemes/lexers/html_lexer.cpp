@@ -9,7 +9,7 @@ namespace {
 using namespace lex;
 using namespace std::string_view_literals;
 
-enum Kind { Comment, EscapeAmpersand, Identifier, ReservedWord, Space, Symbol, textCommands, UnknownWord, Value };
+enum Kind { Comment, EscapeAmpersand, Identifier, ReservedWord, Space, Symbol, Text, UnknownWord, Value };
 
 constexpr std::array<const char *, 9> kindNames{
     "Comment", "Escape Ampersand", "Identifier", "Reserved Word", "Space", "Symbol", "Text", "Unknown Word", "Value"};
@@ -62,7 +62,7 @@ void lexAmpersand(Cursor &c)
     if (i > c.pos() + 1 && c.at(i) == ';' && isAsciiWord(c.at(i - 1)))
         c.mark(i + 1, EscapeAmpersand);
     else
-        c.mark(c.pos() + 1, textCommands);
+        c.mark(c.pos() + 1, Text);
 }
 
 void lexComment(Line &l, int from)
@@ -80,7 +80,7 @@ void lexTagOpen(Line &l)
     const int nameStart = c.pos() + (closing ? 2 : 1);
     const uchar first = c.at(nameStart);
     if (!isAsciiLetter(first) && !(first == '!' && !closing)) {
-        c.mark(c.pos() + 1, textCommands);
+        c.mark(c.pos() + 1, Text);
         return;
     }
     c.mark(nameStart, Symbol);
@@ -144,7 +144,7 @@ void lexRawText(Line &l)
     int i = c.pos();
     while (i < c.size() && !c.startsWithNoCase(endTag, i))
         ++i;
-    c.mark(i, textCommands);
+    c.mark(i, Text);
     if (i < c.size())
         l.raw = NoRaw;
 }
@@ -165,7 +165,7 @@ void lexText(Line &l)
         int end = c.pos() + 1;
         while (end < c.size() && !isSpace(c.at(end)) && c.at(end) != '<' && c.at(end) != '&')
             ++end;
-        c.mark(end, textCommands);
+        c.mark(end, Text);
     }
 }
 

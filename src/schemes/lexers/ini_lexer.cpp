@@ -8,7 +8,7 @@ namespace {
 
 using namespace lex;
 
-enum Kind { Comment, Key, Number, Section, Space, String, Symbol, textCommands };
+enum Kind { Comment, Key, Number, Section, Space, String, Symbol, Text };
 
 constexpr std::array<const char *, 8> kindNames{"Comment", "Key", "Number", "Section", "Space", "String", "Symbol", "Text"};
 
@@ -40,7 +40,7 @@ void lexValue(Cursor &c)
             int i = c.pos() + 1;
             while (i < c.size() && !isSpace(c.at(i)) && c.at(i) != '"' && c.at(i) != '\'')
                 ++i;
-            c.mark(i, textCommands);
+            c.mark(i, Text);
         }
     }
 }
@@ -53,14 +53,14 @@ void lexSection(Cursor &c)
     c.mark(c.spacesEnd(c.pos()), Space);
     if (c.cur() == ';' || c.cur() == '#')
         c.markRest(Comment);
-    c.markRest(textCommands);
+    c.markRest(Text);
 }
 
 void lexKeyLine(Cursor &c)
 {
     const int eq = c.find("=", c.pos());
     if (eq < 0) {
-        c.markRest(textCommands);
+        c.markRest(Text);
         return;
     }
     int keyEnd = eq;

@@ -11,7 +11,7 @@ using namespace lex;
 
 enum Kind {
     AttributeName, AttributeValue, CdataSection, Comment, DoctypeSection, ElementName, EntityReference,
-    NamespaceAttributeName, NamespaceAttributeValue, ProcessingInstruction, Symbol, textCommands, Whitespace
+    NamespaceAttributeName, NamespaceAttributeValue, ProcessingInstruction, Symbol, Text, Whitespace
 };
 
 constexpr std::array<const char *, 13> kindNames{
@@ -134,7 +134,7 @@ void lexText(Line &l)
         int i = c.pos() + 1;
         while (i < c.size() && !isSpace(c.at(i)) && c.at(i) != '<' && c.at(i) != '&')
             ++i;
-        c.mark(i, textCommands);
+        c.mark(i, Text);
     }
 }
 
