@@ -54,13 +54,24 @@ QMessageBox::StandardButton DialogPrompts::message(QWidget *owner, const QString
     return QMessageBox::StandardButton(box.exec());
 }
 
+// At the size of the last file dialog, never below the least size scaled to the screen.
+int DialogPrompts::runFileDialog(QFileDialog &dialog)
+{
+    const qreal scale = dialog.logicalDpiX() / 96.0;
+    const QSize least(qRound(kFileDialogLeastSize.width() * scale), qRound(kFileDialogLeastSize.height() * scale));
+    dialog.resize(m_fileDialogSize.expandedTo(least));
+    const int result = dialog.exec();
+    m_fileDialogSize = dialog.size();
+    return result;
+}
+
 QString DialogPrompts::openFileName(QWidget *owner, const QString &filter, const QString &initialName)
 {
     QFileDialog dialog(owner, QStringLiteral("Открыть"));
     setUpFileDialog(dialog, filter, initialName);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (runFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }
@@ -100,7 +111,7 @@ QString DialogPrompts::saveFileName(QWidget *owner, const QString &filter, const
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted)
+    if (runFileDialog(dialog) != QDialog::Accepted)
         return {};
     if (filterIndex)
         *filterIndex = qMax(0, int(dialog.nameFilters().indexOf(dialog.selectedNameFilter())));

@@ -27,6 +27,7 @@ private slots:
     void cleanup();
     void openCommandUsesFilterAndRemembersName();
     void allFilesFilterListsEveryFile();
+    void fileDialogsKeepTheirSize();
     void droppedFilesOpenInOrder();
     void savedBytes_data();
     void savedBytes();
@@ -133,6 +134,42 @@ void TestDocuments::allFilesFilterListsEveryFile()
     DialogPrompts().openFileName(m_window, kOpenFilter, folder + QStringLiteral("/notes.txt"));
     QCOMPARE(allFiles, (QStringList{"Makefile", "README", "notes.txt", "unit.pas"}));
     QCOMPARE(pascalFiles, QStringList{"unit.pas"});
+}
+
+// The file dialogs open no smaller than the least size, and then at the size the user
+// last gave any of them.
+void TestDocuments::fileDialogsKeepTheirSize()
+{
+    DialogPrompts prompts;
+    QSize least;
+    // Each step: the size to give the dialog that opens; what it opened at is recorded.
+    const QList<QSize> givenSizes{{1000, 700}, {500, 300}, {800, 500}};
+    QList<QSize> opened;
+    const auto resizeAndClose = [&](const QSize &given) {
+        QTimer::singleShot(0, this, [&, given] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            least = kFileDialogLeastSize * (dialog->logicalDpiX() / 96.0);
+            opened.append(dialog->size());
+            dialog->resize(given);
+            dialog->reject();
+        });
+    };
+    resizeAndClose(givenSizes[0]);
+    prompts.openFileName(m_window, kOpenFilter, m_dir->path() + u'/');
+    resizeAndClose(givenSizes[1]);
+    prompts.saveFileName(m_window, kOpenFilter, QString(), [](QWidget *, const QString &) { return true; });
+    resizeAndClose(givenSizes[2]);
+    prompts.openFileName(m_window, kOpenFilter, QString());
+    QVERIFY(least.width() >= 760 && least.height() >= 480);
+    // Once at the least size, then the Save dialog as large as the Open dialog was made,
+    // then back to the least size after the user had made one smaller.
+    QCOMPARE(opened, (QList<QSize>{least, givenSizes[0], least}));
+    // A second set of prompts (another run) starts from the least size again.
+    DialogPrompts fresh;
+    resizeAndClose(givenSizes[0]);
+    fresh.openFileName(m_window, kOpenFilter, QString());
+    QCOMPARE(opened.last(), least);
 }
 
 void TestDocuments::droppedFilesOpenInOrder()
