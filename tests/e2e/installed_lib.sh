@@ -23,6 +23,8 @@ installed_files() {
   echo share/man/man1/tavrilex.1.gz
   echo share/man/ru/man1/tavrilex.1.gz
   echo share/doc/tavrilex/copyright
+  echo share/doc/tavrilex/changelog.gz
+  echo share/lintian/overrides/tavrilex
   echo share/tavrilex/Highlighters/Test.txt
   local scheme side
   for scheme in Pas Cpp Html Css Ini Js Vb Xml php perl; do
