@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libqscintilla2-qt6-dev qt6-translations-l10n libgl-dev
   fonts-liberation fonts-dejavu-core tango-icon-theme
   xvfb xauth xdotool x11-utils openbox desktop-file-utils
-  appstream man-db dpkg-dev file binutils
+  appstream man-db dpkg-dev file binutils lintian
   dbus at-spi2-core python3-pyatspi
   # The screen reader check: Orca speaking through speech-dispatcher and espeak-ng, and
   # setxkbmap for the Russian keyboard layout.

@@ -11,6 +11,7 @@
 #include "schemes/syntax_page.h"
 #include "settings/options_dialog.h"
 #include "ui/about_box.h"
+#include "ui/dialogs_over_owners.h"
 #include "ui/splash_screen.h"
 #include "app/handoff.h"
 #include "app/recovery_offer.h"
@@ -37,10 +38,12 @@ Application::Application(const QStringList &paths, std::unique_ptr<Prompts> prom
 {
     if (prompts)
         m_mainWindow->setPrompts(std::move(prompts));
+    m_dialogsOverOwners = std::make_unique<DialogsOverOwners>(m_mainWindow.get());
+    qApp->installEventFilter(m_dialogsOverOwners.get());
     DocumentTable &documents = m_mainWindow->documents();
     m_schemeDialog = std::make_unique<SchemeChoiceDialog>(documents);
     m_windowState = std::make_unique<MainWindowState>(*m_mainWindow);
-    m_optionsDialog = std::make_unique<OptionsDialog>(&documents, m_windowState.get());
+    m_optionsDialog = std::make_unique<OptionsDialog>(&documents, m_windowState.get(), m_mainWindow.get());
     m_mainWindow->setSettings(&m_optionsDialog->settings);
     m_aboutBox = std::make_unique<AboutBox>(m_mainWindow.get());
     m_schemes = std::make_unique<SchemeRegistry>();
@@ -49,7 +52,7 @@ Application::Application(const QStringList &paths, std::unique_ptr<Prompts> prom
         return new SyntaxPage(*m_schemes, [this]() -> Prompts * { return &m_mainWindow->prompts(); }, parent);
     });
     // The splash screen is destroyed at the end of the main window's first showing.
-    m_mainWindow->setSplash(new SplashScreen);
+    m_mainWindow->setSplash(new SplashScreen(m_mainWindow.get()));
     bindCommands();
 }
 
@@ -64,6 +67,7 @@ Application::~Application()
     m_optionsDialog.reset();
     m_schemeDialog.reset();
     m_mainWindow.reset();
+    m_dialogsOverOwners.reset();
 }
 
 // The commands that open the dialogs and the scheme list's new documents.

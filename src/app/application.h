@@ -6,6 +6,7 @@
 #include <memory>
 
 class AboutBox;
+class DialogsOverOwners;
 class MainWindow;
 class MainWindowState;
 class OptionsDialog;
@@ -42,6 +43,7 @@ private:
     void bindCommands();
 
     std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<DialogsOverOwners> m_dialogsOverOwners;
     std::unique_ptr<MainWindowState> m_windowState;
     std::unique_ptr<SchemeChoiceDialog> m_schemeDialog;
     std::unique_ptr<OptionsDialog> m_optionsDialog;

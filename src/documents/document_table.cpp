@@ -496,6 +496,23 @@ bool DocumentTable::restoreJournal(const recovery::Entry &entry, QStringList &no
     return true;
 }
 
+bool DocumentTable::closeIfBlank(int index)
+{
+    if (index < 0 || index >= count())
+        return false;
+    const Document &doc = m_slots[index];
+    if (doc.fileName != kUntitled || doc.isModified() || doc.editor->byteSize() != 0)
+        return false;
+    if (index == m_tabBar->currentIndex()) {
+        m_tabBar->closeSelectedTab();
+    } else {
+        // The slots move first; the tab strip then selects the same document at its new index.
+        removeDocument(index);
+        m_tabBar->removeTab(index);
+    }
+    return true;
+}
+
 void DocumentTable::showJournalState()
 {
     for (const Document &doc : m_slots) {

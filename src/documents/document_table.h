@@ -98,6 +98,9 @@ public:
     // Opens the document a journal of an earlier run rebuilds, marked modified; adds
     // to notes what could not be restored as it was. False when nothing was opened.
     bool restoreJournal(const recovery::Entry &entry, QStringList &notes);
+    // Closes document index, without a question, when it is untitled, empty and
+    // unchanged (as the one a start without files makes); true when it was closed.
+    bool closeIfBlank(int index);
     // Hands every document's pending journal records to the writer and waits until they
     // are on disk.
     void syncJournals();

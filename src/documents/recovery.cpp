@@ -24,6 +24,11 @@ QString Entry::name() const
     return contents.base.untitled ? kUntitled : QFileInfo(contents.base.path).fileName();
 }
 
+QString Entry::folder() const
+{
+    return contents.base.untitled ? QString() : QDir::toNativeSeparators(QFileInfo(contents.base.path).path());
+}
+
 QList<Entry> find(const QString &dir)
 {
     QList<Entry> entries;

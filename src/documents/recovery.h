@@ -23,6 +23,8 @@ struct Entry {
     journal::Order order{std::numeric_limits<qint32>::max(), 0};
     // The file name, or the untitled marker.
     QString name() const;
+    // The folder of the file, as the system writes paths; empty for an untitled document.
+    QString folder() const;
 };
 
 // Every journal in dir, in the order of their documents' tabs.

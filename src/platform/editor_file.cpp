@@ -112,8 +112,10 @@ bool TextEditor::saveToFile(const QString &path, QString *error) const
             // The new file takes the old one's permissions, owner and group (the owner
             // only where the system allows it).
             ::fchmod(file.handle(), st.st_mode & 07777);
-            if (::fchown(file.handle(), st.st_uid, st.st_gid) != 0)
-                (void)::fchown(file.handle(), uid_t(-1), st.st_gid);
+            if (::fchown(file.handle(), st.st_uid, st.st_gid) != 0 &&
+                ::fchown(file.handle(), uid_t(-1), st.st_gid) != 0) {
+                // Neither may be given: the new file keeps the saver's owner and group.
+            }
         }
         written = written && writeDocument(file, text, documentLength(), m_lineBreak) && file.commit();
         if (!written) {

@@ -3,9 +3,43 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
 
 namespace {
+
+// The detail view's columns as wide as what they show, and the name column the room
+// left (or more, for a long name), so that no column is clipped.
+void fitColumns(QTreeView &view)
+{
+    QHeaderView *header = view.header();
+    int others = 0;
+    for (int column = 1; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        view.resizeColumnToContents(column);
+        others += header->sectionSize(column);
+    }
+    view.resizeColumnToContents(0);
+    header->resizeSection(0, qMax(header->sectionSize(0), view.viewport()->width() - others));
+}
+
+// Fits the columns each time a folder has been read (the dialog's own file list and
+// model: it has one of each).
+void fitColumnsOnLoad(QFileDialog &dialog)
+{
+    auto *view = dialog.findChild<QTreeView *>();
+    auto *model = dialog.findChild<QFileSystemModel *>();
+    if (!view || !model)
+        return;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view] {
+        // Once the view has laid out the rows the model has just given it.
+        QTimer::singleShot(0, view, [view] { fitColumns(*view); });
+    });
+}
 
 // A file dialog of our own (not the desktop's), so that it speaks Russian with Qt's
 // translations and shows the filter descriptions exactly as designed.
@@ -14,6 +48,7 @@ void setUpFileDialog(QFileDialog &dialog, const QString &filter, const QString &
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(qtNameFilters(filter));
+    fitColumnsOnLoad(dialog);
     const QFileInfo initial(initialName);
     if (initial.isAbsolute()) {
         dialog.setDirectory(initialName.endsWith(u'/') ? initialName : initial.absolutePath());
@@ -54,13 +89,24 @@ QMessageBox::StandardButton DialogPrompts::message(QWidget *owner, const QString
     return QMessageBox::StandardButton(box.exec());
 }
 
+// At the size of the last file dialog, never below the least size scaled to the screen.
+int DialogPrompts::runFileDialog(QFileDialog &dialog)
+{
+    const qreal scale = dialog.logicalDpiX() / 96.0;
+    const QSize least(qRound(kFileDialogLeastSize.width() * scale), qRound(kFileDialogLeastSize.height() * scale));
+    dialog.resize(m_fileDialogSize.expandedTo(least));
+    const int result = dialog.exec();
+    m_fileDialogSize = dialog.size();
+    return result;
+}
+
 QString DialogPrompts::openFileName(QWidget *owner, const QString &filter, const QString &initialName)
 {
     QFileDialog dialog(owner, QStringLiteral("Открыть"));
     setUpFileDialog(dialog, filter, initialName);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (runFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }
@@ -110,7 +156,7 @@ QString DialogPrompts::saveFileName(QWidget *owner, const QString &filter, const
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted)
+    if (runFileDialog(dialog) != QDialog::Accepted)
         return {};
     if (filterIndex)
         *filterIndex = qMax(0, int(dialog.nameFilters().indexOf(dialog.selectedNameFilter())));

@@ -2,10 +2,12 @@
 
 #include <QColor>
 #include <QMessageBox>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+class QFileDialog;
 class QWidget;
 
 // Every question, notice and error box of the program goes through this interface,
@@ -51,7 +53,12 @@ public:
 // matches every file, with or without a dot.
 QStringList qtNameFilters(const QString &filter);
 
-// Shows real Qt dialogs.
+// File dialogs open at least this large at 96 dpi, so that no column of the file list is
+// clipped.
+inline constexpr QSize kFileDialogLeastSize(760, 480);
+
+// Shows real Qt dialogs. The file dialogs keep the size the user gave them for as long as
+// this object lives.
 class DialogPrompts : public Prompts {
 public:
     QMessageBox::StandardButton message(QWidget *owner, const QString &caption, const QString &text,
@@ -64,6 +71,11 @@ public:
     QString folderName(QWidget *owner, const QString &title, const QString &start) override;
     int choice(QWidget *owner, const QString &caption, const QString &text, QMessageBox::Icon icon,
                const QStringList &buttons) override;
+
+private:
+    int runFileDialog(QFileDialog &dialog);
+
+    QSize m_fileDialogSize;
 };
 
 inline const QString kAppTitle = QStringLiteral("Tavrilex");

@@ -13,20 +13,25 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QListView>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 class TestDocuments : public QObject, private FormFixture {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void openCommandUsesFilterAndRemembersName();
     void allFilesFilterListsEveryFile();
+    void fileDialogsKeepTheirSize();
+    void fileDialogColumnsFit();
     void droppedFilesOpenInOrder();
     void savedBytes_data();
     void savedBytes();
@@ -54,7 +59,15 @@ private:
     TextEditor *editor(int slot) const { return m_window->documents().slot(slot).editor; }
     void type(int slot, const QString &text);
 
+    // Qt's file dialog keeps its column widths under the user's configuration folder.
+    QTemporaryDir m_configHome;
 };
+
+void TestDocuments::initTestCase()
+{
+    // Before the first file dialog reads its state from there.
+    qputenv("XDG_CONFIG_HOME", m_configHome.path().toLocal8Bit());
+}
 
 void TestDocuments::init()
 {
@@ -133,6 +146,81 @@ void TestDocuments::allFilesFilterListsEveryFile()
     DialogPrompts().openFileName(m_window, kOpenFilter, folder + QStringLiteral("/notes.txt"));
     QCOMPARE(allFiles, (QStringList{"Makefile", "README", "notes.txt", "unit.pas"}));
     QCOMPARE(pascalFiles, QStringList{"unit.pas"});
+}
+
+// The file dialogs open no smaller than the least size, and then at the size the user
+// last gave any of them.
+void TestDocuments::fileDialogsKeepTheirSize()
+{
+    DialogPrompts prompts;
+    QSize least;
+    // Each step: the size to give the dialog that opens; what it opened at is recorded.
+    const QList<QSize> givenSizes{{1000, 700}, {500, 300}, {800, 500}};
+    QList<QSize> opened;
+    const auto resizeAndClose = [&](const QSize &given) {
+        QTimer::singleShot(0, this, [&, given] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            least = kFileDialogLeastSize * (dialog->logicalDpiX() / 96.0);
+            opened.append(dialog->size());
+            dialog->resize(given);
+            dialog->reject();
+        });
+    };
+    resizeAndClose(givenSizes[0]);
+    prompts.openFileName(m_window, kOpenFilter, m_dir->path() + u'/');
+    resizeAndClose(givenSizes[1]);
+    prompts.saveFileName(m_window, kOpenFilter, QString(), [](QWidget *, const QString &) { return true; });
+    resizeAndClose(givenSizes[2]);
+    prompts.openFileName(m_window, kOpenFilter, QString());
+    QVERIFY(least.width() >= 760 && least.height() >= 480);
+    // Once at the least size, then the Save dialog as large as the Open dialog was made,
+    // then back to the least size after the user had made one smaller.
+    QCOMPARE(opened, (QList<QSize>{least, givenSizes[0], least}));
+    // A second set of prompts (another run) starts from the least size again.
+    DialogPrompts fresh;
+    resizeAndClose(givenSizes[0]);
+    fresh.openFileName(m_window, kOpenFilter, QString());
+    QCOMPARE(opened.last(), least);
+}
+
+// Every column of the file list shows its caption and contents whole, in a dialog of
+// the size it opens at.
+void TestDocuments::fileDialogColumnsFit()
+{
+    const QString folder = m_dir->filePath("list");
+    QDir(m_dir->path()).mkdir("list");
+    for (const char *name : {"длинное имя файла для проверки колонок.txt", "unit.pas", "README"})
+        QFile(folder + u'/' + QString::fromUtf8(name)).open(QIODevice::WriteOnly);
+    QStringList clipped{QStringLiteral("not looked at")};
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->viewMode(), QFileDialog::Detail);
+        QAbstractItemView *view = dialog->findChild<QTreeView *>();
+        QVERIFY(view);
+        QHeaderView *header = static_cast<QTreeView *>(view)->header();
+        const auto clippedColumns = [&] {
+            if (view->model()->rowCount(view->rootIndex()) < 3)
+                return QStringList{QStringLiteral("folder not read")};
+            QStringList found;
+            int total = 0;
+            for (int column = 0; column < header->count(); ++column) {
+                const int width = header->sectionSize(column);
+                total += width;
+                if (width < view->sizeHintForColumn(column) || width < header->sectionSizeHint(column))
+                    found.append(view->model()->headerData(column, Qt::Horizontal).toString());
+            }
+            if (total > view->viewport()->width())
+                found.append(QStringLiteral("wider than the view"));
+            return found;
+        };
+        (void)QTest::qWaitFor([&] { return clippedColumns().isEmpty(); }, 5000);
+        clipped = clippedColumns();
+        dialog->reject();
+    });
+    DialogPrompts().openFileName(m_window, kOpenFilter, folder + u'/');
+    QCOMPARE(clipped, QStringList());
 }
 
 void TestDocuments::droppedFilesOpenInOrder()

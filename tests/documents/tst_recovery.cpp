@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QStackedWidget>
 #include <QTest>
 
 class TestRecovery : public QObject, private FormFixture {
@@ -358,25 +359,37 @@ QString TestRecovery::leaveJournals()
 
 void TestRecovery::startQuestion_data()
 {
-    QTest::addColumn<int>("answer");
+    // The buttons chosen in the question, in turn, and the answers to the confirmation
+    // that "Удалить" asks.
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QList<int>>("confirmations");
     QTest::addColumn<int>("restored");
     QTest::addColumn<int>("journalsLeft");
     // The file times of the journals: as written, equal, or the later tab's older.
     QTest::addColumn<int>("times");
-    QTest::newRow("Восстановить") << 0 << 2 << 2 << 0;
-    QTest::newRow("Восстановить, same file time") << 0 << 2 << 2 << 1;
-    QTest::newRow("Восстановить, later tab older") << 0 << 2 << 2 << 2;
-    QTest::newRow("Удалить") << 1 << 0 << 0 << 0;
-    QTest::newRow("Позже") << 2 << 0 << 2 << 0;
-    QTest::newRow("closed") << -1 << 0 << 2 << 0;
+    // A file named on the command line, open before the question.
+    QTest::addColumn<bool>("withFile");
+    const int yes = QMessageBox::Yes, no = QMessageBox::No;
+    QTest::newRow("Восстановить") << QList{0} << QList<int>{} << 2 << 2 << 0 << false;
+    QTest::newRow("Восстановить, same file time") << QList{0} << QList<int>{} << 2 << 2 << 1 << false;
+    QTest::newRow("Восстановить, later tab older") << QList{0} << QList<int>{} << 2 << 2 << 2 << false;
+    QTest::newRow("Восстановить, started with a file") << QList{0} << QList<int>{} << 2 << 2 << 0 << true;
+    QTest::newRow("Удалить, confirmed") << QList{1} << QList{yes} << 0 << 0 << 0 << false;
+    QTest::newRow("Удалить, not confirmed, Позже") << QList{1, 2} << QList{no} << 0 << 2 << 0 << false;
+    QTest::newRow("Удалить, not confirmed, Восстановить") << QList{1, 0} << QList{no} << 2 << 2 << 0 << false;
+    QTest::newRow("Удалить, not confirmed, Удалить again") << QList{1, 1} << QList{no, yes} << 0 << 0 << 0 << false;
+    QTest::newRow("Позже") << QList{2} << QList<int>{} << 0 << 2 << 0 << false;
+    QTest::newRow("closed") << QList{-1} << QList<int>{} << 0 << 2 << 0 << false;
 }
 
 void TestRecovery::startQuestion()
 {
-    QFETCH(int, answer);
+    QFETCH(QList<int>, answers);
+    QFETCH(QList<int>, confirmations);
     QFETCH(int, restored);
     QFETCH(int, journalsLeft);
     QFETCH(int, times);
+    QFETCH(bool, withFile);
     const QString path = leaveJournals();
     const QByteArray onDisk = readFile(path);
     const QList<recovery::Entry> left = journals();
@@ -394,25 +407,46 @@ void TestRecovery::startQuestion()
         }
     }
 
-    create();
-    m_prompts->choiceAnswers = {answer};
+    const QString other = writeFile(QStringLiteral("other.txt"), "other");
+    create(withFile ? QStringList{other} : QStringList{});
+    m_prompts->choiceAnswers = answers;
+    for (const int confirmation : confirmations)
+        m_prompts->answers.append(QMessageBox::StandardButton(confirmation));
     m_app->show();
-    QCOMPARE(m_prompts->choices.size(), 1);
-    const ScriptedPrompts::Choice &asked = m_prompts->choices[0];
-    QCOMPARE(asked.caption, QStringLiteral("Tavrilex"));
-    QVERIFY(asked.text.startsWith(QStringLiteral("Восстановить несохранённые изменения?\n\n")));
-    QVERIFY(asked.text.contains(QStringLiteral("notes.txt — ")));
-    QVERIFY(asked.text.contains(QStringLiteral("Безымянный — ")));
-    QCOMPARE(asked.buttons, (QStringList{QStringLiteral("Восстановить"), QStringLiteral("Удалить"),
-                                         QStringLiteral("Позже")}));
-    QCOMPARE(documents().count(), 1 + restored);
+    QCOMPARE(m_prompts->choices.size(), answers.size());
+    for (const ScriptedPrompts::Choice &asked : std::as_const(m_prompts->choices)) {
+        QCOMPARE(asked.caption, QStringLiteral("Tavrilex"));
+        QCOMPARE(asked.owner, m_window);
+        QVERIFY(asked.text.startsWith(QStringLiteral("Восстановить несохранённые изменения?\n\n")));
+        // Each file with its folder; an untitled document has none.
+        const QString folder = QDir::toNativeSeparators(QFileInfo(path).path());
+        QVERIFY2(asked.text.contains(QStringLiteral("\nnotes.txt (%1) — ").arg(folder)), qPrintable(asked.text));
+        QVERIFY(asked.text.contains(QStringLiteral("\nБезымянный — ")));
+        QCOMPARE(asked.buttons, (QStringList{QStringLiteral("Восстановить"), QStringLiteral("Удалить"),
+                                             QStringLiteral("Позже")}));
+    }
+    // Every "Удалить" was asked to be confirmed, and nothing else was asked.
+    QCOMPARE(m_prompts->asked.size(), confirmations.size());
+    for (const ScriptedPrompts::Asked &asked : std::as_const(m_prompts->asked)) {
+        QCOMPARE(asked.text, QStringLiteral("Удалить несохранённые изменения без возможности восстановления?"));
+        QCOMPARE(asked.icon, QMessageBox::Warning);
+        QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(asked.owner, m_window);
+    }
+    // The restored documents take the place of the start's empty one; a file named at
+    // the start stays before them.
+    const int first = withFile ? 1 : 0;
+    QCOMPARE(documents().count(), restored ? first + restored : 1);
+    if (withFile)
+        QCOMPARE(documents().slot(0).fileName, other);
     if (restored) {
-        QCOMPARE(documents().slot(1).fileName, path);
-        QCOMPARE(documents().slot(1).editor->textBytes(), m_expected[0]);
-        QVERIFY(documents().slot(1).isModified());
-        QCOMPARE(documents().slot(2).fileName, kUntitled);
-        QCOMPARE(documents().slot(2).editor->textBytes(), m_expected[1]);
-        QVERIFY(m_prompts->asked.isEmpty());
+        QCOMPARE(documents().slot(first).fileName, path);
+        QCOMPARE(documents().slot(first).editor->textBytes(), m_expected[0]);
+        QVERIFY(documents().slot(first).isModified());
+        QCOMPARE(documents().slot(first + 1).fileName, kUntitled);
+        QCOMPARE(documents().slot(first + 1).editor->textBytes(), m_expected[1]);
+        QCOMPARE(documents().tabBar()->currentIndex(), first + 1);
+        QCOMPARE(documents().currentDocument()->editor, documents().editorStack()->currentWidget());
     }
     documents().syncJournals();
     QCOMPARE(journals().size(), journalsLeft);
@@ -426,10 +460,10 @@ void TestRecovery::changedFileRestoresAsUntitled()
     create();
     m_prompts->choiceAnswers = {0};
     m_app->show();
-    QCOMPARE(documents().count(), 3);
-    QCOMPARE(documents().slot(1).fileName, kUntitled);
-    QCOMPARE(documents().slot(1).editor->textBytes(), m_expected[0]);
-    QVERIFY(documents().slot(1).isModified());
+    QCOMPARE(documents().count(), 2);
+    QCOMPARE(documents().slot(0).fileName, kUntitled);
+    QCOMPARE(documents().slot(0).editor->textBytes(), m_expected[0]);
+    QVERIFY(documents().slot(0).isModified());
     QCOMPARE(m_prompts->asked.size(), 1);
     QVERIFY(m_prompts->asked[0].text.contains(QStringLiteral("«notes.txt»: файл на диске изменился")));
     QCOMPARE(readFile(path), QByteArray("changed elsewhere"));

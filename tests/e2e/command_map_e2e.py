@@ -589,8 +589,70 @@ class ShowsToolsPage:
         return f"tools panel: '{self.away}' -> '{self.page}'"
 
 
+def x_windows(*args):
+    """The X window ids that xprop prints for args, in order."""
+    out = subprocess.run(["xprop", *args], capture_output=True, text=True).stdout
+    return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
+
+
+def x_name(window):
+    return subprocess.run(["xdotool", "getwindowname", str(window)], capture_output=True, text=True).stdout.strip()
+
+
+def active_over_owner(title, owner):
+    """The window manager's active window is the one titled title, transient for owner
+    (so that it stays with it) and stacked above it. Returns what it found."""
+    def active():
+        found = x_windows("-root", "_NET_ACTIVE_WINDOW")
+        return found[0] if found and x_name(found[0]) == title else None
+    window = wait_for(active, 3)
+    if not window:
+        now = x_windows("-root", "_NET_ACTIVE_WINDOW")
+        raise Fail(f"'{title}' opened but is not the active window (active: {x_name(now[0]) if now else None!r})")
+    parent = x_windows("-id", str(window), "WM_TRANSIENT_FOR")
+    if parent != [int(owner)]:
+        raise Fail(f"'{title}' is transient for {[x_name(w) for w in parent]}, not for its owner")
+    order = x_windows("-root", "_NET_CLIENT_LIST_STACKING")
+    if order.index(window) < order.index(int(owner)):
+        raise Fail(f"'{title}' is stacked below its owner")
+    return "active, above its owner"
+
+
+class ReportsEnd:
+    """Looking for a word the text does not hold brings up the box "Достигнут конец
+    документа" as the active window over the main window; Enter closes it and the text
+    stays."""
+
+    def __init__(self, word):
+        self.word = word
+
+    def run(self, p, fire):
+        p.show_tools_page("Поиск и замена")
+        click(p.find_field())
+        key("ctrl+a")
+        type_text(self.word)
+        wait_for(lambda: p.find_field().queryText().getText(0, -1) == self.word, 2)
+        p.focus_document()
+        before = p.text()
+        fire()
+        box = wait_for(lambda: next((c for c in kids(p.app) if role(c) == "alert" and showing(c)), None))
+        if not box:
+            raise Fail(f"no box opened (open: {[(c.name, role(c)) for c in kids(p.app)]})")
+        said = [c.name for c in kids(box) if role(c) == "label"]
+        if "Достигнут конец документа" not in said:
+            raise Fail(f"the box says {said}")
+        placed = active_over_owner("Tavrilex", p.window)
+        key("Return")
+        if not wait_for(lambda: x_name(x_windows("-root", "_NET_ACTIVE_WINDOW")[0]) == TITLE):
+            raise Fail("the box did not close with Enter")
+        if p.text() != before:
+            raise Fail("the text changed")
+        return f"'Достигнут конец документа' {placed}, closed with Enter"
+
+
 class OpensDialog:
-    """A dialog of that title opens; it is closed with Escape or by clicking a button."""
+    """A dialog of that title opens as the active window, over the main window; it is
+    closed with Escape or by clicking a button."""
 
     def __init__(self, title, close="Escape"):
         self.title, self.close = title, close
@@ -601,6 +663,7 @@ class OpensDialog:
         dialog = wait_for(lambda: p.dialog(self.title))
         if not dialog:
             raise Fail(f"no dialog '{self.title}' opened (open: {[d.name for d in p.dialogs()]})")
+        placed = active_over_owner(self.title, p.window)
         if self.close == "Escape":
             key("Escape")
         else:
@@ -610,7 +673,7 @@ class OpensDialog:
             click(button)
         if not wait_for(lambda: not p.dialogs()):
             raise Fail(f"'{self.title}' did not close with {self.close}")
-        return f"dialog '{self.title}' opened, closed with {self.close}"
+        return f"dialog '{self.title}' opened {placed}, closed with {self.close}"
 
 
 class MarkFlips:
@@ -920,6 +983,7 @@ def cases(doc):
         Case("Найти...", "button", "Поиск и замена", FindPageTakes("there")),
         Case("Найти далее", "menu", [edit, "Найти далее"], FindNextSelects("beta")),
         Case("Найти далее", "key", "F3", FindNextSelects("there")),
+        Case("Найти далее", "menu", [edit, "Найти далее"], ReportsEnd("absent")),
         Case("Заменить", "menu", [edit, "Заменить"], FindPageTakes("and")),
         Case("Заменить", "key", "ctrl+h", FindPageTakes("beta")),
         Case("Перейти", "menu", [edit, "Перейти"], OpensDialog("Переход", "Отмена")),
@@ -970,6 +1034,9 @@ def cases(doc):
              BarShown("status bar", "Панель состояния", True)),
         Case("Поверх остальных окон", "menu", [service, "Поверх остальных окон"],
              WindowState("Поверх остальных окон", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE", True)),
+        # While the main window stays above the others, its dialogs and boxes still come over it.
+        Case("О программе", "key", "F1", OpensDialog("О программе")),
+        Case("Найти далее", "key", "F3", ReportsEnd("absent")),
         Case("Поверх остальных окон", "menu", [service, "Поверх остальных окон"],
              WindowState("Поверх остальных окон", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE", False)),
         # 200/255 of the full 32-bit opacity.

@@ -23,6 +23,8 @@ installed_files() {
   echo share/man/man1/tavrilex.1.gz
   echo share/man/ru/man1/tavrilex.1.gz
   echo share/doc/tavrilex/copyright
+  echo share/doc/tavrilex/changelog.gz
+  echo share/lintian/overrides/tavrilex
   echo share/tavrilex/Highlighters/Test.txt
   local scheme side
   for scheme in Pas Cpp Html Css Ini Js Vb Xml php perl; do
@@ -62,17 +64,24 @@ check_desktop_and_metainfo() {
   appstreamcli validate-tree --no-net --pedantic "$(dirname "$prefix")"
 }
 
-# Both manual pages format without a warning, and each is in its language.
+# Both manual pages format without a warning, and each is in its language. Each lists
+# under its files section every file and folder the program keeps, and tells of printing.
 check_manual_pages() {
-  local prefix=$1 entry page heading warnings
-  for entry in "man/man1:NAME" "man/ru/man1:ИМЯ"; do
-    page="$prefix/share/${entry%%:*}/tavrilex.1.gz"
-    heading=${entry##*:}
+  local prefix=$1 entry page heading files_heading warnings text files kept
+  for entry in "man/man1:NAME:FILES" "man/ru/man1:ИМЯ:ФАЙЛЫ"; do
+    IFS=: read -r page heading files_heading <<<"$entry"
+    page="$prefix/share/$page/tavrilex.1.gz"
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
       man --warnings=w -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || { echo "$page: $warnings"; exit 1; }
-    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep -qx "$heading" ||
-      { echo "$page: no section $heading"; exit 1; }
+    text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
+    grep -qx "$heading" <<<"$text" || { echo "$page: no section $heading"; exit 1; }
+    # The section runs from its heading to the next line that starts in the first column.
+    files=$(awk -v h="$files_heading" '$0 == h { on = 1; next } on && /^[^ ]/ { on = 0 } on' <<<"$text")
+    for kept in settings.cfg Panels.ini Highlighters/ Recovery/; do
+      grep -qE "^ +$kept\$" <<<"$files" || { echo "$page: $files_heading does not list $kept"; exit 1; }
+    done
+    grep -q 'Печать.*(Ctrl+P)' <<<"$text" || { echo "$page: printing is not described"; exit 1; }
     lexgrog "$page"
   done
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the Debian package from the build with CPack and checks its control fields (the
-# library dependencies found from the binary, Qt's translations) and its contents, then
+# library dependencies found from the binary, Qt's translations), its contents and what
+# lintian says of it (no error or warning, the binary hardened and stripped), then
 # unpacks it into a throw-away root and runs the program from there under Xvfb: like
 # any installed copy it keeps its settings in the user's configuration folder.
 set -euo pipefail
@@ -53,6 +54,25 @@ if awk '$2 != "root/root" || substr($1, 9, 1) == "w"' <<<"$contents" | grep .; t
 fi
 grep -q '^-rwxr-xr-x .* ./usr/bin/tavrilex$' <<<"$contents" || { echo "the program is not executable"; exit 1; }
 file "$binary" | grep -q ', stripped' || { echo "the program is not stripped"; exit 1; }
+
+# Hardened as Debian builds: checked string and memory functions (lintian's own count
+# of them is overridden, see resources/lintian-overrides), relocations read-only before
+# main() runs, and no compiler version notes.
+elf=$(readelf --wide --dyn-syms --program-headers --dynamic --section-headers "$binary")
+grep -q ' UND __[a-z0-9_]*_chk@' <<<"$elf" || { echo "the program calls no checked (_FORTIFY_SOURCE) function"; exit 1; }
+grep -q GNU_RELRO <<<"$elf" || { echo "no RELRO segment"; exit 1; }
+grep -q 'FLAGS.*BIND_NOW' <<<"$elf" || { echo "not linked with -z now"; exit 1; }
+if grep -q ' \.comment ' <<<"$elf"; then echo "a .comment section is left"; exit 1; fi
+echo "the program is hardened and stripped of .comment"
+
+# Debian's own checks: no error or warning, and none of the notes on a binary built
+# without hardening or stripped of less than Debian strips.
+lintian_out=$(lintian --display-info --fail-on error,warning "$deb" 2>&1) ||
+  { echo "$lintian_out"; echo "lintian found errors or warnings"; exit 1; }
+echo "$lintian_out"
+for tag in hardening-no-fortify-functions hardening-no-bindnow hardening-no-relro binary-has-unneeded-section; do
+  if grep -q " $tag " <<<"$lintian_out"; then echo "lintian: $tag"; exit 1; fi
+done
 check_installed_files "$root/usr"
 check_desktop_and_metainfo "$root/usr"
 check_manual_pages "$root/usr"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program under Xvfb: text typed in an untitled document and in a file survives
-# kill -9 when the kill comes 1.5 s after the typing; the next start asks, "Восстановить"
-# brings both back, saving them writes exactly the typed text, and the file was not
-# touched before that.
+# kill -9 when the kill comes 1.5 s after the typing; the next start asks (over the main
+# window, as its active window), "Удалить" asks to be confirmed, "Восстановить" brings
+# both back, saving them writes exactly the typed text, and the file was not touched
+# before that.
 set -euo pipefail
 binary="$1"
 source "$(dirname "$0")/xvfb_lib.sh"
@@ -60,18 +61,32 @@ for f in "$work"/Recovery/*; do
   [ "$(stat -c %a "$f")" = 600 ] || { echo "$f is not 0600"; exit 1; }
 done
 
-# A second start while nobody runs is the first instance: it asks.
+# A second start while nobody runs is the first instance: it asks, in a box that comes
+# up active over the main window. RECOVERY_SHOT=PREFIX keeps screenshots of the question,
+# of the confirmation that "Удалить" asks, and of the restored documents.
+shot() {
+  if [ -n "${RECOVERY_SHOT:-}" ]; then import -window root "$RECOVERY_SHOT-$1.png"; fi
+}
 "$work/tavrilex" &
 app_pid=$!
 wait_for_socket
-question=$(wait_for_window '^Tavrilex$')
-sleep 0.5
-if [ -n "${RECOVERY_SHOT:-}" ]; then import -window root "$RECOVERY_SHOT"; fi
+win=$(wait_for_window '^Tavrilex 1.5$')
+question=$(wait_for_box_over "$win" '^Tavrilex$')
+sleep 0.3
+shot question
+# "Удалить" (the next button) asks first; "Нет" (Esc) brings the question back.
+xdotool key Tab Return
+confirmation=$(wait_for_box_over "$win" '^Tavrilex$' "$question")
+sleep 0.3
+shot confirmation
+xdotool key Escape
+question=$(wait_for_box_over "$win" '^Tavrilex$' "$confirmation")
+journals=$(find "$work/Recovery" -name '*.journal' | wc -l)
+[ "$journals" = 2 ] || { echo "\"Нет\" to the confirmation left $journals journals"; exit 1; }
 # "Восстановить" is the default button.
-xdotool windowactivate --sync "$question" >/dev/null 2>&1 || true
 xdotool key Return
 sleep 1
-win=$(wait_for_window '^Tavrilex 1.5$')
+shot restored
 cmp "$work/file.txt" "$work/file.orig" || { echo "restoring changed the file"; exit 1; }
 
 # The file's document is selected (restored last): save it; then the untitled one, Save As.

@@ -146,3 +146,28 @@ kill_tree() {
   done
   kill "$1" 2>/dev/null || true
 }
+
+# Waits up to 5 s until the window manager's active window is one whose title matches
+# the pattern, other than the window "not" (a box that has just closed); checks that it
+# is the transient of owner and stacked above it, and prints its id (in decimal).
+wait_for_box_over() {
+  local owner=$1 pattern=$2 not=${3:-} win="" parent order
+  for _ in $(seq 50); do
+    win=$(xdotool getactivewindow 2>/dev/null || true)
+    if [ -n "$win" ] && [ "$win" != "$not" ] && [ "$win" != "$owner" ] &&
+       [[ $(xdotool getwindowname "$win" 2>/dev/null) =~ $pattern ]]; then
+      break
+    fi
+    win=""
+    sleep 0.1
+  done
+  [ -n "$win" ] || { echo "no active window named $pattern (active: $(xdotool getactivewindow getwindowname 2>/dev/null))" >&2; return 1; }
+  parent=$(xprop -id "$win" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*' || true)
+  [ -n "$parent" ] && [ "$((parent))" = "$owner" ] ||
+    { echo "$pattern is transient for ${parent:-nothing}, not for its owner" >&2; return 1; }
+  # Bottom to top.
+  order=$(xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*' | while read -r w; do echo $((w)); done)
+  [ "$(grep -nx "$win" <<<"$order" | cut -d: -f1)" -gt "$(grep -nx "$owner" <<<"$order" | cut -d: -f1)" ] ||
+    { echo "$pattern is stacked below its owner" >&2; return 1; }
+  echo "$win"
+}
