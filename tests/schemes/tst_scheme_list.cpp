@@ -362,7 +362,9 @@ void TestSchemeList::detachingRestoresPlainText()
     TextEditor *editor = newEditor("{ c } begin");
     editor->setEditorColor(rgbColor(10, 20, 30));
     m_data->scheme(1)->setStyle(m_data->scheme(1)->attributeIndex("Comment"), fsStrikeOut);
-    Document doc{editor, kUntitled, false, 0};
+    Document doc;
+    doc.editor = editor;
+    doc.fileName = kUntitled;
     m_data->apply(doc, 1);
     QCOMPARE(doc.schemeIndex, 1);
     styleAll(editor);
