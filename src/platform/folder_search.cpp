@@ -333,7 +333,9 @@ private:
         if (m_shared.halted())
             return;
         const char *data = m_buffer.get();
-        const qsizetype sampleSize = qsizetype(qMin<qint64>(size, cyrillic::kSampleSize));
+        // The recognition looks at kSampleSize bytes; a few more tell it that the file goes
+        // on, so that a character cut off at the sample's end does not count as malformed.
+        const qsizetype sampleSize = qsizetype(qMin<qint64>(size, cyrillic::kSampleSize + 4));
         std::optional<Encoding> encoding;
         bool counted = false;
         if (!isAscii(data, sampleSize))

@@ -119,6 +119,12 @@ def main():
     write_case(out, "encodings whole word", files, {"wholeWord": True})
     write_case(out, "encodings match case", files, {"matchCase": True, "text": "ПРИВЕТ"})
 
+    # UTF-8 longer than the recognition's 64 KiB sample, whose end cuts a character.
+    start = "привет\n"  # 13 bytes in UTF-8
+    cut_text = start + "a" * (65535 - 13) + "привет\n" + long_text
+    cut = {"cut.txt": (cut_text, "utf-8", True), "cut-win.txt": (cut_text, "cp1251", True)}
+    write_case(out, "utf-8 cut at the sample's end", cut, {})
+
     # Ё and ё are a case pair; Е/е is another letter.
     yo = {"a.txt": (long_text, "cp1251", True), "b.txt": (long_text, "utf-8", True)}
     write_case(out, "yo any case", yo, {"text": "ёлка"})
