@@ -556,17 +556,22 @@ class FindPageTakes:
         return f"find page shown, field {self.word!r}"
 
 
+def enter_find_text(p, word):
+    """Types word into the find page's field and gives the focus back to the text."""
+    p.show_tools_page("Поиск и замена")
+    click(p.find_field())
+    key("ctrl+a")
+    type_text(word)
+    wait_for(lambda: p.find_field().queryText().getText(0, -1) == word, 2)
+    p.focus_document()
+
+
 class FindNextSelects:
     def __init__(self, word):
         self.word = word
 
     def run(self, p, fire):
-        p.show_tools_page("Поиск и замена")
-        click(p.find_field())
-        key("ctrl+a")
-        type_text(self.word)
-        wait_for(lambda: p.find_field().queryText().getText(0, -1) == self.word, 2)
-        p.focus_document()
+        enter_find_text(p, self.word)
         key("ctrl+Home")
         wait_for(lambda: p.caret() == 0, 2)
         at = p.text().find(self.word)
@@ -627,12 +632,7 @@ class ReportsEnd:
         self.word = word
 
     def run(self, p, fire):
-        p.show_tools_page("Поиск и замена")
-        click(p.find_field())
-        key("ctrl+a")
-        type_text(self.word)
-        wait_for(lambda: p.find_field().queryText().getText(0, -1) == self.word, 2)
-        p.focus_document()
+        enter_find_text(p, self.word)
         before = p.text()
         fire()
         box = wait_for(lambda: next((c for c in kids(p.app) if role(c) == "alert" and showing(c)), None))
