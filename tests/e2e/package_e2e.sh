@@ -4,10 +4,13 @@
 # lintian says of it (no error or warning, the binary hardened and stripped), then
 # unpacks it into a throw-away root and runs the program from there under Xvfb: like
 # any installed copy it keeps its settings in the user's configuration folder.
+# The fourth argument, "hardened" (the Release build) or "plain" (a sanitizer or debug
+# build), says whether the hardening and lintian's verdict are checked.
 set -euo pipefail
 cpack_command="$1"
 build_dir="$2"
 version="$3"
+build_kind="${4:-hardened}"
 source "$(dirname "$0")/xvfb_lib.sh"
 source "$(dirname "$0")/installed_lib.sh"
 begin_installed_check
@@ -55,6 +58,7 @@ fi
 grep -q '^-rwxr-xr-x .* ./usr/bin/tavrilex$' <<<"$contents" || { echo "the program is not executable"; exit 1; }
 file "$binary" | grep -q ', stripped' || { echo "the program is not stripped"; exit 1; }
 
+if [ "$build_kind" = hardened ]; then
 # Hardened as Debian builds: checked string and memory functions (lintian's own count
 # of them is overridden, see resources/lintian-overrides), relocations read-only before
 # main() runs, and no compiler version notes.
@@ -73,6 +77,9 @@ echo "$lintian_out"
 for tag in hardening-no-fortify-functions hardening-no-bindnow hardening-no-relro binary-has-unneeded-section; do
   if grep -q " $tag " <<<"$lintian_out"; then echo "lintian: $tag"; exit 1; fi
 done
+else
+  echo "a $build_kind build: its hardening and lintian's verdict are checked on the Release package"
+fi
 check_installed_files "$root/usr"
 check_desktop_and_metainfo "$root/usr"
 check_manual_pages "$root/usr"
