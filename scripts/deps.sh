@@ -23,6 +23,8 @@ packages=(
   poppler-utils
   # The peers of bench/folder_search.sh: ripgrep (grep comes with the system), and bc.
   ripgrep bc
+  # Spelling: Hunspell and its Russian and English dictionaries.
+  libhunspell-dev hunspell-ru hunspell-en-us
 )
 
 missing=()
