@@ -148,7 +148,7 @@ const LetterSwap kSwaps[] = {
 };
 
 // The patterned replacements of the letter at i, with their cost. A consonant pair
-// costs less where the sound is lost: at the ends of the word and before a consonant.
+// costs less where the sound is lost: at the end of the word and before a consonant.
 template <typename Take>
 void forEachSwap(const QString &word, qsizetype i, Take take)
 {
@@ -158,7 +158,7 @@ void forEachSwap(const QString &word, qsizetype i, Take take)
             continue;
         double cost = swap.cost;
         if (swap.consonants) {
-            const bool weak = i == 0 || i + 1 == word.size() || !isVowel(word[i + 1]);
+            const bool weak = i + 1 == word.size() || !isVowel(word[i + 1]);
             cost = weak ? 1 : 1.5;
         }
         take(c == swap.a ? swap.b : swap.a, cost);
@@ -355,7 +355,7 @@ QStringList SpellChecker::russianCandidates(const QString &lower)
     static const QStringList shortWords = QStringLiteral("в с к о не ни то").split(u' ');
     for (const QString &first : shortWords) {
         if (lower.size() > first.size() + 1 && lower.startsWith(first) && russianCorrect(lower.mid(first.size())))
-            found.insert(first + u' ' + lower.mid(first.size()), {0.9, 1 << 20, order++});
+            found.insert(first + u' ' + lower.mid(first.size()), {1.2, 1 << 20, order++});
     }
     // Hunspell's own, after every patterned one.
     const std::vector<std::string> own = m_russian->suggest(lower.toUtf8().toStdString());
