@@ -25,6 +25,8 @@ packages=(
   ripgrep bc
   # Spelling: Hunspell and its Russian and English dictionaries.
   libhunspell-dev hunspell-ru hunspell-en-us
+  # import and tesseract, which read a context menu back from its picture in e2e_spelling.
+  imagemagick tesseract-ocr tesseract-ocr-rus
 )
 
 missing=()

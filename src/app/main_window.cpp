@@ -14,6 +14,7 @@
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
 #include "settings/settings_record.h"
+#include "tools/document_spelling.h"
 #include "tools/print_document.h"
 #include "tools/text_commands.h"
 #include "tools/tools_panel.h"
@@ -22,7 +23,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QStyleFactory>
@@ -68,6 +71,9 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     buildToolBar();
     m_editorMenu = new QMenu(this);
     m_commands->buildEditorMenu(m_editorMenu);
+    const QStringList dictionaryFolders = systemDictionaryFolders();
+    m_spelling = new DocumentSpelling(programDir(), findDictionary(QStringLiteral("ru_RU"), dictionaryFolders),
+                                      findDictionary(QStringLiteral("en_US"), dictionaryFolders), this);
     buildLayout();
     m_textCommands = std::make_unique<TextCommands>(*m_documents);
     m_toolsPanel = std::make_unique<ToolsPanel>(*m_documents, this);
@@ -76,6 +82,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     m_editCommands = new EditCommands(*m_commands, *m_documents, this);
     connect(m_editorMenu, &QMenu::aboutToShow, m_editCommands, &EditCommands::updateActions);
     bindCommands();
+    setUpSpelling();
     m_editCommands->updateActions();
 
     // Every menu of the window draws its items with pictures and the taller rows.
@@ -145,13 +152,52 @@ void MainWindow::buildLayout()
         connect(editor, &TextEditor::statusChanged, m_editCommands, &EditCommands::updateActions);
         editor->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(editor, &QWidget::customContextMenuRequested, this,
-                [this, editor](const QPoint &pos) { m_editorMenu->popup(editor->mapToGlobal(pos)); });
+                [this, editor](const QPoint &pos) { showEditorMenu(editor, pos); });
+        m_spelling->attach(editor);
     });
     connect(m_documents, &DocumentTable::currentShown, this, &MainWindow::followCurrentDocument);
     connect(m_documents, &DocumentTable::currentEdited, this, [this](TextEditor *editor) {
         m_commands->action(Command::Redo)->setEnabled(editor->canRedo());
         m_commands->toolButton(Command::Save)->setEnabled(editor->isModified());
     });
+}
+
+void MainWindow::setUpSpelling()
+{
+    QAction *toggle = m_commands->action(Command::Spelling);
+    m_commands->bind(Command::Spelling, [this, toggle] { m_spelling->setOn(toggle->isChecked()); });
+    if (!m_spelling->isAvailable())
+        toggle->setEnabled(false);
+    toggle->setToolTip(m_spelling->missingText());
+    m_commands->menu(Command::ServiceMenu)->setToolTipsVisible(true);
+    if (m_spelling->storedOn() && m_spelling->isAvailable()) {
+        toggle->setChecked(true);
+        m_spelling->setOn(true);
+    }
+    connect(m_spelling, &DocumentSpelling::dictionaryNotWritten, this, [this](const QString &path, const QString &reason) {
+        m_prompts->error(this, QStringLiteral("Не удаётся записать словарь «%1»: %2. Слово пропускается до конца работы.")
+                                   .arg(QDir::toNativeSeparators(path), reason));
+    });
+}
+
+// The text's context menu, with the corrections of a misspelt word at the top. A click
+// asks about the word under the mouse, the menu key about the one at the caret.
+void MainWindow::showEditorMenu(TextEditor *editor, const QPoint &pos)
+{
+    const bool byMouse = QGuiApplication::mouseButtons() & Qt::RightButton;
+    m_spelling->prepareMenu(m_editorMenu, editor, byMouse ? std::optional<QPoint>(pos) : std::nullopt);
+    QPoint at = pos;
+    if (!byMouse) {
+        // Below the caret, as far as it is in view.
+        const long caret = editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+        const long line = editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, caret);
+        const QPoint caretPoint(int(editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, caret)),
+                                int(editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, caret) +
+                                    editor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, line)));
+        if (editor->viewport()->rect().contains(caretPoint))
+            at = caretPoint;
+    }
+    m_editorMenu->popup(editor->viewport()->mapToGlobal(at));
 }
 
 void MainWindow::followCurrentDocument(TextEditor *editor)
