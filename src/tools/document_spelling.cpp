@@ -77,6 +77,7 @@ void DocumentSpelling::startLoading()
     m_loader = QThread::create([checker, russian, english] {
         *checker = std::make_unique<SpellChecker>(russian, english);
     });
+    m_loader->setParent(this);
     connect(m_loader, &QThread::finished, this, [this, checker] {
         m_loader->deleteLater();
         m_loader = nullptr;
