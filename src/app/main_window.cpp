@@ -14,6 +14,7 @@
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
 #include "settings/settings_record.h"
+#include "settings/window_bounds.h"
 #include "tools/document_spelling.h"
 #include "tools/print_document.h"
 #include "tools/text_commands.h"
@@ -29,7 +30,10 @@
 #include <QMenu>
 #include <QStackedWidget>
 #include <QStyleFactory>
+#include <QScreen>
+#include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <utility>
@@ -327,7 +331,37 @@ void MainWindow::showEvent(QShowEvent *event)
     if (!m_shown) {
         m_shown = true;
         openCommandLineFiles();
+        fitFrameWhenKnown();
     }
+}
+
+// The stored bounds were fitted to the screen with a fixed allowance for the frame; the
+// window manager's own frame is known only once it has framed the window (on X11 from
+// _NET_FRAME_EXTENTS), and may be larger. Once it is known, the window is moved and
+// shrunk as little as needed for all of the frame to lie on the screen.
+void MainWindow::fitFrameWhenKnown()
+{
+    auto *poll = new QTimer(this);
+    poll->setInterval(50);
+    connect(poll, &QTimer::timeout, this, [this, poll, tries = 0]() mutable {
+        const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        if (margins.isNull() && ++tries < 40)
+            return;
+        poll->deleteLater();
+        if (margins.isNull() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+            return;
+        const QScreen *on = screen();
+        const QRect desktop = on ? on->availableVirtualGeometry() : QRect();
+        const QRect frame = frameGeometry();
+        const QSize frameExtra(margins.left() + margins.right(), margins.top() + margins.bottom());
+        const QRect fitted = saneWindowBounds(frame.left(), frame.top(), frame.width(), frame.height(), desktop,
+                                              minimumSize() + frameExtra);
+        if (fitted == frame)
+            return;
+        move(fitted.topLeft());
+        resize(fitted.size() - frameExtra);
+    });
+    poll->start();
 }
 
 void MainWindow::openCommandLineFiles()

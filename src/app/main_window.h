@@ -94,6 +94,7 @@ private:
     void setUpSpelling();
     void showEditorMenu(TextEditor *editor, const QPoint &pos);
     void openCommandLineFiles();
+    void fitFrameWhenKnown();
 
     QStringList m_arguments;
     std::unique_ptr<Prompts> m_prompts;
