@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
                                 cyrillic::Encoding::Iso8859_5, cyrillic::Encoding::MacCyrillic}) {
         if (const auto counted = cyrillic::letterStatisticsFromCounts(bytes, encoding)) {
             const cyrillic::LetterStatistics passed = cyrillic::letterStatistics(bytes, encoding);
-            FUZZ_CHECK(counted->score == passed.score && counted->letters == passed.letters);
+            FUZZ_CHECK(counted->score == passed.score && counted->letters == passed.letters &&
+                       counted->letterPairs == passed.letterPairs);
         }
     }
 

@@ -350,214 +350,169 @@ QByteArray toWindows1251(QByteArrayView bytes, Encoding from, qint64 *unmappable
 
 namespace {
 
-// How often each Russian letter а..я occurs in prose, per ten thousand letters; "ё"
-// counts as "е". Upper and lower case count alike.
-constexpr int kLetterFrequency[32] = {
-    801, 159, 454, 170, 298, 845, 94, 165, 735, 121, 349, 440, 321, 670, 1097, 281,
-    473, 547, 626, 262, 26, 97, 48, 144, 73, 36, 4, 190, 174, 32, 64, 201,
+#include "platform/letter_pairs.inc"
+
+// Penalties, in the units of the pair table (100 * log2 of a probability): an uppercase
+// letter right after a lowercase one (which real words almost never have), a letter of
+// another language or a sign among the upper bytes, and a piece of box drawing (less,
+// since DOS texts draw tables with whole lines of them).
+constexpr std::int32_t kCasePenalty = -1500;
+constexpr std::int32_t kForeignLetterPenalty = -1200;
+constexpr std::int32_t kSignPenalty = -1200;
+constexpr std::int32_t kBoxPenalty = -600;
+// What an offer takes: words in the other reading (two letters that follow a letter),
+// and how much more likely that reading is than Windows-1251, in all and per letter.
+constexpr qint64 kMinLetterPairs = 2;
+constexpr double kMinGain = 600;
+constexpr double kMinGainPerLetter = 40;
+
+// What each byte is in one single-byte reading: its symbol for the pair table (0 for a
+// non-letter, 1..32 for а..я, ё as е), whether it is an uppercase or lowercase Russian
+// letter, and the penalty it adds by itself.
+struct Reading {
+    std::array<std::uint8_t, 256> symbol{};
+    std::array<bool, 256> upper{};
+    std::array<bool, 256> lower{};
+    std::array<std::int32_t, 256> penalty{};
 };
 
-// What a Unicode character is for the statistics: 0..31 a lowercase Russian letter,
-// 32..63 an uppercase one, -1 anything else.
-int russianLetter(char16_t ch)
+const Reading &readingOf(Encoding encoding)
 {
-    if (ch >= 0x0430 && ch <= 0x044F)
-        return ch - 0x0430;
-    if (ch >= 0x0410 && ch <= 0x042F)
-        return 32 + (ch - 0x0410);
-    if (ch == 0x0451)
-        return 5;
-    if (ch == 0x0401)
-        return 32 + 5;
-    return -1;
-}
-
-// How much a single-byte text reads as Russian (LetterStatistics): the letters'
-// frequencies added up, less a penalty for what real words almost never have: an
-// uppercase letter right after a lowercase one, or one letter three times in a row (a
-// line of box drawing read as letters). Other characters count nothing and end a word.
-using Plausibility = LetterStatistics;
-constexpr std::int64_t kPenalty = 1500;
-
-const std::array<std::int32_t, 65> &letterGains()
-{
-    // What a letter of each kind adds when no penalty applies; index 0 is a non-letter.
-    static const auto gains = [] {
-        std::array<std::int32_t, 65> g{};
-        for (int k = 0; k < 64; ++k)
-            g[size_t(k + 1)] = k >= 32 ? kLetterFrequency[k & 31] / 2 : kLetterFrequency[k];
-        return g;
-    }();
-    return gains;
-}
-
-// Each byte's kind in each single-byte encoding (-1, or a russianLetter() value), built once.
-const std::array<std::int8_t, 256> &letterKinds(Encoding encoding)
-{
-    static const auto tables = [] {
-        std::array<std::array<std::int8_t, 256>, kEncodingCount> t{};
+    static const auto readings = [] {
+        std::array<Reading, kEncodingCount> all{};
         for (int e = 0; e < kEncodingCount; ++e) {
-            for (int b = 0; b < 256; ++b)
-                t[e][b] = std::int8_t(b < 0x80 || !isSingleByte(Encoding(e)) ? -1 : russianLetter(singleByteChar(Encoding(e), std::uint8_t(b))));
+            if (!isSingleByte(Encoding(e)))
+                continue;
+            Reading &r = all[size_t(e)];
+            for (int b = 0x80; b < 256; ++b) {
+                char16_t ch = singleByteChar(Encoding(e), std::uint8_t(b));
+                const bool upper = (ch >= 0x0410 && ch <= 0x042F) || ch == 0x0401;
+                const bool lower = (ch >= 0x0430 && ch <= 0x044F) || ch == 0x0451;
+                if (ch == 0x0401 || ch == 0x0451)
+                    ch = ch == 0x0401 ? 0x0415 : 0x0435;
+                if (upper || lower) {
+                    r.symbol[size_t(b)] = std::uint8_t((lower ? ch - 0x0430 : ch - 0x0410) + 1);
+                    r.upper[size_t(b)] = upper;
+                    r.lower[size_t(b)] = lower;
+                } else {
+                    const bool box = ch >= 0x2500 && ch <= 0x259F;
+                    r.penalty[size_t(b)] = QChar(ch).isLetter() ? kForeignLetterPenalty : box ? kBoxPenalty : kSignPenalty;
+                }
+            }
         }
-        return t;
+        return all;
     }();
-    return tables[size_t(encoding)];
+    return readings[size_t(encoding)];
 }
 
-// One pass over the text, branch-free: letters come in no order a predictor could learn.
+// How much a single-byte text reads as Russian (LetterStatistics): how likely each
+// letter is after the one before it (or after the start of a word, and the end of a
+// word after its last letter), plus the penalties of the reading. ASCII and every
+// non-letter end a word. One pass over the text.
+using Plausibility = LetterStatistics;
+
 Plausibility plausibility(QByteArrayView sample, Encoding encoding)
 {
-    const std::array<std::int32_t, 65> &gains = letterGains();
-    const std::array<std::int8_t, 256> &kind = letterKinds(encoding);
+    const Reading &r = readingOf(encoding);
     std::int64_t score = 0;
     std::int64_t letters = 0;
+    std::int64_t letterPairs = 0;
+    unsigned previous = 0;
     bool afterLower = false;
-    int previous = -1;
-    int run = 0;
     for (const char c : sample) {
-        const int k = kind[std::uint8_t(c)];
-        const bool letter = k >= 0;
-        const bool upper = k >= 32;
-        run = k == previous ? run + 1 : 1;
-        previous = k;
-        const bool penalty = (run >= 3) | (upper & afterLower);
-        const std::int64_t gain = penalty ? -kPenalty : gains[size_t(k + 1)];
-        score += letter ? gain : 0;
-        letters += letter;
-        afterLower = letter & !upper;
+        const auto b = std::uint8_t(c);
+        const unsigned symbol = r.symbol[b];
+        score += r.penalty[b];
+        if ((symbol | previous) != 0)
+            score += kLetterPairs[previous][symbol];
+        if (afterLower && r.upper[b])
+            score += kCasePenalty;
+        letters += symbol != 0;
+        letterPairs += (symbol != 0) & (previous != 0);
+        afterLower = r.lower[b];
+        previous = symbol;
     }
-    return {double(score), letters};
+    return {double(score), letters, letterPairs};
 }
 
 // The encodings the statistics compare.
 constexpr Encoding kStatisticsEncodings[] = {Encoding::Windows1251, Encoding::Cp866, Encoding::Koi8R,
                                              Encoding::Iso8859_5, Encoding::MacCyrillic};
-constexpr int kStatisticsCount = int(std::size(kStatisticsEncodings));
 
 // Counts from which every single-byte reading's statistics follow without another pass
-// over the text: each byte counted by the set of encodings in which it is an uppercase
-// letter and the byte before it a lowercase one. A letter's gain comes from its byte, the penalty for an
-// uppercase letter after a lowercase one from that set. Only three letters in a row of
-// the same kind need the pass itself; whether the sample may have such a run is noted
-// (two equal bytes, or "е" and "ё" of one encoding, twice in a row).
+// over the text: how often each byte occurs, and each pair of bytes in a row, where
+// every ASCII byte (and the start of the sample) counts as one.
 class SampleCounts {
-    // Counts one byte into a table and follows the runs. Only where a byte is uppercase
-    // does the one before matter: most counts share the first row, which keeps the
-    // tables in the cache. Branch-free, since high and low bytes alternate at every word.
-    struct Counter {
-        const std::uint8_t *lowerIn;
-        const std::uint8_t *upperIn;
-        const std::uint16_t *yeClass;
-        unsigned previous = 0;
-        unsigned previousSame = 0;
-        unsigned runs = 0;
-
-        void count(std::uint16_t *table, unsigned byte)
-        {
-            ++table[unsigned(lowerIn[previous] & upperIn[byte]) << 8 | byte];
-            const unsigned alike = unsigned(byte == previous) | unsigned((yeClass[byte] & yeClass[previous]) != 0);
-            const unsigned same = (byte & previous) >> 7 & alike;
-            runs |= same & previousSame;
-            previousSame = same;
-            previous = byte;
-        }
-    };
-
 public:
     explicit SampleCounts(QByteArrayView sample)
     {
-        struct Classes {
-            std::array<std::uint8_t, 256> lowerIn{};    // bit e: a lowercase letter in encoding e
-            std::array<std::uint8_t, 256> upperIn{};    // bit e: an uppercase letter in encoding e
-            std::array<std::uint16_t, 256> yeClass{};   // the encodings (and case) where it is "е" or "ё"
-        };
-        static const Classes classes = [] {
-            Classes c;
-            for (int e = 0; e < kStatisticsCount; ++e) {
-                const std::array<std::int8_t, 256> &kind = letterKinds(kStatisticsEncodings[e]);
-                for (int b = 0x80; b < 256; ++b) {
-                    if (kind[b] >= 0 && kind[b] < 32)
-                        c.lowerIn[b] |= std::uint8_t(1u << e);
-                    if (kind[b] >= 32)
-                        c.upperIn[b] |= std::uint8_t(1u << e);
-                    if (kind[b] == 5 || kind[b] == 37)
-                        c.yeClass[b] |= std::uint16_t(1u << (2 * e + (kind[b] == 37)));
-                }
-            }
-            return c;
-        }();
-        // Two tables, alternately, so that a byte counted again does not wait for the
-        // count just stored; each takes at most half of the sample's 64 KiB.
-        std::uint16_t *const even = m_counts.data();
-        std::uint16_t *const odd = even + kTable;
-        Counter counter{classes.lowerIn.data(), classes.upperIn.data(), classes.yeClass.data()};
-        const auto *p = reinterpret_cast<const std::uint8_t *>(sample.data());
-        const std::uint8_t *const end = p + sample.size();
-        for (; end - p >= 2; p += 2) {
-            counter.count(even, p[0]);
-            counter.count(odd, p[1]);
+        std::vector<std::uint32_t> pairs(kClasses * kClasses);
+        unsigned previous = 0;
+        for (const char c : sample) {
+            const auto b = std::uint8_t(c);
+            ++m_bytes[b];
+            const unsigned cls = b < 0x80 ? 0 : b - 0x7F;
+            ++pairs[previous * kClasses + cls];
+            previous = cls;
         }
-        if (p < end)
-            counter.count(even, *p);
-        const unsigned runs = counter.runs;
-        for (unsigned before = 0; before < kSets; ++before) {
-            for (unsigned b = 0; b < 256; ++b) {
-                const std::uint32_t n = std::uint32_t(even[before << 8 | b]) + odd[before << 8 | b];
-                m_bytes[b] += n;
-                if (before != 0 && n != 0)
-                    m_afterLower.push_back({std::uint8_t(before), std::uint8_t(b), n});
-            }
+        // Pairs of two ASCII bytes weigh nothing in any reading.
+        for (unsigned i = 1; i < kClasses * kClasses; ++i) {
+            if (pairs[i] != 0)
+                m_pairs.push_back({std::uint8_t(i / kClasses), std::uint8_t(i % kClasses), pairs[i]});
         }
-        m_mayHaveRuns = runs != 0;
     }
 
     void byteCounts(std::array<quint32, 256> &out) const { out = m_bytes; }
     SampleCounts(const SampleCounts &) = delete;
     SampleCounts &operator=(const SampleCounts &) = delete;
 
-    // Nothing when the sample may hold a run of three letters of one kind.
-    std::optional<Plausibility> plausibility(Encoding encoding) const
+    Plausibility plausibility(Encoding encoding) const
     {
-        if (m_mayHaveRuns)
-            return std::nullopt;
-        const int e = int(std::find(std::begin(kStatisticsEncodings), std::end(kStatisticsEncodings), encoding) -
-                          std::begin(kStatisticsEncodings));
-        const std::array<std::int32_t, 65> &gains = letterGains();
-        const std::array<std::int8_t, 256> &kind = letterKinds(encoding);
+        const Reading &r = readingOf(encoding);
         std::int64_t score = 0;
         std::int64_t letters = 0;
+        std::int64_t letterPairs = 0;
         for (unsigned b = 0x80; b < 256; ++b) {
-            const int k = kind[b];
-            if (k >= 0) {
-                letters += m_bytes[b];
-                score += std::int64_t(m_bytes[b]) * gains[size_t(k + 1)];
-            }
+            score += std::int64_t(m_bytes[b]) * r.penalty[b];
+            letters += r.symbol[b] != 0 ? m_bytes[b] : 0;
         }
-        // An uppercase letter right after a lowercase one: the penalty instead of its gain.
-        for (const AfterLower &cell : m_afterLower) {
-            const int k = kind[cell.byte];
-            if (e < kStatisticsCount && (cell.encodings >> e & 1) != 0 && k >= 32)
-                score -= std::int64_t(cell.count) * (gains[size_t(k + 1)] + kPenalty);
+        for (const Pair &pair : m_pairs) {
+            // Class 0 stands for ASCII, which is no letter in any reading.
+            const unsigned a = pair.first + 0x7F;
+            const unsigned b = pair.second + 0x7F;
+            const unsigned before = pair.first ? r.symbol[a] : 0;
+            const unsigned symbol = pair.second ? r.symbol[b] : 0;
+            if ((before | symbol) != 0)
+                score += std::int64_t(pair.count) * kLetterPairs[before][symbol];
+            if (before != 0 && symbol != 0)
+                letterPairs += pair.count;
+            if (pair.first && pair.second && r.lower[a] && r.upper[b])
+                score += std::int64_t(pair.count) * kCasePenalty;
         }
-        return Plausibility{double(score), letters};
+        return Plausibility{double(score), letters, letterPairs};
     }
 
 private:
-    static constexpr unsigned kSets = 1u << kStatisticsCount;
-    static constexpr unsigned kTable = kSets * 256;
-    // Counts by (encodings where the byte is uppercase after a lowercase one, byte), in two tables.
-    std::array<std::uint16_t, 2 * kTable> m_counts{};
+    static constexpr unsigned kClasses = 129;
     std::array<quint32, 256> m_bytes{};
-    struct AfterLower {
-        std::uint8_t encodings;
-        std::uint8_t byte;
+    struct Pair {
+        std::uint8_t first;   // class: 0 for ASCII, else the byte less 0x7F
+        std::uint8_t second;
         std::uint32_t count;
     };
-    std::vector<AfterLower> m_afterLower;
-    bool m_mayHaveRuns = false;
+    std::vector<Pair> m_pairs;
 };
 
+// Whether two readings see the same Russian letters in every upper byte of the sample:
+// then the sample cannot tell them apart (capitals of CP866 and Mac Cyrillic).
+bool sameLetters(const std::array<quint32, 256> &bytes, Encoding a, Encoding b)
+{
+    for (unsigned byte = 0x80; byte < 256; ++byte) {
+        if (bytes[byte] != 0 && singleByteChar(a, std::uint8_t(byte)) != singleByteChar(b, std::uint8_t(byte)))
+            return false;
+    }
+    return true;
+}
 
 // Valid UTF-8 from start to end (a sequence cut off by the sample's end counts as
 // valid); counts the two-byte Cyrillic sequences and all multi-byte ones.
@@ -609,19 +564,38 @@ bool validUtf8(QByteArrayView sample, bool cutOff, qint64 &cyrillic, qint64 &mul
     return true;
 }
 
-// UTF-16 of one byte order: most units are ASCII or Cyrillic (high byte 0 or 4).
+// Text after a UTF-16 mark that reads as UTF-16 of one byte order, in any script: all
+// but a tenth of its units assigned characters outside the private use area, with
+// surrogates in pairs and no control character but tab, line and page breaks. The
+// tenth allows for line breaks written back as single bytes (a UTF-16 text opened as
+// Windows-1251); the bytes of a Windows-1251 text that starts with "яю" give
+// private-use and unassigned characters and lone surrogates in most of their units.
 bool plausibleUtf16(QByteArrayView sample, bool littleEndian)
 {
+    const auto unit = [&](qsizetype i) {
+        const auto lo = std::uint8_t(sample[littleEndian ? i : i + 1]);
+        const auto hi = std::uint8_t(sample[littleEndian ? i + 1 : i]);
+        return char16_t(hi << 8 | lo);
+    };
     qint64 units = 0;
-    qint64 plausible = 0;
+    qint64 bad = 0;
     for (qsizetype i = 2; i + 1 < sample.size(); i += 2) {
-        const std::uint8_t high = std::uint8_t(sample[littleEndian ? i + 1 : i]);
         ++units;
-        // ASCII, Cyrillic, punctuation, letter-like signs ("№"), box drawing.
-        if (high == 0x00 || high == 0x04 || high == 0x20 || high == 0x21 || high == 0x25)
-            ++plausible;
+        char32_t ch = unit(i);
+        if (QChar::isHighSurrogate(ch) && i + 3 < sample.size() && QChar::isLowSurrogate(unit(i + 2))) {
+            ch = QChar::surrogateToUcs4(char16_t(ch), unit(i + 2));
+            i += 2;
+            ++units;
+        } else if (QChar::isSurrogate(ch)) {
+            // A pair cut off by the sample's end counts as whole.
+            bad += i + 3 < sample.size();
+            continue;
+        }
+        const QChar::Category category = QChar::category(ch);
+        bad += category == QChar::Other_NotAssigned || category == QChar::Other_PrivateUse ||
+               (category == QChar::Other_Control && ch != u'\t' && ch != u'\n' && ch != u'\r' && ch != u'\f');
     }
-    return units == 0 || plausible * 10 >= units * 9;
+    return bad * 10 <= units;
 }
 
 } // namespace
@@ -632,7 +606,7 @@ std::optional<Encoding> recognise(QByteArrayView sample, std::array<quint32, 256
     sample = sample.first(qMin(sample.size(), kSampleSize));
     if (sample.startsWith("\xEF\xBB\xBF"))
         return Encoding::Utf8;
-    // "яю" or "юя" could start a Windows-1251 text: the units after the mark must agree.
+    // "яю" or "юя" could start a Windows-1251 text: the units after the mark must read as UTF-16.
     if (sample.startsWith("\xFF\xFE") && plausibleUtf16(sample, true))
         return Encoding::Utf16LE;
     if (sample.startsWith("\xFE\xFF") && plausibleUtf16(sample, false))
@@ -643,31 +617,33 @@ std::optional<Encoding> recognise(QByteArrayView sample, std::array<quint32, 256
     if (validUtf8(sample, cutOff, cyrillicSequences, multiByte))
         return cyrillicSequences >= 1 ? std::optional(Encoding::Utf8) : std::nullopt;
 
-    // Statistics need some letters to go on.
     const SampleCounts counts(sample);
+    std::array<quint32, 256> bytes{};
+    counts.byteCounts(bytes);
     if (byteCounts && counted) {
-        counts.byteCounts(*byteCounts);
+        *byteCounts = bytes;
         *counted = true;
     }
-    const auto statistics = [&](Encoding encoding) {
-        const std::optional<Plausibility> counted = counts.plausibility(encoding);
-        return counted ? *counted : plausibility(sample, encoding);
-    };
-    const Plausibility windows = statistics(Encoding::Windows1251);
+    const Plausibility windows = counts.plausibility(Encoding::Windows1251);
     std::optional<Encoding> best;
     Plausibility bestScore = windows;
     for (const Encoding candidate : {Encoding::Cp866, Encoding::Koi8R, Encoding::Iso8859_5, Encoding::MacCyrillic}) {
-        const Plausibility p = statistics(candidate);
-        if (p.score > bestScore.score) {
+        const Plausibility p = counts.plausibility(candidate);
+        if (p.letterPairs >= kMinLetterPairs && p.score > bestScore.score) {
             best = candidate;
             bestScore = p;
         }
     }
-    if (!best || bestScore.letters < 8)
+    // Far more plausible than Windows-1251: a clear gain in all, and per letter.
+    const double gain = bestScore.score - windows.score;
+    if (!best || gain < kMinGain || gain < kMinGainPerLetter * double(bestScore.letters))
         return std::nullopt;
-    // Far more plausible: a clear margin per letter over Windows-1251.
-    const double margin = (bestScore.score - windows.score) / double(bestScore.letters);
-    return margin >= 150 ? best : std::nullopt;
+    // CP866 and Mac Cyrillic have their capitals in the same places: text in capitals
+    // alone is either.
+    if ((best == Encoding::Cp866 || best == Encoding::MacCyrillic) &&
+        sameLetters(bytes, Encoding::Cp866, Encoding::MacCyrillic))
+        return std::nullopt;
+    return best;
 }
 
 LetterStatistics letterStatistics(QByteArrayView sample, Encoding encoding)

@@ -31,40 +31,37 @@ private slots:
 void TestLetterStatistics::countsAgreeWithPass_data()
 {
     QTest::addColumn<QByteArray>("sample");
-    QTest::addColumn<bool>("counted");  // whether counts can give the figures
 
     const QString prose = QStringLiteral(
         "Широкая электрификация южных губерний даст мощный толчок подъёму сельского хозяйства. "
         "Съешь же ещё этих мягких французских булок, да выпей чаю. В ЧАЩАХ ЮГА жил бы цИтРуС? ");
     for (const char *codec : {"CP1251", "CP866", "KOI8-R", "ISO-8859-5", "MACCYRILLIC"})
-        QTest::addRow("prose in %s", codec) << encoded(prose, codec) << true;
-    QTest::newRow("uppercase after lowercase") << encoded(QStringLiteral("аБвГдЕ жЗ"), "CP1251") << true;
-    QTest::newRow("two alike") << encoded(QStringLiteral("длиннее её"), "CP1251") << true;
-    QTest::newRow("three alike") << encoded(QStringLiteral("ооо"), "CP1251") << false;
-    QTest::newRow("е and ё three in a row") << encoded(QStringLiteral("длинношеёе"), "CP1251") << false;
-    QTest::newRow("box drawing") << encoded(QStringLiteral("╔═══╗ ║ок║"), "CP866") << false;
+        QTest::addRow("prose in %s", codec) << encoded(prose, codec);
+    QTest::newRow("uppercase after lowercase") << encoded(QStringLiteral("аБвГдЕ жЗ"), "CP1251");
+    QTest::newRow("two alike") << encoded(QStringLiteral("длиннее её"), "CP1251");
+    QTest::newRow("three alike") << encoded(QStringLiteral("ооо"), "CP1251");
+    QTest::newRow("е and ё three in a row") << encoded(QStringLiteral("длинношеёе"), "CP1251");
+    QTest::newRow("box drawing") << encoded(QStringLiteral("╔═══╗ ║ок║"), "CP866");
     QTest::newRow("every byte") << [] {
         QByteArray all;
         for (int b = 0; b < 256; ++b)
             all += char(b);
         return all;
-    }() << true;
-    QTest::newRow("empty") << QByteArray() << true;
+    }();
+    QTest::newRow("empty") << QByteArray();
 }
 
 void TestLetterStatistics::countsAgreeWithPass()
 {
     QFETCH(QByteArray, sample);
-    QFETCH(bool, counted);
     for (const Encoding encoding :
          {Encoding::Windows1251, Encoding::Cp866, Encoding::Koi8R, Encoding::Iso8859_5, Encoding::MacCyrillic}) {
         const cyrillic::LetterStatistics passed = cyrillic::letterStatistics(sample, encoding);
         const std::optional<cyrillic::LetterStatistics> fromCounts = cyrillic::letterStatisticsFromCounts(sample, encoding);
-        QCOMPARE(fromCounts.has_value(), counted);
-        if (fromCounts) {
-            QCOMPARE(fromCounts->score, passed.score);
-            QCOMPARE(fromCounts->letters, passed.letters);
-        }
+        QVERIFY(fromCounts);
+        QCOMPARE(fromCounts->score, passed.score);
+        QCOMPARE(fromCounts->letters, passed.letters);
+        QCOMPARE(fromCounts->letterPairs, passed.letterPairs);
     }
 }
 

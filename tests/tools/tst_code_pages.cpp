@@ -262,8 +262,9 @@ void TestCodePages::recodeOpenedFile_data()
         // KOI8-U has the Russian letters where KOI8-R has them.
         {"KOI8-U", "KOI8-U", Encoding::Koi8U, int(Encoding::Koi8R), {}, false},
         {"ISO 8859-5", "ISO-8859-5", Encoding::Iso8859_5, int(Encoding::Iso8859_5), {}, false},
-        // Its lowercase letters are Windows-1251's: too close to tell apart.
-        {"Mac Cyrillic", "MACCYRILLIC", Encoding::MacCyrillic, -1, {}, false},
+        // Its lowercase letters are Windows-1251's but for "я", which Windows-1251 reads as
+        // a capital "Я" inside words.
+        {"Mac Cyrillic", "MACCYRILLIC", Encoding::MacCyrillic, int(Encoding::MacCyrillic), {}, false},
         {"Windows-1251 (no change)", "CP1251", Encoding::Windows1251, -1, {}, true},
     };
     for (const char *text : {"prose.txt", "code.c", "table.txt"}) {
