@@ -26,6 +26,8 @@ packages=(
   # Spelling: Hunspell and its Russian and English dictionaries.
   libhunspell-dev hunspell-ru hunspell-en-us
   # import and tesseract, which read a context menu back from its picture in e2e_spelling.
+  # (bench/recognition.py also uses fortunes-ru, manpages-ru, enca and uchardet, which
+  # only that benchmark needs.)
   imagemagick tesseract-ocr tesseract-ocr-rus
 )
 
