@@ -364,3 +364,12 @@ void DocumentTabBar::tabRemoved(int index)
     m_hoverIndex = -1;
     QTabBar::tabRemoved(index);
 }
+
+bool DocumentTabBar::focusNextPrevChild(bool next)
+{
+    if (QWidget *text = next && m_textOfTab ? m_textOfTab() : nullptr) {
+        text->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return QTabBar::focusNextPrevChild(next);
+}

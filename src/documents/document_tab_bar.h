@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QTabBar>
+#include <functional>
 
 // The document tab strip: flat tabs (the selected one filled with a vertical gradient,
 // a tab under the mouse with the hover colours), icon then caption, scroll arrows when
@@ -44,6 +45,9 @@ public:
     QSize tabSizeHint(int index) const override;
     QSize minimumTabSizeHint(int index) const override;
 
+    // Where Tab goes from the strip: the text of the selected tab's document.
+    void setTextOfTab(std::function<QWidget *()> text) { m_textOfTab = std::move(text); }
+
 signals:
     void canClose(int index, bool &canClose);
     void tabClose(int index);
@@ -57,6 +61,7 @@ protected:
     void tabInserted(int index) override;
     void tabRemoved(int index) override;
     void tabLayoutChange() override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     int naturalTabWidth(int index) const;
@@ -77,4 +82,5 @@ private:
     QList<bool> m_showClose;
     int m_hoverIndex = -1;
     bool m_closePressed = false;
+    std::function<QWidget *()> m_textOfTab;
 };

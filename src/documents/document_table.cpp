@@ -52,6 +52,10 @@ DocumentTable::DocumentTable(QWidget *window, std::function<Prompts &()> prompts
     , m_statusBar(statusBar)
 {
     m_tabBar = new DocumentTabBar(window);
+    m_tabBar->setTextOfTab([this]() -> QWidget * {
+        Document *doc = currentDocument();
+        return doc ? doc->editor : nullptr;
+    });
     m_editorStack = new QStackedWidget(window);
     m_editorStack->setFrameShape(QFrame::Panel);
     m_editorStack->setFrameShadow(QFrame::Sunken);
@@ -288,7 +292,9 @@ void DocumentTable::showDocument(int index)
     m_editorStack->setCurrentWidget(editor);
     showRecodeOffer();
     m_watch->showNotice();
-    editor->setFocus();
+    // Left and Right on the tab strip go from tab to tab with the focus on the strip.
+    if (!m_tabBar->hasFocus())
+        editor->setFocus();
     followInStatusBar(editor);
     emit currentShown(editor);
 }
