@@ -1,13 +1,12 @@
-// Printing a large document in the main window, without and with word wrap: the time
-// until the preview shows its first pages ("Печать"), printing pages 1-3 to a PDF file,
-// printing the last three pages, and the peak resident memory of each step.
+// Printing a large document in the main window, with long lines cut and wrapped (the
+// switch of "Настройки печати"; the editor itself does not wrap): the time until the
+// preview shows its first pages ("Печать"), printing pages 1-3 to a PDF file, printing
+// the last three pages, and the peak resident memory of each step.
 // Usage: bench_print <file>   (make one with make_cp1251_text)
 
 #include "app/application.h"
 #include "app/commands.h"
 #include "app/main_window.h"
-#include "documents/document_table.h"
-#include "platform/editor.h"
 #include "platform/program_dir.h"
 #include "tools/print_document.h"
 
@@ -76,13 +75,10 @@ int main(int argc, char **argv)
     });
     MainWindow &window = application->mainWindow();
     DocumentPrinter &printing = window.printing();
-    TextEditor *editor = window.documents().currentDocument()->editor;
-
     int total = 0, shown = 0;
     for (const bool wrap : {false, true}) {
-        if (editor->wordWrap() != wrap)
-            window.commands().action(Command::WordWrap)->trigger();
-        std::printf("word wrap %s\n", wrap ? "on" : "off");
+        printing.setWrapsLongLines(wrap);
+        std::printf("long lines %s\n", wrap ? "wrapped" : "cut");
         // The preview: from the command until its pages are painted.
         QMetaObject::Connection opened =
             QObject::connect(&printing, &DocumentPrinter::previewOpened, [&](QPrintPreviewDialog *dialog) {
