@@ -293,6 +293,9 @@ void TestPrinting::printsToPdf_data()
                               << QStringList{"Съешь же ещё этих мягких французских булок, да выпей чаю.", "№ 5 «ёлка»",
                                              "letter.txt", "Страница 1 из 1"}
                               << QStringList{} << 1 << QColor();
+    QTest::newRow("a Russian file name in the header")
+        << "письмо.txt" << QStringLiteral("текст\r\n") << false << false << -1 << -1
+        << QStringList{"письмо.txt", "текст"} << QStringList{} << 1 << QColor();
     QTest::newRow("pascal keeps its comment colour")
         << "unit1.pas" << pascal << false << false << -1 << -1
         << QStringList{"program Test;", "{ зелёный комментарий }", "Total := 1234567890;", "Страница 1 из 1"}
