@@ -37,13 +37,18 @@ double step(const char *name, const std::function<QString()> &work)
     return seconds;
 }
 
+// Every step prints on A4 with margins of 10 points, the layout the figures have been
+// measured with from the start (the program's own printer starts with 10 mm).
+const QPageLayout kLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                          QPageLayout::Point);
+
 // Prints pages from..to (0: all) to a PDF file; the detail names the pages printed.
 QString printRange(DocumentPrinter &printing, const QString &pdf, int from, int to)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageLayout(kLayout);
     if (from > 0) {
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(from, to);
@@ -75,6 +80,7 @@ int main(int argc, char **argv)
     });
     MainWindow &window = application->mainWindow();
     DocumentPrinter &printing = window.printing();
+    printing.printer().setPageLayout(kLayout);
     int total = 0, shown = 0;
     for (const bool wrap : {false, true}) {
         printing.setWrapsLongLines(wrap);

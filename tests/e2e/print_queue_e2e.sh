@@ -4,8 +4,9 @@
 # printing a Windows-1251 file through the preview (Ctrl+P) and Qt's print dialog
 # (Ctrl+P again, Enter). The PDF that cups-pdf writes is read back with pdftotext: the
 # Cyrillic lines exactly, and a line of about 500 characters whole, although the editor
-# does not wrap. The print dialog is read over AT-SPI too: the file it proposes for a
-# PDF is the document's name with ".pdf".
+# does not wrap, and the header at the margin of 10 mm. The print dialog is read over
+# AT-SPI too: the file it proposes for a PDF is the document's name with ".pdf". Before,
+# "Настройки печати" opens with the queue as the printer, and no warning is printed.
 # cupsd runs the cups-pdf backend as root and the script writes that backend's
 # configuration for its queue into /etc/cups, so it needs root; otherwise it is skipped.
 # With SHOTS set to a folder, a screenshot of the print dialog is kept there; with
@@ -119,6 +120,14 @@ main=$(wait_for_window '^Tavrilex 1.5$') || fail "the main window did not appear
 xdotool mousemove --window "$main" 300 200 click 1
 sleep 0.3
 
+# "Настройки печати" with the queue as the printer: its paper comes from the queue.
+xdotool windowactivate --sync "$main" key ctrl+shift+p
+setup=$(wait_for_window '^Настройки печати$') || fail "Ctrl+Shift+P opened no \"Настройки печати\""
+sleep 0.5
+[ -n "${SHOTS:-}" ] && import -window root "$SHOTS/print_setup_queue.png"
+xdotool windowactivate --sync "$setup" key Escape
+sleep 0.5
+
 xdotool windowactivate --sync "$main" key ctrl+p
 preview=$(wait_for_window '^Предварительный просмотр$') || fail "Ctrl+P opened no preview"
 sleep 0.5
@@ -175,7 +184,10 @@ $text"
 [[ $(head -1 <<<"$text") == письмо.* ]] || fail "the header does not name the file; pdftotext reads:
 $text"
 grep -qF "$(basename "$work")" <<<"$text" && fail "the header shows the file's folder"
-echo "ok  the PDF holds the Cyrillic lines exactly and the long line whole"
+# The header starts at the left margin of 10 mm (28.3 points).
+left=$(pdftotext -bbox -f 1 -l 1 "$pdf" - | grep -m1 -o 'xMin="[0-9.]*"' | grep -o '[0-9.]*')
+awk -v x="$left" 'BEGIN { exit !(x > 26 && x < 31) }' || fail "the header starts at $left points, not at 10 mm"
+echo "ok  the PDF holds the Cyrillic lines exactly and the long line whole, within margins of 10 mm"
 
 close_with_alt_f4 "$main" "$app_pid" || fail "the program did not close"
 app_pid=""
