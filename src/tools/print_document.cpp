@@ -61,6 +61,12 @@ QAction *previewSetupAction(QAction *print)
     return group->actions().first() == print ? group->actions().last() : group->actions().first();
 }
 
+// The name the header and the job carry: the file's name without its folder.
+QString printedName(const Document &doc)
+{
+    return doc.fileName.isEmpty() ? kUntitled : QFileInfo(doc.fileName).fileName();
+}
+
 } // namespace
 
 DocumentPrinter::DocumentPrinter(Workspace &workspace)
@@ -86,8 +92,8 @@ void DocumentPrinter::pageSetup()
         runSetup(m_workspace.window());
 }
 
-// Shows "Настройки печати" over parent; OK applies its values to the printer, margins
-// brought within what the paper and the printer allow.
+// Shows "Настройки печати" over parent; OK applies its values to the printer, the
+// margins brought within what the paper and the printer allow.
 bool DocumentPrinter::runSetup(QWidget *parent)
 {
     QPrinter &target = printer();
@@ -103,12 +109,8 @@ bool DocumentPrinter::runSetup(QWidget *parent)
         target.setPageOrientation(m_setup->orientation());
         QPageLayout layout = target.pageLayout();
         layout.setUnits(QPageLayout::Millimeter);
-        const QMarginsF least = layout.minimumMargins();
-        QMarginsF margins = m_setup->marginsMillimetres();
-        margins.setLeft(std::max(margins.left(), least.left()));
-        margins.setTop(std::max(margins.top(), least.top()));
-        margins.setRight(std::max(margins.right(), least.right()));
-        margins.setBottom(std::max(margins.bottom(), least.bottom()));
+        const QMarginsF margins =
+            marginsWithin(m_setup->marginsMillimetres(), layout.minimumMargins(), layout.fullRect().size());
         target.setPageMargins(margins, QPageLayout::Millimeter);
         m_wrapLines = m_setup->wrapLines();
     }
@@ -119,9 +121,8 @@ bool DocumentPrinter::runSetup(QWidget *parent)
 
 // The document's name with ".pdf" as the file a PDF goes to: Qt's print dialog proposes
 // it from the job's name, and a file chosen for an earlier job is renamed in its folder.
-void DocumentPrinter::nameOutput(QPrinter &target, const QString &fileName) const
+void DocumentPrinter::nameOutput(QPrinter &target, const QString &name) const
 {
-    const QString name = QFileInfo(fileName).fileName();
     target.setDocName(name);
     if (!target.outputFileName().isEmpty()) {
         const QString base = QFileInfo(name).completeBaseName();
@@ -139,7 +140,7 @@ void DocumentPrinter::print()
     // The page range of an earlier job does not carry over to this one.
     target.setPrintRange(QPrinter::AllPages);
     target.setFromTo(0, 0);
-    nameOutput(target, doc->fileName);
+    nameOutput(target, printedName(*doc));
     QPrintPreviewDialog dialog(&target, m_workspace.window());
     dialog.setWindowTitle(kPreviewTitle);
     m_preview = &dialog;
@@ -203,7 +204,7 @@ bool DocumentPrinter::render(QPrinter &printer, bool preview)
         return false;
     QPointer<TextEditor> editor = doc->editor;
     PrintLook look;
-    look.title = doc->fileName.isEmpty() ? kUntitled : QFileInfo(doc->fileName).fileName();
+    look.title = printedName(*doc);
     look.lineNumbers = editor->gutter().visible && editor->gutter().showLineNumbers;
     look.wordWrap = m_wrapLines;
     look.selectionOnly = m_selectionOnly && editor->hasSelectedText();

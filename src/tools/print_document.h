@@ -53,7 +53,7 @@ private:
     bool render(QPrinter &printer, bool preview);
     bool stop(QPrinter &printer, QPainter &painter, bool preview);
     bool runSetup(QWidget *parent);
-    void nameOutput(QPrinter &printer, const QString &fileName) const;
+    void nameOutput(QPrinter &printer, const QString &name) const;
 
     Workspace &m_workspace;
     std::unique_ptr<QPrinter> m_printer;

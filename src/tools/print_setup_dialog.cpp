@@ -44,7 +44,28 @@ void addRow(QGridLayout *grid, int row, int column, const QString &caption, QWid
     grid->addWidget(field, row, column + 1);
 }
 
+// The two margins of one direction within `room`, the space the paper has for them.
+void shrinkPair(double &first, double &second, double least1, double least2, double room)
+{
+    first = std::max(first, least1);
+    second = std::max(second, least2);
+    const double sum = first + second;
+    if (sum <= room || sum <= 0)
+        return;
+    const double scale = std::max(room, least1 + least2) / sum;
+    first = std::max(first * scale, least1);
+    second = std::max(second * scale, least2);
+}
+
 } // namespace
+
+QMarginsF marginsWithin(const QMarginsF &wanted, const QMarginsF &least, const QSizeF &paper)
+{
+    double left = wanted.left(), right = wanted.right(), top = wanted.top(), bottom = wanted.bottom();
+    shrinkPair(left, right, least.left(), least.right(), paper.width() - kLeastText);
+    shrinkPair(top, bottom, least.top(), least.bottom(), paper.height() - kLeastText);
+    return {left, top, right, bottom};
+}
 
 PrintSetupDialog::PrintSetupDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)

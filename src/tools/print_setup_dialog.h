@@ -10,6 +10,12 @@ class QDoubleSpinBox;
 class QPushButton;
 class QRadioButton;
 
+// Margins in millimetres as a page of `paper` (millimetres, in its orientation) takes
+// them: each at least the printer's least, and the two of a direction shrunk alike so
+// that at least kLeastText mm of paper stays between them.
+QMarginsF marginsWithin(const QMarginsF &wanted, const QMarginsF &least, const QSizeF &paper);
+constexpr double kLeastText = 40;
+
 // "Настройки печати": paper, orientation, margins in millimetres, and whether lines
 // longer than the page's width wrap onto the next printed lines or are cut at the right
 // margin. It only shows and collects the values; DocumentPrinter applies them.

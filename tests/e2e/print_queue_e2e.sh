@@ -159,18 +159,18 @@ echo "$offered"
 grep -qE '^file: .*/письмо\.pdf$' <<<"$offered" || fail "the print dialog does not propose письмо.pdf"
 
 xdotool windowactivate --sync "$dialog" key Return
-pdf=""
+# The job is complete once the backend has ended, the PDF written whole.
 for _ in $(seq 600); do
-  pdf=$(find "$work/out" -name '*.pdf' -size +0 2>/dev/null | head -1)
-  # cups-pdf writes the file through Ghostscript and then hands it over.
-  if [ -n "$pdf" ] && ! lpstat -o "$queue" 2>/dev/null | grep -q .; then break; fi
-  pdf=""
+  lpstat -W completed -o "$queue" 2>/dev/null | grep -q . && break
   sleep 0.1
 done
-[ -n "$pdf" ] || fail "no PDF from the queue within 60 s (jobs: $(lpstat -W all -o 2>&1))"
+lpstat -W completed -o "$queue" 2>/dev/null | grep -q . ||
+  fail "the job did not complete within 60 s (jobs: $(lpstat -W all -o 2>&1))"
+pdf=$(find "$work/out" -name '*.pdf' -size +0 | head -1)
+[ -n "$pdf" ] || fail "the job completed without a PDF in $work/out"
 echo "ok  the queue wrote $(basename "$pdf")"
 
-text=$(pdftotext "$pdf" -)
+text=$(pdftotext "$pdf" -) || fail "pdftotext cannot read $pdf"
 for n in 0 1 3; do
   grep -qxF "${lines[$n]}" <<<"$text" || fail "the line '${lines[$n]}' is not printed exactly; pdftotext reads:
 $text"
@@ -185,7 +185,8 @@ $text"
 $text"
 grep -qF "$(basename "$work")" <<<"$text" && fail "the header shows the file's folder"
 # The header starts at the left margin of 10 mm (28.3 points).
-left=$(pdftotext -bbox -f 1 -l 1 "$pdf" - | grep -m1 -o 'xMin="[0-9.]*"' | grep -o '[0-9.]*')
+boxes=$(pdftotext -bbox -f 1 -l 1 "$pdf" -) || fail "pdftotext -bbox cannot read $pdf"
+left=$(grep -m1 -o 'xMin="[0-9.]*"' <<<"$boxes" | grep -o '[0-9.]*')
 awk -v x="$left" 'BEGIN { exit !(x > 26 && x < 31) }' || fail "the header starts at $left points, not at 10 mm"
 echo "ok  the PDF holds the Cyrillic lines exactly and the long line whole, within margins of 10 mm"
 

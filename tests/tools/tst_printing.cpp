@@ -217,6 +217,8 @@ private slots:
     void commandsNeedADocument();
     void printSetup_data();
     void printSetup();
+    void marginsWithinThePaper_data();
+    void marginsWithinThePaper();
     void previewSetupButtonOpensPrintSetup();
     void pdfFileNamedAfterTheDocument_data();
     void pdfFileNamedAfterTheDocument();
@@ -657,6 +659,43 @@ void TestPrinting::printSetup()
         QVERIFY2(right <= size.width() - edge + 1, qPrintable(QStringLiteral("%1 of %2").arg(right).arg(size.width())));
     QCOMPARE(text.contains(line500(QStringLiteral("КОНЕЦ"))), !expectedCut);
     QCOMPARE(text.contains(QStringLiteral("КОНЕЦ")), !expectedCut);
+}
+
+void TestPrinting::marginsWithinThePaper_data()
+{
+    QTest::addColumn<QMarginsF>("wanted");
+    QTest::addColumn<QMarginsF>("least");
+    QTest::addColumn<QSizeF>("paper");
+    QTest::addColumn<QMarginsF>("expected");
+    // QMarginsF(left, top, right, bottom), millimetres.
+    QTest::newRow("as wanted") << QMarginsF(10, 10, 10, 10) << QMarginsF() << QSizeF(210, 297)
+                               << QMarginsF(10, 10, 10, 10);
+    QTest::newRow("the printer's least") << QMarginsF(2, 2, 2, 2) << QMarginsF(5, 4, 5, 6) << QSizeF(210, 297)
+                                         << QMarginsF(5, 4, 5, 6);
+    QTest::newRow("a small card: 40 mm stay between") << QMarginsF(50, 10, 50, 10) << QMarginsF() << QSizeF(76, 127)
+                                                       << QMarginsF(18, 10, 18, 10);
+    QTest::newRow("unequal margins shrink alike") << QMarginsF(60, 10, 20, 10) << QMarginsF() << QSizeF(100, 297)
+                                                  << QMarginsF(45, 10, 15, 10);
+    QTest::newRow("landscape: the height is short") << QMarginsF(10, 50, 10, 50) << QMarginsF() << QSizeF(148, 105)
+                                                    << QMarginsF(10, 32.5, 10, 32.5);
+    QTest::newRow("the least wins over the room") << QMarginsF(50, 50, 50, 50) << QMarginsF(30, 30, 30, 30)
+                                                  << QSizeF(76, 100) << QMarginsF(30, 30, 30, 30);
+}
+
+// Margins never leave less than 40 mm of paper for the text, nor go below what the
+// printer can reach.
+void TestPrinting::marginsWithinThePaper()
+{
+    QFETCH(QMarginsF, wanted);
+    QFETCH(QMarginsF, least);
+    QFETCH(QSizeF, paper);
+    QFETCH(QMarginsF, expected);
+    const QMarginsF margins = marginsWithin(wanted, least, paper);
+    QVERIFY2(std::abs(margins.left() - expected.left()) < 1e-9 && std::abs(margins.top() - expected.top()) < 1e-9 &&
+                 std::abs(margins.right() - expected.right()) < 1e-9 &&
+                 std::abs(margins.bottom() - expected.bottom()) < 1e-9,
+             qPrintable(QStringLiteral("%1 %2 %3 %4")
+                            .arg(margins.left()).arg(margins.top()).arg(margins.right()).arg(margins.bottom())));
 }
 
 // The page set-up button of the preview opens "Настройки печати" too, not Qt's page
