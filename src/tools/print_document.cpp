@@ -154,6 +154,7 @@ void DocumentPrinter::print()
             printAction->setShortcut(QKeySequence::Print);
         // The page set-up button opens "Настройки печати", with the long-line choice.
         if (QAction *setup = previewSetupAction(printAction)) {
+            setup->setText(QStringLiteral("Настройки печати"));
             disconnect(setup, &QAction::triggered, nullptr, nullptr);
             connect(setup, &QAction::triggered, &dialog, [this, &dialog, preview] {
                 if (runSetup(&dialog) && preview)

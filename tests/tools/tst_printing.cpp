@@ -659,6 +659,23 @@ void TestPrinting::printSetup()
         QVERIFY2(right <= size.width() - edge + 1, qPrintable(QStringLiteral("%1 of %2").arg(right).arg(size.width())));
     QCOMPARE(text.contains(line500(QStringLiteral("КОНЕЦ"))), !expectedCut);
     QCOMPARE(text.contains(QStringLiteral("КОНЕЦ")), !expectedCut);
+    // Nothing is drawn in the right margin, a cut line included: page 1 at 72 dpi, one
+    // pixel a point.
+    const QString stem = pdf + QStringLiteral("-page");
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
+                                          QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                          QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, stem});
+    const QImage page(stem + QStringLiteral(".png"));
+    QVERIFY(!page.isNull());
+    int inMargin = 0, inText = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 160)
+                ++(x > page.width() - edge + 1 ? inMargin : inText);
+        }
+    }
+    QVERIFY(inText > 100);
+    QCOMPARE(inMargin, 0);
 }
 
 void TestPrinting::marginsWithinThePaper_data()
@@ -725,7 +742,7 @@ void TestPrinting::previewSetupButtonOpensPrintSetup()
         QMetaObject::invokeMethod(dialog, [&, dialog] {
             for (QAction *action : dialog->findChild<QToolBar *>()->actions()) {
                 captions << action->text();
-                if (action->text() == QStringLiteral("Параметры страницы"))
+                if (action->text() == QStringLiteral("Настройки печати"))
                     action->trigger();
             }
             dialog->reject();
