@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QToolBar>
 #include <QTimer>
@@ -541,7 +542,12 @@ void TestPrinting::runPrintSetup(const std::function<void(PrintSetupDialog *)> &
     const QMetaObject::Connection connection =
         connect(&m_window->printing(), &DocumentPrinter::setupOpened, this, [&](PrintSetupDialog *dialog) {
             opened = true;
-            QVERIFY(dialog->isModal() || dialog->parentWidget());
+            // Closed even when a check in `fill` fails before its button is clicked.
+            const auto close = qScopeGuard([dialog] {
+                QMetaObject::invokeMethod(dialog, [dialog] { if (dialog->isVisible()) dialog->reject(); },
+                                          Qt::QueuedConnection);
+            });
+            QVERIFY(dialog->parentWidget());
             fill(dialog);
         });
     trigger({Command::PrintSetup});
