@@ -4,16 +4,24 @@
 //                       size, position and modified state and has been repainted.
 //   tabs [count] [MB]   opens count files (default 31) of MB megabytes (default 1) as
 //                       the command line would and prints the peak resident memory.
-// Usage: bench_note_form keys <file> | bench_note_form tabs [31] [1]
+//   spelling <file>     the file's document with spelling off and on: keys typed in a
+//                       burst and keys that come just as a check of the lines in view
+//                       starts, the time of that check, and the longest stall of the
+//                       event loop while paging through the document.
+// Usage: bench_main_window keys <file> | tabs [31] [1] | spelling <file>
 
 #include "app/application.h"
+#include "app/commands.h"
 #include "app/main_window.h"
+#include "documents/document.h"
 #include "documents/document_tab_bar.h"
 #include "documents/document_table.h"
 #include "documents/status_bar.h"
 #include "platform/cp1251.h"
 #include "platform/editor.h"
 #include "platform/program_dir.h"
+#include "platform/spelling_marks.h"
+#include "tools/document_spelling.h"
 
 #include "peak_memory.h"
 
@@ -25,6 +33,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -108,6 +117,109 @@ void typeKeys(MainWindow &window, const char *name, int count)
     std::fflush(stdout);
 }
 
+// Keys typed one at a time, each when the check that the pause before it started is
+// under way: the time from the key to a repainted status bar.
+void typePausedKeys(MainWindow &window, const char *name, int count)
+{
+    TextEditor *editor = window.documents().currentDocument()->editor;
+    auto *marks = editor->findChild<SpellingMarks *>();
+    std::vector<double> micros;
+    QElapsedTimer timer;
+    for (int i = 0; i < count; ++i) {
+        // The pause after the last key lets the check start.
+        timer.start();
+        waitFor([&] { return timer.elapsed() > 205; });
+        const QString before = window.documentStatusBar()->panel(1)->text();
+        timer.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ж"));
+        QApplication::sendEvent(editor, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ж"));
+        QApplication::sendEvent(editor, &release);
+        waitFor([&] { return window.documentStatusBar()->panel(1)->text() != before; });
+        window.statusBar()->repaint();
+        micros.push_back(double(timer.nsecsElapsed()) / 1e3);
+    }
+    std::sort(micros.begin(), micros.end());
+    std::printf("%-30s %4d keys: median %8.1f us, slowest %8.1f us%s\n", name, int(micros.size()),
+                micros[micros.size() / 2], micros.back(), marks && marks->isChecking() ? " (a check was under way)" : "");
+    std::fflush(stdout);
+}
+
+// Pages through the document from its start, waiting 250 ms on every page as a reader
+// would, and prints the longest time the event loop was kept from a 1 ms timer.
+void pageThrough(MainWindow &window, const char *name, int pages)
+{
+    TextEditor *editor = window.documents().currentDocument()->editor;
+    editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTSTART);
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    QTimer ticks;
+    ticks.setInterval(1);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTick.nsecsElapsed());
+        sinceTick.start();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    sinceTick.start();
+    ticks.start();
+    for (int i = 0; i < pages; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+        QApplication::sendEvent(editor, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier);
+        QApplication::sendEvent(editor, &release);
+        editor->viewport()->repaint();
+        QElapsedTimer page;
+        page.start();
+        waitFor([&] { return page.elapsed() > 250; });
+    }
+    ticks.stop();
+    std::printf("%-30s %4d pages: longest stall of the event loop %.1f ms\n", name, pages, double(longest) / 1e6);
+    std::fflush(stdout);
+}
+
+int spelling(const QString &path)
+{
+    Window program({path});
+    MainWindow &window = *program.window;
+    if (!waitFor([&] { return window.documents().currentDocument() && window.documents().currentDocument()->hasFile(); })) {
+        std::printf("could not open %s\n", qPrintable(path));
+        return 1;
+    }
+    QApplication::processEvents();
+    for (const bool on : {false, true}) {
+        if (on) {
+            window.commands().action(Command::Spelling)->trigger();
+            QElapsedTimer loading;
+            loading.start();
+            if (!waitFor([&] { return window.spelling().isReady(); })) {
+                std::printf("the dictionaries were not read\n");
+                return 1;
+            }
+            std::printf("%-30s %.3f s\n", "dictionaries read", double(loading.nsecsElapsed()) / 1e9);
+        }
+        const char *state = on ? "spelling on" : "spelling off";
+        std::printf("-- %s\n", state);
+        typeKeys(window, "keys in a burst", 300);
+        typePausedKeys(window, "keys as a check starts", 40);
+        if (on) {
+            TextEditor *editor = window.documents().currentDocument()->editor;
+            for (const bool start : {true, false}) {
+                editor->SendScintilla(start ? QsciScintillaBase::SCI_DOCUMENTSTART : QsciScintillaBase::SCI_DOCUMENTEND);
+                editor->viewport()->repaint();
+                QElapsedTimer check;
+                check.start();
+                window.spelling().checkNow(editor);
+                std::printf("%-30s %.2f ms at the %s\n", "check of the lines in view", double(check.nsecsElapsed()) / 1e6,
+                            start ? "start" : "end");
+            }
+        }
+        pageThrough(window, "paging", 80);
+    }
+    std::printf("peak memory %ld MB\n", peakMegabytes());
+    return 0;
+}
+
 int keys(const QString &path)
 {
     Window program({});
@@ -184,11 +296,13 @@ int main(int argc, char **argv)
     setProgramDir(dir.path());
     if (args.size() > 2 && args[1] == QLatin1String("keys"))
         return keys(args[2]);
+    if (args.size() > 2 && args[1] == QLatin1String("spelling"))
+        return spelling(args[2]);
     if (args.size() > 1 && args[1] == QLatin1String("tabs")) {
         const int count = args.size() > 2 ? args[2].toInt() : 31;
         const int megabytes = args.size() > 3 ? args[3].toInt() : 1;
         return tabs(qBound(1, count, 31), qMax(1, megabytes), dir.path());
     }
-    std::fprintf(stderr, "usage: %s keys <file> | %s tabs [count] [MB]\n", argv[0], argv[0]);
+    std::fprintf(stderr, "usage: %s keys <file> | %s tabs [count] [MB] | %s spelling <file>\n", argv[0], argv[0], argv[0]);
     return 2;
 }

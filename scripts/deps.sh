@@ -25,6 +25,10 @@ packages=(
   cups printer-driver-cups-pdf
   # The peers of bench/folder_search.sh: ripgrep (grep comes with the system), and bc.
   ripgrep bc
+  # Spelling: Hunspell and its Russian and English dictionaries.
+  libhunspell-dev hunspell-ru hunspell-en-us
+  # import and tesseract, which read a context menu back from its picture in e2e_spelling.
+  imagemagick tesseract-ocr tesseract-ocr-rus
 )
 
 missing=()

@@ -102,6 +102,7 @@ constexpr CommandRow kCommands[] = {
     {C::StayOnTop, C::ServiceMenu, "Поверх остальных окон", nullptr, P::None, F::Checkable},
     {C::Transparency, C::ServiceMenu, "Режим прозрачности", nullptr, P::None, F::Checkable},
     {C::RememberFiles, C::ServiceMenu, "Помнить последнии файлы", nullptr, P::None, F::Checkable | F::Checked},
+    {C::Spelling, C::ServiceMenu, "Проверка орфографии", "F7", P::None, F::Checkable},
     {kNone, C::ServiceMenu, nullptr, nullptr, P::None, 0},
     {C::Options, C::ServiceMenu, "Настройки", nullptr, P::None, F::Bold},
     {kNone, C::ServiceMenu, nullptr, nullptr, P::None, 0},

@@ -30,7 +30,7 @@ enum class Command {
     HelpMenu, About,
     // Tool bar only.
     ShowBrowser, ShowCharTable,
-    RecodeFrom, SaveUtf8Copy, FindInFiles,
+    RecodeFrom, SaveUtf8Copy, FindInFiles, Spelling,
     Separator,  // a separator line in a menu or the tool bar, not a command
 };
 inline constexpr int kCommandCount = int(Command::Separator);

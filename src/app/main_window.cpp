@@ -14,6 +14,8 @@
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
 #include "settings/settings_record.h"
+#include "settings/window_bounds.h"
+#include "tools/document_spelling.h"
 #include "tools/print_document.h"
 #include "tools/text_commands.h"
 #include "tools/tools_panel.h"
@@ -22,11 +24,16 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QStyleFactory>
+#include <QScreen>
+#include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <utility>
@@ -68,6 +75,9 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     buildToolBar();
     m_editorMenu = new QMenu(this);
     m_commands->buildEditorMenu(m_editorMenu);
+    const QStringList dictionaryFolders = systemDictionaryFolders();
+    m_spelling = new DocumentSpelling(programDir(), findDictionary(QStringLiteral("ru_RU"), dictionaryFolders),
+                                      findDictionary(QStringLiteral("en_US"), dictionaryFolders), this);
     buildLayout();
     m_textCommands = std::make_unique<TextCommands>(*m_documents);
     m_toolsPanel = std::make_unique<ToolsPanel>(*m_documents, this);
@@ -76,6 +86,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     m_editCommands = new EditCommands(*m_commands, *m_documents, this);
     connect(m_editorMenu, &QMenu::aboutToShow, m_editCommands, &EditCommands::updateActions);
     bindCommands();
+    setUpSpelling();
     m_editCommands->updateActions();
 
     // Every menu of the window draws its items with pictures and the taller rows.
@@ -145,13 +156,52 @@ void MainWindow::buildLayout()
         connect(editor, &TextEditor::statusChanged, m_editCommands, &EditCommands::updateActions);
         editor->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(editor, &QWidget::customContextMenuRequested, this,
-                [this, editor](const QPoint &pos) { m_editorMenu->popup(editor->mapToGlobal(pos)); });
+                [this, editor](const QPoint &pos) { showEditorMenu(editor, pos); });
+        m_spelling->attach(editor);
     });
     connect(m_documents, &DocumentTable::currentShown, this, &MainWindow::followCurrentDocument);
     connect(m_documents, &DocumentTable::currentEdited, this, [this](TextEditor *editor) {
         m_commands->action(Command::Redo)->setEnabled(editor->canRedo());
         m_commands->toolButton(Command::Save)->setEnabled(editor->isModified());
     });
+}
+
+void MainWindow::setUpSpelling()
+{
+    QAction *toggle = m_commands->action(Command::Spelling);
+    m_commands->bind(Command::Spelling, [this, toggle] { m_spelling->setOn(toggle->isChecked()); });
+    if (!m_spelling->isAvailable())
+        toggle->setEnabled(false);
+    toggle->setToolTip(m_spelling->missingText());
+    m_commands->menu(Command::ServiceMenu)->setToolTipsVisible(true);
+    if (m_spelling->storedOn() && m_spelling->isAvailable()) {
+        toggle->setChecked(true);
+        m_spelling->setOn(true);
+    }
+    connect(m_spelling, &DocumentSpelling::dictionaryNotWritten, this, [this](const QString &path, const QString &reason) {
+        m_prompts->error(this, QStringLiteral("Не удаётся записать словарь «%1»: %2. Слово пропускается до конца работы.")
+                                   .arg(QDir::toNativeSeparators(path), reason));
+    });
+}
+
+// The text's context menu, with the corrections of a misspelt word at the top. A click
+// asks about the word under the mouse, the menu key about the one at the caret.
+void MainWindow::showEditorMenu(TextEditor *editor, const QPoint &pos)
+{
+    const bool byMouse = QGuiApplication::mouseButtons() & Qt::RightButton;
+    m_spelling->prepareMenu(m_editorMenu, editor, byMouse ? std::optional<QPoint>(pos) : std::nullopt);
+    QPoint at = pos;
+    if (!byMouse) {
+        // Below the caret, as far as it is in view.
+        const long caret = editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+        const long line = editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, caret);
+        const QPoint caretPoint(int(editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, caret)),
+                                int(editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, caret) +
+                                    editor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, line)));
+        if (editor->viewport()->rect().contains(caretPoint))
+            at = caretPoint;
+    }
+    m_editorMenu->popup(editor->viewport()->mapToGlobal(at));
 }
 
 void MainWindow::followCurrentDocument(TextEditor *editor)
@@ -281,7 +331,37 @@ void MainWindow::showEvent(QShowEvent *event)
     if (!m_shown) {
         m_shown = true;
         openCommandLineFiles();
+        fitFrameWhenKnown();
     }
+}
+
+// The stored bounds were fitted to the screen with a fixed allowance for the frame; the
+// window manager's own frame is known only once it has framed the window (on X11 from
+// _NET_FRAME_EXTENTS), and may be larger. Once it is known, the window is moved and
+// shrunk as little as needed for all of the frame to lie on the screen.
+void MainWindow::fitFrameWhenKnown()
+{
+    auto *poll = new QTimer(this);
+    poll->setInterval(50);
+    connect(poll, &QTimer::timeout, this, [this, poll, tries = 0]() mutable {
+        const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        if (margins.isNull() && ++tries < 40)
+            return;
+        poll->deleteLater();
+        if (margins.isNull() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+            return;
+        const QScreen *on = screen();
+        const QRect desktop = on ? on->availableVirtualGeometry() : QRect();
+        const QRect frame = frameGeometry();
+        const QSize frameExtra(margins.left() + margins.right(), margins.top() + margins.bottom());
+        const QRect fitted = saneWindowBounds(frame.left(), frame.top(), frame.width(), frame.height(), desktop,
+                                              minimumSize() + frameExtra);
+        if (fitted == frame)
+            return;
+        move(fitted.topLeft());
+        resize(fitted.size() - frameExtra);
+    });
+    poll->start();
 }
 
 void MainWindow::openCommandLineFiles()

@@ -7,6 +7,7 @@
 class CommandSet;
 class DocumentPrinter;
 class DocumentStatusBar;
+class DocumentSpelling;
 class DocumentTable;
 class EditCommands;
 class PanelsLayout;
@@ -46,6 +47,7 @@ public:
     ToolsPanel &toolsPanel() const { return *m_toolsPanel; }
     DocumentPrinter &printing() const { return *m_printer; }
     PanelsLayout &panelsLayout() const { return *m_panelsLayout; }
+    DocumentSpelling &spelling() const { return *m_spelling; }
     QToolBar *toolBar() const { return m_toolBar; }
     QMenu *editorMenu() const { return m_editorMenu; }
 
@@ -89,7 +91,10 @@ private:
     void setUpSwitches();
     void followCurrentDocument(TextEditor *editor);
     void showWordWrap(bool on);
+    void setUpSpelling();
+    void showEditorMenu(TextEditor *editor, const QPoint &pos);
     void openCommandLineFiles();
+    void fitFrameWhenKnown();
 
     QStringList m_arguments;
     std::unique_ptr<Prompts> m_prompts;
@@ -104,6 +109,7 @@ private:
     std::unique_ptr<ToolsPanel> m_toolsPanel;
     std::unique_ptr<DocumentPrinter> m_printer;
     PanelsLayout *m_panelsLayout = nullptr;
+    DocumentSpelling *m_spelling = nullptr;
     QToolBar *m_toolBar = nullptr;
     QMenu *m_editorMenu = nullptr;
     bool m_shown = false;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class EditorGutter;
 
@@ -110,6 +111,10 @@ public:
     void setTextColor(const QColor &color);
     // A scheme needs per-character style memory, which plain documents are loaded without.
     void setLexer(QsciLexer *lexer = nullptr) override;
+    // Which styles hold prose (comments, strings, text between tags), for spelling; empty
+    // when the whole text is prose, as in a document without a scheme.
+    void setProseStyles(std::vector<bool> styles);
+    const std::vector<bool> &proseStyles() const { return m_proseStyles; }
     void paste() override;
     void cut() override;
     // Caret at the start, the whole text selected. The X11 selection is handed the text
@@ -197,6 +202,7 @@ signals:
     void changed();
     // The whole text was converted from another code page or encoding.
     void textConverted();
+    void proseStylesChanged();
     // Caret, selection, text, modified state or scrolling changed.
     void statusChanged();
     void filesDropped(int x, int y, const QStringList &paths);
@@ -318,4 +324,5 @@ private:
     QByteArray m_nextOperation;
     bool m_mapping = false;
     std::unique_ptr<EditJournal> m_journal;
+    std::vector<bool> m_proseStyles;
 };

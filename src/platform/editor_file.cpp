@@ -232,3 +232,11 @@ void TextEditor::setLexer(QsciLexer *newLexer)
         setColor(m_textColor);
     setEditorFont(m_font);
 }
+
+void TextEditor::setProseStyles(std::vector<bool> styles)
+{
+    if (styles == m_proseStyles)
+        return;
+    m_proseStyles = std::move(styles);
+    emit proseStylesChanged();
+}

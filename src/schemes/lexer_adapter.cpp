@@ -41,6 +41,16 @@ void toLineBytes(const char *utf8, int length, QByteArray &bytes, std::vector<in
     offsets.push_back(length);
 }
 
+// Kinds that hold prose, which spelling checks: comments and strings, and in HTML and
+// XML also the text between the tags.
+bool holdsProse(const LexerDefinition &lexer, int kind)
+{
+    const std::string_view name = lexer.kindNames[size_t(kind)];
+    if (name == "Comment" || name == "String")
+        return true;
+    return name == "Text" && (&lexer == &htmlLexer() || &lexer == &xmlLexer());
+}
+
 } // namespace
 
 SchemeLexer::SchemeLexer(Scheme *scheme, TextEditor *editor)
@@ -58,6 +68,22 @@ SchemeLexer::SchemeLexer(Scheme *scheme, TextEditor *editor)
             m_strikeMask |= 1 << i;
     }
     connect(scheme, &Scheme::attributeChanged, this, &SchemeLexer::onAttributeChanged);
+}
+
+std::vector<bool> SchemeLexer::proseStyles() const
+{
+    // Never empty, which would stand for plain text, prose throughout.
+    std::vector<bool> styles(1, false);
+    const LexerDefinition *lexer = m_scheme ? m_scheme->lexer() : nullptr;
+    for (size_t kind = 0; lexer && kind < m_kindStyles.size(); ++kind) {
+        // Style 0 is shared by every kind without an attribute and is never prose.
+        const int style = m_kindStyles[kind];
+        if (style > 0 && holdsProse(*lexer, int(kind))) {
+            styles.resize(std::max(styles.size(), size_t(style) + 1));
+            styles[size_t(style)] = true;
+        }
+    }
+    return styles;
 }
 
 long SchemeLexer::send(unsigned int message, unsigned long wParam, long lParam) const
@@ -299,6 +325,7 @@ void attachScheme(TextEditor *editor, Scheme *scheme)
     auto *adapter = scheme ? new SchemeLexer(scheme, editor) : nullptr;
     const QColor ownPaper = old ? old->defaultPaper(0) : QColor();
     editor->setLexer(adapter);
+    editor->setProseStyles(adapter ? adapter->proseStyles() : std::vector<bool>());
     if (adapter) {
         adapter->refreshStyles();
     } else {

@@ -33,6 +33,8 @@ public:
     QFont defaultFont(int style) const override;
     void styleText(int notifiedStart, int notifiedEnd) override;
 
+    // Which styles hold prose, for the editor's spelling.
+    std::vector<bool> proseStyles() const;
     // Re-applies every style, for when the editor's own colours or font changed.
     void refreshStyles();
     // The editor's own background: that of its default style, which the editor keeps.

@@ -790,6 +790,19 @@ class WindowState:
         return f"{value}, mark {'set' if self.present else 'cleared'}"
 
 
+class SpellingMark:
+    """"Проверка орфографии" (F7) sets or clears its own mark."""
+
+    def __init__(self, on):
+        self.on = on
+
+    def run(self, p, fire):
+        fire()
+        if not wait_for(lambda: checked(p.menu_item(["Сервис", "Проверка орфографии"])) == self.on):
+            raise Fail("the mark did not follow")
+        return f"mark {'set' if self.on else 'cleared'}"
+
+
 class HistoryShown:
     """"Помнить последнии файлы" shows or hides "История" in the Файл menu."""
 
@@ -1046,6 +1059,8 @@ def cases(doc):
              WindowState("Режим прозрачности", "_NET_WM_WINDOW_OPACITY", "= 3368601800", False)),
         Case("Помнить последнии файлы", "menu", [service, "Помнить последнии файлы"], HistoryShown(False)),
         Case("Помнить последнии файлы", "menu", [service, "Помнить последнии файлы"], HistoryShown(True)),
+        Case("Проверка орфографии", "menu", [service, "Проверка орфографии"], SpellingMark(True)),
+        Case("Проверка орфографии", "key", "F7", SpellingMark(False)),
         Case("Настройки", "menu", [service, "Настройки"], OpensDialog("Настройки")),
         Case("Esc > Выйти", "menu", esc + ["Выйти"], RadioChecks(esc + ["Выйти"])),
         Case("Esc > Свернуть", "menu", esc + ["Свернуть"], RadioChecks(esc + ["Свернуть"], "minimizes")),

@@ -44,11 +44,11 @@ start_xvfb() {
 # Without a window manager no window of the program becomes active, and then no menu
 # shortcut works. Starts openbox with the scripts' own configuration and waits up to
 # 10 s until it manages windows; one that dies or stays silent is started again (up to
-# three times).
+# three times). OPENBOX_CONFIG names another configuration.
 start_window_manager() {
   local attempt
   for attempt in 1 2 3; do
-    openbox --sm-disable --config-file "$xvfb_lib_dir/openbox_rc.xml" >"$work/openbox.log" 2>&1 &
+    openbox --sm-disable --config-file "${OPENBOX_CONFIG:-$xvfb_lib_dir/openbox_rc.xml}" >"$work/openbox.log" 2>&1 &
     wm_pid=$!
     for _ in $(seq 100); do
       kill -0 "$wm_pid" 2>/dev/null || break
