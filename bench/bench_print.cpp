@@ -1,13 +1,12 @@
-// Printing a large document in the main window, without and with word wrap: the time
-// until the preview shows its first pages ("Печать"), printing pages 1-3 to a PDF file,
-// printing the last three pages, and the peak resident memory of each step.
+// Printing a large document in the main window, with long lines cut and wrapped (the
+// switch of "Настройки печати"; the editor itself does not wrap): the time until the
+// preview shows its first pages ("Печать"), printing pages 1-3 to a PDF file, printing
+// the last three pages, and the peak resident memory of each step.
 // Usage: bench_print <file>   (make one with make_cp1251_text)
 
 #include "app/application.h"
 #include "app/commands.h"
 #include "app/main_window.h"
-#include "documents/document_table.h"
-#include "platform/editor.h"
 #include "platform/program_dir.h"
 #include "tools/print_document.h"
 
@@ -38,13 +37,18 @@ double step(const char *name, const std::function<QString()> &work)
     return seconds;
 }
 
+// Every step prints on A4 with margins of 10 points, the layout the figures have been
+// measured with from the start (the program's own printer starts with 10 mm).
+const QPageLayout kLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                          QPageLayout::Point);
+
 // Prints pages from..to (0: all) to a PDF file; the detail names the pages printed.
 QString printRange(DocumentPrinter &printing, const QString &pdf, int from, int to)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageLayout(kLayout);
     if (from > 0) {
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(from, to);
@@ -76,13 +80,11 @@ int main(int argc, char **argv)
     });
     MainWindow &window = application->mainWindow();
     DocumentPrinter &printing = window.printing();
-    TextEditor *editor = window.documents().currentDocument()->editor;
-
+    printing.printer().setPageLayout(kLayout);
     int total = 0, shown = 0;
     for (const bool wrap : {false, true}) {
-        if (editor->wordWrap() != wrap)
-            window.commands().action(Command::WordWrap)->trigger();
-        std::printf("word wrap %s\n", wrap ? "on" : "off");
+        printing.setWrapsLongLines(wrap);
+        std::printf("long lines %s\n", wrap ? "wrapped" : "cut");
         // The preview: from the command until its pages are painted.
         QMetaObject::Connection opened =
             QObject::connect(&printing, &DocumentPrinter::previewOpened, [&](QPrintPreviewDialog *dialog) {

@@ -21,6 +21,8 @@ packages=(
   libxslt1-dev libffi-dev shared-mime-info xml-core
   # pdftotext, pdfinfo and pdftoppm, which tst_printing reads its PDF files with.
   poppler-utils
+  # The print queue of e2e_print_queue: a CUPS server of its own with a cups-pdf printer.
+  cups printer-driver-cups-pdf
   # The peers of bench/folder_search.sh: ripgrep (grep comes with the system), and bc.
   ripgrep bc
   # Spelling: Hunspell and its Russian and English dictionaries.

@@ -4,15 +4,19 @@
 #include "documents/workspace.h"
 #include "platform/editor.h"
 #include "tools/print_pages.h"
+#include "tools/print_setup_dialog.h"
 
 #include <QAction>
-#include <QPageSetupDialog>
+#include <QActionGroup>
+#include <QDir>
+#include <QFileInfo>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QToolBar>
 #include <algorithm>
@@ -25,6 +29,44 @@ const QString kPreviewTitle = QStringLiteral("Предварительный п�
 constexpr int kProgressDelayMs = 400;
 constexpr int kProgressSteps = 1000;
 
+// The paper "Настройки печати" offers: the printer's own sizes, or for a PDF file the
+// common ones.
+QList<QPageSize> papersOf(const QPrinter &printer)
+{
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        const QList<QPageSize> sizes = QPrinterInfo(printer).supportedPageSizes();
+        if (!sizes.isEmpty())
+            return sizes;
+    }
+    QList<QPageSize> sizes;
+    for (const QPageSize::PageSizeId id : {QPageSize::A3, QPageSize::A4, QPageSize::A5, QPageSize::B5,
+                                           QPageSize::Letter, QPageSize::Legal, QPageSize::Executive})
+        sizes.append(QPageSize(id));
+    return sizes;
+}
+
+// The preview's print button is the last action on its tool bar; its page set-up button
+// is the other action of the print button's group.
+QAction *previewPrintAction(QToolBar *bar)
+{
+    const QList<QAction *> actions = bar->actions();
+    return actions.isEmpty() ? nullptr : actions.last();
+}
+
+QAction *previewSetupAction(QAction *print)
+{
+    QActionGroup *group = print ? print->actionGroup() : nullptr;
+    if (!group || group->actions().size() != 2)
+        return nullptr;
+    return group->actions().first() == print ? group->actions().last() : group->actions().first();
+}
+
+// The name the header and the job carry: the file's name without its folder.
+QString printedName(const Document &doc)
+{
+    return doc.fileName.isEmpty() ? kUntitled : QFileInfo(doc.fileName).fileName();
+}
+
 } // namespace
 
 DocumentPrinter::DocumentPrinter(Workspace &workspace)
@@ -36,17 +78,57 @@ DocumentPrinter::~DocumentPrinter() = default;
 
 QPrinter &DocumentPrinter::printer()
 {
-    if (!m_printer)
+    if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setPageMargins(QMarginsF(kDefaultMargin, kDefaultMargin, kDefaultMargin, kDefaultMargin),
+                                  QPageLayout::Millimeter);
+    }
     return *m_printer;
 }
 
 void DocumentPrinter::pageSetup()
 {
-    if (!m_workspace.currentDocument())
-        return;
-    QPageSetupDialog dialog(&printer(), m_workspace.window());
-    dialog.exec();
+    if (m_workspace.currentDocument())
+        runSetup(m_workspace.window());
+}
+
+// Shows "Настройки печати" over parent; OK applies its values to the printer, the
+// margins brought within what the paper and the printer allow.
+bool DocumentPrinter::runSetup(QWidget *parent)
+{
+    QPrinter &target = printer();
+    if (!m_setup)
+        m_setup = new PrintSetupDialog(m_workspace.window());
+    if (m_setup->parentWidget() != parent)
+        m_setup->setParent(parent, m_setup->windowFlags());
+    m_setup->load(papersOf(target), target.pageLayout(), m_wrapLines);
+    emit setupOpened(m_setup);
+    const bool accepted = m_setup->exec() == QDialog::Accepted;
+    if (accepted && m_setup) {
+        target.setPageSize(m_setup->paper());
+        target.setPageOrientation(m_setup->orientation());
+        QPageLayout layout = target.pageLayout();
+        layout.setUnits(QPageLayout::Millimeter);
+        const QMarginsF margins =
+            marginsWithin(m_setup->marginsMillimetres(), layout.minimumMargins(), layout.fullRect().size());
+        target.setPageMargins(margins, QPageLayout::Millimeter);
+        m_wrapLines = m_setup->wrapLines();
+    }
+    if (m_setup && m_setup->parentWidget() != m_workspace.window())
+        m_setup->setParent(m_workspace.window(), m_setup->windowFlags());
+    return accepted;
+}
+
+// The document's name with ".pdf" as the file a PDF goes to: Qt's print dialog proposes
+// it from the job's name, and a file chosen for an earlier job is renamed in its folder.
+void DocumentPrinter::nameOutput(QPrinter &target, const QString &name) const
+{
+    target.setDocName(name);
+    if (!target.outputFileName().isEmpty()) {
+        const QString base = QFileInfo(name).completeBaseName();
+        target.setOutputFileName(QFileInfo(target.outputFileName()).dir().filePath((base.isEmpty() ? name : base) +
+                                                                                   QStringLiteral(".pdf")));
+    }
 }
 
 void DocumentPrinter::print()
@@ -58,6 +140,7 @@ void DocumentPrinter::print()
     // The page range of an earlier job does not carry over to this one.
     target.setPrintRange(QPrinter::AllPages);
     target.setFromTo(0, 0);
+    nameOutput(target, printedName(*doc));
     QPrintPreviewDialog dialog(&target, m_workspace.window());
     dialog.setWindowTitle(kPreviewTitle);
     m_preview = &dialog;
@@ -65,6 +148,19 @@ void DocumentPrinter::print()
     // The switch for printing just the selection sits on the preview's tool bar.
     m_selectionOnly = false;
     if (auto *bar = dialog.findChild<QToolBar *>()) {
+        QAction *printAction = previewPrintAction(bar);
+        // Ctrl+P again goes on to the print dialog, for those who print from the keyboard.
+        if (printAction)
+            printAction->setShortcut(QKeySequence::Print);
+        // The page set-up button opens "Настройки печати", with the long-line choice.
+        if (QAction *setup = previewSetupAction(printAction)) {
+            setup->setText(QStringLiteral("Настройки печати"));
+            disconnect(setup, &QAction::triggered, nullptr, nullptr);
+            connect(setup, &QAction::triggered, &dialog, [this, &dialog, preview] {
+                if (runSetup(&dialog) && preview)
+                    preview->updatePreview();
+            });
+        }
         bar->addSeparator();
         QAction *selection = bar->addAction(QStringLiteral("Только выделенный фрагмент"));
         selection->setCheckable(true);
@@ -109,9 +205,9 @@ bool DocumentPrinter::render(QPrinter &printer, bool preview)
         return false;
     QPointer<TextEditor> editor = doc->editor;
     PrintLook look;
-    look.title = doc->fileName.isEmpty() ? kUntitled : doc->fileName;
+    look.title = printedName(*doc);
     look.lineNumbers = editor->gutter().visible && editor->gutter().showLineNumbers;
-    look.wordWrap = editor->wordWrap();
+    look.wordWrap = m_wrapLines;
     look.selectionOnly = m_selectionOnly && editor->hasSelectedText();
     PrintPages pages(editor, look);
 

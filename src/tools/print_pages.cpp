@@ -424,8 +424,14 @@ void PrintPages::drawPage(int n, int total)
 {
     const qint64 from = pageStart(n);
     drawFrame(n, total);
-    if (from < m_end || n == 1)
+    if (from < m_end || n == 1) {
+        // The engine draws a line that does not wrap on past the rectangle it is given;
+        // a cut line ends at the right margin.
+        m_painter->save();
+        m_painter->setClipRect(m_text);
         formatPage(from, true);
+        m_painter->restore();
+    }
 }
 
 void PrintPages::drawFrame(int n, int total)

@@ -16,7 +16,7 @@ class TextEditor;
 struct PrintLook {
     QString title;             // the header: the file name, or the untitled marker
     bool lineNumbers = false;  // as the editor's gutter shows them
-    bool wordWrap = false;     // as the editor wraps
+    bool wordWrap = true;      // lines longer than the page wrap, or are cut at its edge
     bool selectionOnly = false;
 };
 

@@ -1093,7 +1093,7 @@ NEW_DOCUMENT_ITEMS = ["Текстовый файл", "Pascal Source Code", "C++ 
                       "Perl/CGI Script"]
 FONT_DIALOG = "Выбор шрифта"
 PRINT_PREVIEW = "Предварительный просмотр"
-PAGE_SETUP = "Параметры страницы"
+PAGE_SETUP = "Настройки печати"
 # The last but one line of doc.txt, longer than the editor is wide.
 LONG_LINE = "a line long enough to wrap at the right edge of the editor window"
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program under Xvfb with a file open: Ctrl+P opens the print preview and
-# Ctrl+Shift+P the page set-up, from the keyboard as a user gives them; Escape closes
-# each, and the program then closes with Alt+F4. With SHOTS set to a folder, a
-# screenshot of each dialog is kept there.
+# Ctrl+Shift+P "Настройки печати", from the keyboard as a user gives them; Escape closes
+# each, and the program then closes with Alt+F4. Neither prints a warning. With SHOTS set
+# to a folder, a screenshot of each dialog is kept there.
 set -euo pipefail
 binary="$1"
 source "$(dirname "$0")/xvfb_lib.sh"
@@ -49,7 +49,7 @@ shoot() {
   fi
 }
 
-(cd "$work" && ./tavrilex unit1.pas) &
+(cd "$work" && exec ./tavrilex unit1.pas 2>"$work/stderr") &
 app_pid=$!
 main=$(wait_window 'Tavrilex 1.5') || fail "the main window did not appear"
 xdotool mousemove --window "$main" 300 200 click 1
@@ -58,7 +58,7 @@ sleep 0.3
 # Each dialog: its key, its title, the name of its screenshot.
 dialogs=(
   "ctrl+p|Предварительный просмотр|preview"
-  "ctrl+shift+p|Параметры страницы|page_setup"
+  "ctrl+shift+p|Настройки печати|print_setup"
 )
 for row in "${dialogs[@]}"; do
   IFS='|' read -r keys title shot <<<"$row"
@@ -73,4 +73,8 @@ done
 
 close_with_alt_f4 "$main" "$app_pid" || fail "the program did not close"
 app_pid=""
+# Qt's own page set-up warned here on a PDF printer and about a font size of its preview.
+if grep -E "QPageSetupDialog|QFont::|Cannot be used" "$work/stderr"; then
+  fail "warnings while the dialogs were open"
+fi
 echo "passed"

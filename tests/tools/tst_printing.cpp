@@ -5,17 +5,24 @@
 #include "platform/cp1251.h"
 #include "platform/editor.h"
 #include "tools/print_document.h"
+#include "tools/print_setup_dialog.h"
 #include "tools/print_wrap.h"
 #include "../common/form_fixture.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QImage>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QRegularExpression>
+#include <QToolBar>
 #include <QTimer>
 #include <QtTest>
 #include <Qsci/qsciscintillabase.h>
@@ -66,6 +73,36 @@ int pixelsOf(const QString &pdf, const QColor &color)
     return count;
 }
 
+// The size of page 1 in points, from pdfinfo.
+QSizeF pdfPageSize(const QString &pdf)
+{
+    const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {pdf}));
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
+    return match.hasMatch() ? QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble()) : QSizeF();
+}
+
+// The words of page 1 with their boxes in points, from pdftotext -bbox.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+QList<PdfWord> pdfWords(const QString &pdf)
+{
+    const QString html = pdfText(pdf, {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                       QStringLiteral("-l"), QStringLiteral("1")});
+    const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" "
+                                                 "xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<PdfWord> words;
+    for (const QRegularExpressionMatch &match : word.globalMatch(html)) {
+        words.append({match.captured(5), QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
+                                                QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()))});
+    }
+    return words;
+}
+
+constexpr double kPointsPerMillimetre = 72 / 25.4;
+
 QString numberedLines(int count, const QString &word)
 {
     QString text;
@@ -78,6 +115,12 @@ QString numberedLines(int count, const QString &word)
 QString longLine(const QString &marker)
 {
     return QStringLiteral("начало ") + QStringLiteral("слово ").repeated(60) + marker + QStringLiteral("\r\n");
+}
+
+// A line of about 500 characters whose last word is the marker.
+QString line500(const QString &marker)
+{
+    return QStringLiteral("строка ").repeated(70) + QStringLiteral("и ").repeated(3) + marker;
 }
 
 using Sci = QsciScintillaBase;
@@ -173,6 +216,13 @@ private slots:
     void lineNumbersFollowTheGutter();
     void previewShowsTheFirstPagesOfALongDocument();
     void commandsNeedADocument();
+    void printSetup_data();
+    void printSetup();
+    void marginsWithinThePaper_data();
+    void marginsWithinThePaper();
+    void previewSetupButtonOpensPrintSetup();
+    void pdfFileNamedAfterTheDocument_data();
+    void pdfFileNamedAfterTheDocument();
     void wrapCountedByCharactersMatchesTheEngine_data();
     void wrapCountedByCharactersMatchesTheEngine();
 
@@ -181,6 +231,10 @@ private:
     // name is empty.
     TextEditor *open(const QString &name, const QString &text);
     QString print(int from = 0, int to = 0);
+    // Runs "Настройки печати", doing `fill` on it once it is open.
+    void runPrintSetup(const std::function<void(PrintSetupDialog *)> &fill);
+    // Warnings fail the test; the offscreen platform's own note on size hints does not.
+    static void failOnWarnings();
 };
 
 void TestPrinting::init()
@@ -225,44 +279,55 @@ void TestPrinting::printsToPdf_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<bool>("wrap");       // the editor wraps
+    QTest::addColumn<bool>("cut");        // "Настройки печати" cuts long lines
     QTest::addColumn<int>("selectFrom");  // lines of the selection; -1: none
     QTest::addColumn<int>("selectTo");
-    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("present");  // compared with runs of white space as one space
     QTest::addColumn<QStringList>("absent");
     QTest::addColumn<int>("pages");
     QTest::addColumn<QColor>("color");  // a colour page 1 shows; invalid: none checked
 
     const QString pascal = QStringLiteral("program Test;\r\n{ зелёный комментарий }\r\nbegin\r\n"
                                           "  Total := 1234567890;\r\nend.\r\n");
+    const QString longText = line500(QStringLiteral("КОНЕЦ")) + QStringLiteral("\r\nпосле\r\n");
     QTest::newRow("cyrillic") << "letter.txt" << QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю.\r\n№ 5 «ёлка»\r\n")
-                              << false << -1 << -1
+                              << false << false << -1 << -1
                               << QStringList{"Съешь же ещё этих мягких французских булок, да выпей чаю.", "№ 5 «ёлка»",
                                              "letter.txt", "Страница 1 из 1"}
                               << QStringList{} << 1 << QColor();
+    QTest::newRow("a Russian file name in the header")
+        << "письмо.txt" << QStringLiteral("текст\r\n") << false << false << -1 << -1
+        << QStringList{"письмо.txt", "текст"} << QStringList{} << 1 << QColor();
     QTest::newRow("pascal keeps its comment colour")
-        << "unit1.pas" << pascal << false << -1 << -1
+        << "unit1.pas" << pascal << false << false << -1 << -1
         << QStringList{"program Test;", "{ зелёный комментарий }", "Total := 1234567890;", "Страница 1 из 1"}
         << QStringList{} << 1 << kPascalComment;
     QTest::newRow("pascal keeps its number colour")
-        << "unit2.pas" << pascal << false << -1 << -1 << QStringList{"1234567890"} << QStringList{} << 1
+        << "unit2.pas" << pascal << false << false << -1 << -1 << QStringList{"1234567890"} << QStringList{} << 1
         << kPascalNumber;
-    QTest::newRow("wrap off cuts a long line") << "long.txt" << longLine("КОНЕЦ") + "после\r\n" << false << -1 << -1
-                                               << QStringList{"начало", "после"} << QStringList{"КОНЕЦ"} << 1
-                                               << QColor();
-    QTest::newRow("wrap on shows all of it") << "long.txt" << longLine("КОНЕЦ") + "после\r\n" << true << -1 << -1
-                                             << QStringList{"начало", "КОНЕЦ", "после"} << QStringList{} << 1
-                                             << QColor();
+    QTest::newRow("a long line wraps on paper while the editor does not wrap")
+        << "long.txt" << longText << false << false << -1 << -1
+        << QStringList{line500(QStringLiteral("КОНЕЦ")), "после"} << QStringList{} << 1 << QColor();
+    QTest::newRow("a long line wraps on paper while the editor wraps")
+        << "long.txt" << longText << true << false << -1 << -1
+        << QStringList{line500(QStringLiteral("КОНЕЦ")), "после"} << QStringList{} << 1 << QColor();
+    QTest::newRow("cut: a long line ends at the right margin")
+        << "long.txt" << longText << false << true << -1 << -1 << QStringList{"строка строка", "после"}
+        << QStringList{"КОНЕЦ"} << 1 << QColor();
+    QTest::newRow("cut also while the editor wraps")
+        << "long.txt" << longText << true << true << -1 << -1 << QStringList{"строка строка", "после"}
+        << QStringList{"КОНЕЦ"} << 1 << QColor();
     QTest::newRow("selection only") << "sel.txt" << QStringLiteral("первая\r\nвторая\r\nтретья\r\nчетвёртая\r\n")
-                                    << false << 1 << 3 << QStringList{"вторая", "третья", "Страница 1 из 1"}
+                                    << false << false << 1 << 3 << QStringList{"вторая", "третья", "Страница 1 из 1"}
                                     << QStringList{"первая", "четвёртая"} << 1 << QColor();
     QTest::newRow("selection in a pascal file keeps its colours")
-        << "sel.pas" << pascal << false << 1 << 2 << QStringList{"{ зелёный комментарий }"}
+        << "sel.pas" << pascal << false << false << 1 << 2 << QStringList{"{ зелёный комментарий }"}
         << QStringList{"program", "Total"} << 1 << kPascalComment;
-    QTest::newRow("empty untitled") << QString() << QString() << false << -1 << -1
+    QTest::newRow("empty untitled") << QString() << QString() << false << false << -1 << -1
                                     << QStringList{"Безымянный", "Страница 1 из 1"} << QStringList{} << 1 << QColor();
-    QTest::newRow("many lines") << "many.txt" << numberedLines(400, QStringLiteral("строка")) << false << -1 << -1
-                                << QStringList{"строка 1", "строка 400"} << QStringList{"строка 401"} << -1
+    QTest::newRow("many lines") << "many.txt" << numberedLines(400, QStringLiteral("строка")) << false << false << -1
+                                << -1 << QStringList{"строка 1", "строка 400"} << QStringList{"строка 401"} << -1
                                 << QColor();
 }
 
@@ -271,6 +336,7 @@ void TestPrinting::printsToPdf()
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(bool, wrap);
+    QFETCH(bool, cut);
     QFETCH(int, selectFrom);
     QFETCH(int, selectTo);
     QFETCH(QStringList, present);
@@ -283,6 +349,8 @@ void TestPrinting::printsToPdf()
     if (wrap != editor->wordWrap())
         trigger({Command::WordWrap});
     QCOMPARE(editor->wordWrap(), wrap);
+    QVERIFY(m_window->printing().wrapsLongLines());
+    m_window->printing().setWrapsLongLines(!cut);
     m_window->printing().setSelectionOnly(selectFrom >= 0);
     if (selectFrom >= 0)
         editor->setSelection(selectFrom, 0, selectTo, 0);
@@ -290,10 +358,13 @@ void TestPrinting::printsToPdf()
     const QString pdf = print();
     QVERIFY(!pdf.isEmpty());
     const QString printed = pdfText(pdf);
+    const QString words = printed.simplified();
     for (const QString &part : present)
-        QVERIFY2(printed.contains(part), qPrintable(part + QStringLiteral(" missing from:\n") + printed));
+        QVERIFY2(words.contains(part.simplified()), qPrintable(part + QStringLiteral(" missing from:\n") + printed));
     for (const QString &part : absent)
-        QVERIFY2(!printed.contains(part), qPrintable(part + QStringLiteral(" printed:\n") + printed));
+        QVERIFY2(!words.contains(part.simplified()), qPrintable(part + QStringLiteral(" printed:\n") + printed));
+    // The header names the file, not its folder.
+    QVERIFY2(!printed.contains(QDir(m_dir->path()).dirName()), qPrintable(printed));
 
     // The page count agrees with pdfinfo and with every footer.
     const int count = pdfPages(pdf);
@@ -343,9 +414,10 @@ void TestPrinting::wrappedPagesAgreeWithTheFooter()
     }
     TextEditor *editor = open(QStringLiteral("wrapped.txt"), text);
     QVERIFY(editor);
+    QVERIFY(!editor->wordWrap());
+    m_window->printing().setWrapsLongLines(false);
     const int unwrapped = pdfPages(print());
-    trigger({Command::WordWrap});
-    QVERIFY(editor->wordWrap());
+    m_window->printing().setWrapsLongLines(true);
     const QString pdf = print();
     const int wrapped = pdfPages(pdf);
     QVERIFY2(wrapped > unwrapped, qPrintable(QStringLiteral("%1 %2").arg(wrapped).arg(unwrapped)));
@@ -462,6 +534,262 @@ void TestPrinting::commandsNeedADocument()
     QVERIFY(!setup->isEnabled());
     trigger({Command::NewText});
     QVERIFY(print->isEnabled() && setup->isEnabled());
+}
+
+void TestPrinting::runPrintSetup(const std::function<void(PrintSetupDialog *)> &fill)
+{
+    bool opened = false;
+    const QMetaObject::Connection connection =
+        connect(&m_window->printing(), &DocumentPrinter::setupOpened, this, [&](PrintSetupDialog *dialog) {
+            opened = true;
+            // Closed even when a check in `fill` fails before its button is clicked.
+            const auto close = qScopeGuard([dialog] {
+                QMetaObject::invokeMethod(dialog, [dialog] { if (dialog->isVisible()) dialog->reject(); },
+                                          Qt::QueuedConnection);
+            });
+            QVERIFY(dialog->parentWidget());
+            fill(dialog);
+        });
+    trigger({Command::PrintSetup});
+    disconnect(connection);
+    QVERIFY(opened);
+}
+
+void TestPrinting::failOnWarnings()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints).*")));
+}
+
+void TestPrinting::printSetup_data()
+{
+    QTest::addColumn<int>("paper");         // a QPageSize::PageSizeId chosen; -1: left as it is
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<double>("margin");     // every margin, in mm; -1: left as they are
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<bool>("accept");       // OK, or Отмена
+    QTest::addColumn<int>("expectedPaper"); // -1: the printer's default
+    QTest::addColumn<bool>("expectedLandscape");
+    QTest::addColumn<double>("expectedMargin");
+    QTest::addColumn<bool>("expectedCut");
+
+    QTest::newRow("the defaults, OK") << -1 << false << -1.0 << false << true << -1 << false << 10.0 << false;
+    QTest::newRow("A5 landscape, 20 mm, cut") << int(QPageSize::A5) << true << 20.0 << true << true
+                                               << int(QPageSize::A5) << true << 20.0 << true;
+    QTest::newRow("Letter, no margins") << int(QPageSize::Letter) << false << 0.0 << false << true
+                                        << int(QPageSize::Letter) << false << 0.0 << false;
+    QTest::newRow("the same, cancelled") << int(QPageSize::A5) << true << 20.0 << true << false << -1 << false << 10.0
+                                         << false;
+}
+
+// "Настройки печати" opens without a warning, shows the values in use (margins of 10 mm
+// and wrapping at first) and OK puts its choices on paper: the page's size, the header
+// at the margins, a long line whole within the right margin, or cut.
+void TestPrinting::printSetup()
+{
+    QFETCH(int, paper);
+    QFETCH(bool, landscape);
+    QFETCH(double, margin);
+    QFETCH(bool, cut);
+    QFETCH(bool, accept);
+    QFETCH(int, expectedPaper);
+    QFETCH(bool, expectedLandscape);
+    QFETCH(double, expectedMargin);
+    QFETCH(bool, expectedCut);
+
+    QVERIFY(open(QStringLiteral("long.txt"), line500(QStringLiteral("КОНЕЦ")) + QStringLiteral("\r\n")));
+    failOnWarnings();
+    runPrintSetup([&](PrintSetupDialog *dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Настройки печати"));
+        for (QDoubleSpinBox *field : {dialog->leftField, dialog->rightField, dialog->topField, dialog->bottomField})
+            QCOMPARE(field->value(), 10.0);
+        QVERIFY(dialog->wrapButton->isChecked() && !dialog->cutButton->isChecked());
+        QVERIFY(dialog->portraitButton->isChecked());
+        if (paper >= 0) {
+            const QString name = QPageSize(QPageSize::PageSizeId(paper)).name().section(QStringLiteral(" / "), 0, 0);
+            const int index = dialog->paperField->findText(name, Qt::MatchStartsWith);
+            QVERIFY2(index >= 0, qPrintable(name));
+            dialog->paperField->setCurrentIndex(index);
+        }
+        (landscape ? dialog->landscapeButton : dialog->portraitButton)->setChecked(true);
+        if (margin >= 0) {
+            for (QDoubleSpinBox *field : {dialog->leftField, dialog->rightField, dialog->topField, dialog->bottomField})
+                field->setValue(margin);
+        }
+        (cut ? dialog->cutButton : dialog->wrapButton)->setChecked(true);
+        QMetaObject::invokeMethod(accept ? dialog->okButton : dialog->cancelButton, &QPushButton::click,
+                                  Qt::QueuedConnection);
+    });
+    QCOMPARE(m_window->printing().wrapsLongLines(), !expectedCut);
+
+    // Opened again, it shows what is in use.
+    runPrintSetup([&](PrintSetupDialog *dialog) {
+        if (expectedPaper >= 0)
+            QVERIFY(dialog->paper().isEquivalentTo(QPageSize(QPageSize::PageSizeId(expectedPaper))));
+        QCOMPARE(dialog->landscapeButton->isChecked(), expectedLandscape);
+        QCOMPARE(dialog->leftField->value(), expectedMargin);
+        QCOMPARE(dialog->bottomField->value(), expectedMargin);
+        QCOMPARE(dialog->cutButton->isChecked(), expectedCut);
+        QMetaObject::invokeMethod(dialog->cancelButton, &QPushButton::click, Qt::QueuedConnection);
+    });
+
+    QPrinter &printer = m_window->printing().printer();
+    const QString pdf = m_dir->filePath(QStringLiteral("setup.pdf"));
+    printer.setOutputFileName(pdf);
+    QVERIFY(m_window->printing().printCurrent(printer));
+    const QSizeF size = pdfPageSize(pdf);
+    if (expectedPaper >= 0) {
+        QSizeF wanted = QPageSize(QPageSize::PageSizeId(expectedPaper)).size(QPageSize::Point);
+        if (expectedLandscape)
+            wanted.transpose();
+        QVERIFY2(std::abs(size.width() - wanted.width()) < 1 && std::abs(size.height() - wanted.height()) < 1,
+                 qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    }
+    QCOMPARE(size.width() > size.height(), expectedLandscape);
+
+    const QList<PdfWord> words = pdfWords(pdf);
+    QVERIFY(!words.isEmpty());
+    const double edge = expectedMargin * kPointsPerMillimetre;
+    // The header, the file's name, at the top left corner within the margins.
+    QCOMPARE(words.first().text, QStringLiteral("long.txt"));
+    QVERIFY2(std::abs(words.first().box.left() - edge) < 2, qPrintable(QString::number(words.first().box.left())));
+    QVERIFY2(words.first().box.top() >= edge - 1 && words.first().box.top() < edge + 6,
+             qPrintable(QString::number(words.first().box.top())));
+    double right = 0;
+    QString text;
+    for (const PdfWord &word : words) {
+        right = std::max(right, word.box.right());
+        text += word.text + u' ';
+    }
+    // Wrapped, no word runs past the right margin (a cut line's last word is clipped there).
+    if (!expectedCut)
+        QVERIFY2(right <= size.width() - edge + 1, qPrintable(QStringLiteral("%1 of %2").arg(right).arg(size.width())));
+    QCOMPARE(text.contains(line500(QStringLiteral("КОНЕЦ"))), !expectedCut);
+    QCOMPARE(text.contains(QStringLiteral("КОНЕЦ")), !expectedCut);
+    // Nothing is drawn in the right margin, a cut line included: page 1 at 72 dpi, one
+    // pixel a point.
+    const QString stem = pdf + QStringLiteral("-page");
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
+                                          QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                          QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, stem});
+    const QImage page(stem + QStringLiteral(".png"));
+    QVERIFY(!page.isNull());
+    int inMargin = 0, inText = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 160)
+                ++(x > page.width() - edge + 1 ? inMargin : inText);
+        }
+    }
+    QVERIFY(inText > 100);
+    QCOMPARE(inMargin, 0);
+}
+
+void TestPrinting::marginsWithinThePaper_data()
+{
+    QTest::addColumn<QMarginsF>("wanted");
+    QTest::addColumn<QMarginsF>("least");
+    QTest::addColumn<QSizeF>("paper");
+    QTest::addColumn<QMarginsF>("expected");
+    // QMarginsF(left, top, right, bottom), millimetres.
+    QTest::newRow("as wanted") << QMarginsF(10, 10, 10, 10) << QMarginsF() << QSizeF(210, 297)
+                               << QMarginsF(10, 10, 10, 10);
+    QTest::newRow("the printer's least") << QMarginsF(2, 2, 2, 2) << QMarginsF(5, 4, 5, 6) << QSizeF(210, 297)
+                                         << QMarginsF(5, 4, 5, 6);
+    QTest::newRow("a small card: 40 mm stay between") << QMarginsF(50, 10, 50, 10) << QMarginsF() << QSizeF(76, 127)
+                                                       << QMarginsF(18, 10, 18, 10);
+    QTest::newRow("unequal margins shrink alike") << QMarginsF(60, 10, 20, 10) << QMarginsF() << QSizeF(100, 297)
+                                                  << QMarginsF(45, 10, 15, 10);
+    QTest::newRow("landscape: the height is short") << QMarginsF(10, 50, 10, 50) << QMarginsF() << QSizeF(148, 105)
+                                                    << QMarginsF(10, 32.5, 10, 32.5);
+    QTest::newRow("the least wins over the room") << QMarginsF(50, 50, 50, 50) << QMarginsF(30, 30, 30, 30)
+                                                  << QSizeF(76, 100) << QMarginsF(30, 30, 30, 30);
+}
+
+// Margins never leave less than 40 mm of paper for the text, nor go below what the
+// printer can reach.
+void TestPrinting::marginsWithinThePaper()
+{
+    QFETCH(QMarginsF, wanted);
+    QFETCH(QMarginsF, least);
+    QFETCH(QSizeF, paper);
+    QFETCH(QMarginsF, expected);
+    const QMarginsF margins = marginsWithin(wanted, least, paper);
+    QVERIFY2(std::abs(margins.left() - expected.left()) < 1e-9 && std::abs(margins.top() - expected.top()) < 1e-9 &&
+                 std::abs(margins.right() - expected.right()) < 1e-9 &&
+                 std::abs(margins.bottom() - expected.bottom()) < 1e-9,
+             qPrintable(QStringLiteral("%1 %2 %3 %4")
+                            .arg(margins.left()).arg(margins.top()).arg(margins.right()).arg(margins.bottom())));
+}
+
+// The page set-up button of the preview opens "Настройки печати" too, not Qt's page
+// set-up, which warns on a PDF printer.
+void TestPrinting::previewSetupButtonOpensPrintSetup()
+{
+    QVERIFY(open(QStringLiteral("setup.txt"), QStringLiteral("текст\r\n")));
+    failOnWarnings();
+    int opened = 0;
+    connect(&m_window->printing(), &DocumentPrinter::setupOpened, this, [&](PrintSetupDialog *dialog) {
+        ++opened;
+        dialog->cutButton->setChecked(true);
+        QMetaObject::invokeMethod(dialog->okButton, &QPushButton::click, Qt::QueuedConnection);
+    });
+    QStringList captions, others;
+    connect(&m_window->printing(), &DocumentPrinter::previewOpened, this, [&](QPrintPreviewDialog *dialog) {
+        // Any other dialog that opens is noted and closed.
+        auto *watch = new QTimer(dialog);
+        connect(watch, &QTimer::timeout, dialog, [&, dialog] {
+            auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (modal && modal != dialog && !qobject_cast<PrintSetupDialog *>(modal)) {
+                others << modal->windowTitle();
+                modal->reject();
+            }
+        });
+        watch->start(100);
+        QMetaObject::invokeMethod(dialog, [&, dialog] {
+            for (QAction *action : dialog->findChild<QToolBar *>()->actions()) {
+                captions << action->text();
+                if (action->text() == QStringLiteral("Настройки печати"))
+                    action->trigger();
+            }
+            dialog->reject();
+        }, Qt::QueuedConnection);
+    });
+    trigger({Command::Print});
+    QVERIFY2(others.isEmpty(), qPrintable(others.join(u'|')));
+    QVERIFY2(opened == 1, qPrintable(captions.join(u'|')));
+    QVERIFY(!m_window->printing().wrapsLongLines());
+}
+
+void TestPrinting::pdfFileNamedAfterTheDocument_data()
+{
+    QTest::addColumn<QString>("name");  // empty: untitled
+    QTest::addColumn<QString>("pdf");
+    QTest::newRow("named") << "письмо.txt" << "письмо.pdf";
+    QTest::newRow("two suffixes") << "архив.tar.gz" << "архив.tar.pdf";
+    QTest::newRow("no suffix") << "README" << "README.pdf";
+    QTest::newRow("untitled") << QString() << "Безымянный.pdf";
+}
+
+// The job is named after the document (Qt's print dialog proposes that name with ".pdf"
+// for a PDF file), and a PDF file chosen for an earlier job gives way to one named after
+// this document in the same folder.
+void TestPrinting::pdfFileNamedAfterTheDocument()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, pdf);
+    QVERIFY(open(name, QStringLiteral("текст\r\n")));
+    QPrinter &printer = m_window->printing().printer();
+    const QString folder = m_dir->filePath(QStringLiteral("pdf"));
+    printer.setOutputFileName(folder + QStringLiteral("/earlier.pdf"));
+    QString docName, outputName;
+    connect(&m_window->printing(), &DocumentPrinter::previewOpened, this, [&](QPrintPreviewDialog *dialog) {
+        docName = printer.docName();
+        outputName = printer.outputFileName();
+        QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+    });
+    trigger({Command::Print});
+    QCOMPARE(docName, name.isEmpty() ? QStringLiteral("Безымянный") : name);
+    QCOMPARE(outputName, folder + u'/' + pdf);
 }
 
 void TestPrinting::wrapCountedByCharactersMatchesTheEngine_data()
