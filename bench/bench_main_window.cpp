@@ -75,6 +75,15 @@ QString panels(const MainWindow &window)
     return bar->panel(0)->text() + u'|' + bar->panel(1)->text() + u'|' + bar->panel(2)->text();
 }
 
+// One key press and release that types "ж".
+void typeLetter(TextEditor *editor)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ж"));
+    QApplication::sendEvent(editor, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ж"));
+    QApplication::sendEvent(editor, &release);
+}
+
 // Types up to count characters at the end of the current document (fewer, but at least
 // five, when they take more than 20 s); prints the mean and the slowest time from key
 // press to a repainted status bar.
@@ -92,10 +101,7 @@ void typeKeys(MainWindow &window, const char *name, int count)
         const QString before = window.documentStatusBar()->panel(1)->text();
         const QString position = window.documentStatusBar()->panel(0)->text();
         timer.start();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ж"));
-        QApplication::sendEvent(editor, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ж"));
-        QApplication::sendEvent(editor, &release);
+        typeLetter(editor);
         if (!waitFor([&] {
                 const DocumentStatusBar *bar = window.documentStatusBar();
                 return bar->panel(1)->text() != before && bar->panel(0)->text() != position;
@@ -131,10 +137,7 @@ void typePausedKeys(MainWindow &window, const char *name, int count)
         waitFor([&] { return timer.elapsed() > 205; });
         const QString before = window.documentStatusBar()->panel(1)->text();
         timer.start();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ж"));
-        QApplication::sendEvent(editor, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ж"));
-        QApplication::sendEvent(editor, &release);
+        typeLetter(editor);
         waitFor([&] { return window.documentStatusBar()->panel(1)->text() != before; });
         window.statusBar()->repaint();
         micros.push_back(double(timer.nsecsElapsed()) / 1e3);

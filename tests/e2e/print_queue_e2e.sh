@@ -93,8 +93,17 @@ done
 lpstat -r >/dev/null 2>&1 || fail "cupsd did not answer"
 # Debian's cups-pdf documentation advises the Cairo renderer: with Ghostscript's the
 # PDF's letters print right but become Type 3 glyphs whose text cannot be read back.
-lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd \
-  -o pdftops-renderer-default=pdftocairo 2>/dev/null || fail "lpadmin could not add the queue"
+# A scheduler that has just begun to answer may still refuse a new queue for a moment.
+added=""
+for _ in $(seq 20); do
+  if lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd \
+    -o pdftops-renderer-default=pdftocairo 2>"$work/lpadmin.err"; then
+    added=1
+    break
+  fi
+  sleep 0.25
+done
+[ -n "$added" ] || fail "lpadmin could not add the queue: $(cat "$work/lpadmin.err")"
 lpadmin -d "$queue" || fail "lpadmin could not make the queue the default"
 echo "ok  cupsd started with the queue $queue"
 

@@ -2,24 +2,11 @@
 // byte pairs, against a pass over the text.
 #include "platform/cyrillic_text.h"
 
+#include "../common/iconv_text.h"
+
 #include <QtTest>
 
 using cyrillic::Encoding;
-
-namespace {
-
-QByteArray encoded(const QString &text, const char *codec)
-{
-    QProcess iconv;
-    iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"),
-                                          QString::fromLatin1(codec)});
-    iconv.write(text.toUtf8());
-    iconv.closeWriteChannel();
-    iconv.waitForFinished();
-    return iconv.readAllStandardOutput();
-}
-
-} // namespace
 
 class TestLetterStatistics : public QObject {
     Q_OBJECT

@@ -2,24 +2,11 @@
 // and UTF-16 with a mark in any script; Windows-1251 and ASCII are never offered.
 #include "platform/cyrillic_text.h"
 
+#include "../common/iconv_text.h"
+
 #include <QtTest>
 
 using cyrillic::Encoding;
-
-namespace {
-
-QByteArray encoded(const QString &text, const char *codec)
-{
-    QProcess iconv;
-    iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"),
-                                          QString::fromLatin1(codec)});
-    iconv.write(text.toUtf8());
-    iconv.closeWriteChannel();
-    iconv.waitForFinished();
-    return iconv.readAllStandardOutput();
-}
-
-} // namespace
 
 class TestRecognition : public QObject {
     Q_OBJECT

@@ -12,6 +12,7 @@
 #include "tools/recode_dialog.h"
 #include "tools/text_commands.h"
 #include "../common/form_fixture.h"
+#include "../common/iconv_text.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -24,17 +25,6 @@
 using cyrillic::Encoding;
 
 namespace {
-
-QByteArray iconv(const QByteArray &input, const QString &from, const QString &to)
-{
-    QProcess process;
-    process.start(QStringLiteral("iconv"), {QStringLiteral("-f"), from, QStringLiteral("-t"), to});
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(10000) || process.exitCode() != 0)
-        return QByteArray("<iconv failed: ") + process.readAllStandardError() + '>';
-    return process.readAllStandardOutput();
-}
 
 QByteArray fixture(const QString &name)
 {
