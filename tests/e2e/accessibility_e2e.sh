@@ -9,23 +9,9 @@ source "$here/xvfb_lib.sh"
 
 run_in_own_session_bus "$0" "$@"
 
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  stop_accessibility_bus
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir -m 700 "$work/run"
-cp "$binary" "$work/tavrilex"
+e2e_start "$binary" accessible
 printf 'one\r\n' > "$work/one.txt"
 printf 'two\r\n' > "$work/two.txt"
-export XDG_RUNTIME_DIR="$work/run"
-start_xvfb
-start_accessibility_bus
 
 read_tree() { timeout 60 /usr/bin/python3 "$here/atspi_read.py" tavrilex; }
 expect() {
@@ -33,7 +19,7 @@ expect() {
 }
 
 "$work/tavrilex" "$work/one.txt" &
-pid=$!
+app_pid=$!
 win=$(wait_for_window '^Tavrilex 1.5$')
 (cd "$work" && timeout 20 ./tavrilex two.txt)
 sleep 0.5

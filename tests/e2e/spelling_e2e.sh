@@ -16,21 +16,7 @@ done
 
 run_in_own_session_bus "$0" "$@"
 
-work=$(mktemp -d)
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true
-  stop_accessibility_bus
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir -m 700 "$work/run"
-cp "$binary" "$work/tavrilex"
-export XDG_RUNTIME_DIR="$work/run"
-start_xvfb
-start_accessibility_bus
+e2e_start "$binary" accessible
 
 read_tree() { timeout 60 /usr/bin/python3 "$here/atspi_read.py" tavrilex; }
 

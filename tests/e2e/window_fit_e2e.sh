@@ -7,19 +7,8 @@ set -euo pipefail
 binary="$1"
 source "$(dirname "$0")/xvfb_lib.sh"
 
-work=$(mktemp -d)
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+e2e_start "$binary" no-display
 fail() { echo "$*"; exit 1; }
-
-mkdir -m 700 "$work/run"
-cp "$binary" "$work/tavrilex"
-export XDG_RUNTIME_DIR="$work/run"
 
 # The first 16 bytes of settings.cfg: left, top, width and height, little-endian; the
 # rest of the record keeps its designed values.

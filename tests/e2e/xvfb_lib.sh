@@ -171,3 +171,29 @@ wait_for_box_over() {
     { echo "$pattern is stacked below its owner" >&2; return 1; }
   echo "$win"
 }
+
+# The start most scripts share: a work folder ($work) with a copy of the program
+# ($work/tavrilex) and a runtime folder of its own, and the X server with its window
+# manager; with "accessible" also the accessibility bus, with "no-display" no X server
+# (the script starts its own). At exit the program started as $app_pid is killed,
+# e2e_cleanup runs when the script defines one, and everything else is stopped and
+# removed.
+e2e_start() {
+  local binary=$1 option=${2:-}
+  work=$(mktemp -d)
+  app_pid=""
+  trap e2e_stop EXIT
+  mkdir -m 700 "$work/run"
+  cp "$binary" "$work/tavrilex"
+  export XDG_RUNTIME_DIR="$work/run"
+  [ "$option" = no-display ] || start_xvfb
+  [ "$option" != accessible ] || start_accessibility_bus
+}
+
+e2e_stop() {
+  [ -n "${app_pid:-}" ] && kill -9 "$app_pid" 2>/dev/null || true
+  if declare -F e2e_cleanup >/dev/null; then e2e_cleanup; fi
+  stop_accessibility_bus
+  stop_xvfb
+  rm -rf "$work"
+}
