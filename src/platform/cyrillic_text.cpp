@@ -444,21 +444,42 @@ constexpr Encoding kStatisticsEncodings[] = {Encoding::Windows1251, Encoding::Cp
 // every ASCII byte (and the start of the sample) counts as one.
 class SampleCounts {
 public:
+    // At most kSampleSize bytes: each of the two halves of the counts below (bytes at even
+    // and at odd places, counted apart so that a byte counted again does not wait for the
+    // count just stored) then fits 16 bits.
     explicit SampleCounts(QByteArrayView sample)
     {
-        std::vector<std::uint32_t> pairs(kClasses * kClasses);
+        static constexpr auto classOf = [] {
+            std::array<std::uint8_t, 256> c{};
+            for (unsigned b = 0x80; b < 256; ++b)
+                c[b] = std::uint8_t(b - 0x7F);
+            return c;
+        }();
+        std::vector<std::uint16_t> pairs(2 * kPairs);
+        std::array<std::uint16_t, 2 * 256> bytes{};
+        const auto *p = reinterpret_cast<const std::uint8_t *>(sample.data());
+        const std::uint8_t *const end = p + sample.size();
         unsigned previous = 0;
-        for (const char c : sample) {
-            const auto b = std::uint8_t(c);
-            ++m_bytes[b];
-            const unsigned cls = b < 0x80 ? 0 : b - 0x7F;
-            ++pairs[previous * kClasses + cls];
-            previous = cls;
+        for (; end - p >= 2; p += 2) {
+            const unsigned first = classOf[p[0]];
+            const unsigned second = classOf[p[1]];
+            ++bytes[p[0]];
+            ++bytes[256 + p[1]];
+            ++pairs[previous * kClasses + first];
+            ++pairs[kPairs + first * kClasses + second];
+            previous = second;
         }
+        if (p < end) {
+            ++bytes[*p];
+            ++pairs[previous * kClasses + classOf[*p]];
+        }
+        for (unsigned b = 0; b < 256; ++b)
+            m_bytes[b] = quint32(bytes[b]) + bytes[256 + b];
         // Pairs of two ASCII bytes weigh nothing in any reading.
-        for (unsigned i = 1; i < kClasses * kClasses; ++i) {
-            if (pairs[i] != 0)
-                m_pairs.push_back({std::uint8_t(i / kClasses), std::uint8_t(i % kClasses), pairs[i]});
+        for (unsigned i = 1; i < kPairs; ++i) {
+            const std::uint32_t n = std::uint32_t(pairs[i]) + pairs[kPairs + i];
+            if (n != 0)
+                m_pairs.push_back({std::uint8_t(i / kClasses), std::uint8_t(i % kClasses), n});
         }
     }
 
@@ -494,6 +515,7 @@ public:
 
 private:
     static constexpr unsigned kClasses = 129;
+    static constexpr unsigned kPairs = kClasses * kClasses;
     std::array<quint32, 256> m_bytes{};
     struct Pair {
         std::uint8_t first;   // class: 0 for ASCII, else the byte less 0x7F
