@@ -75,14 +75,13 @@ int main(int argc, char **argv)
     const int runs = qBound(1, argc > 2 ? QByteArray(argv[2]).toInt() : 10, 29);
 
     QTemporaryDir dir;
-    setProgramDir(dir.path());
     const InstanceNames names = InstanceNames::forIdentifier(QStringLiteral("_Tavri_Lex"));
     InstanceLock lock;
     if (!lock.tryAcquire(names.lockPath)) {
         std::printf("cannot take the instance lock %s\n", qPrintable(names.lockPath));
         return 1;
     }
-    Application application({});
+    Application application({}, programDirAt(dir.path()));
     MainWindow *window = &application.mainWindow();
     HandOffServer server([&application](const QString &list) { application.receiveHandOff(list); });
     if (!server.listen(names.socketPath)) {

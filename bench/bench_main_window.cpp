@@ -45,8 +45,9 @@ struct Window {
     Application application;
     MainWindow *window;
 
-    explicit Window(const QStringList &files)
-        : application(files)
+    // dir: the program's folder, a fresh one for the run.
+    Window(const QStringList &files, const QString &dir)
+        : application(files, programDirAt(dir))
         , window(&application.mainWindow())
     {
         window->resize(1000, 700);
@@ -181,9 +182,9 @@ void pageThrough(MainWindow &window, const char *name, int pages)
     std::fflush(stdout);
 }
 
-int spelling(const QString &path)
+int spelling(const QString &path, const QString &dir)
 {
-    Window program({path});
+    Window program({path}, dir);
     MainWindow &window = *program.window;
     if (!waitFor([&] { return window.documents().currentDocument() && window.documents().currentDocument()->hasFile(); })) {
         std::printf("could not open %s\n", qPrintable(path));
@@ -223,9 +224,9 @@ int spelling(const QString &path)
     return 0;
 }
 
-int keys(const QString &path)
+int keys(const QString &path, const QString &dir)
 {
-    Window program({});
+    Window program({}, dir);
     MainWindow &window = *program.window;
     if (!window.documents().currentDocument() && !window.documents().newDocument()) {
         std::printf("no document\n");
@@ -269,7 +270,7 @@ int tabs(int count, int megabytes, const QString &dir)
 
     QElapsedTimer timer;
     timer.start();
-    Window program(files);
+    Window program(files, dir);
     MainWindow &window = *program.window;
     if (!waitFor([&] { return window.documents().count() == count; })) {
         std::printf("only %d of %d documents opened\n", window.documents().count(), count);
@@ -296,11 +297,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     QTemporaryDir dir;
-    setProgramDir(dir.path());
     if (args.size() > 2 && args[1] == QLatin1String("keys"))
-        return keys(args[2]);
+        return keys(args[2], dir.path());
     if (args.size() > 2 && args[1] == QLatin1String("spelling"))
-        return spelling(args[2]);
+        return spelling(args[2], dir.path());
     if (args.size() > 1 && args[1] == QLatin1String("tabs")) {
         const int count = args.size() > 2 ? args[2].toInt() : 31;
         const int megabytes = args.size() > 3 ? args[3].toInt() : 1;

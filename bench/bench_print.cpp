@@ -67,13 +67,12 @@ int main(int argc, char **argv)
         return 2;
     }
     QTemporaryDir dir;
-    setProgramDir(dir.path());
     const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     std::printf("%s, %.0f MB\n", qPrintable(path), QFileInfo(path).size() / 1e6);
 
     std::unique_ptr<Application> application;
     step("open the file", [&] {
-        application = std::make_unique<Application>(QStringList{path});
+        application = std::make_unique<Application>(QStringList{path}, programDirAt(dir.path()));
         application->show();
         QApplication::processEvents();
         return QString();

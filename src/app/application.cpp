@@ -33,8 +33,9 @@ QStringList setUpAndMakeAbsolute(const QStringList &paths)
 
 } // namespace
 
-Application::Application(const QStringList &paths, std::unique_ptr<Prompts> prompts)
-    : m_mainWindow(std::make_unique<MainWindow>(setUpAndMakeAbsolute(paths)))
+Application::Application(const QStringList &paths, const ProgramDirChoice &programDir, std::unique_ptr<Prompts> prompts)
+    : m_programDir(programDir)
+    , m_mainWindow(std::make_unique<MainWindow>(setUpAndMakeAbsolute(paths), programDir.dir))
 {
     if (prompts)
         m_mainWindow->setPrompts(std::move(prompts));
@@ -43,10 +44,10 @@ Application::Application(const QStringList &paths, std::unique_ptr<Prompts> prom
     DocumentTable &documents = m_mainWindow->documents();
     m_schemeDialog = std::make_unique<SchemeChoiceDialog>(documents);
     m_windowState = std::make_unique<MainWindowState>(*m_mainWindow);
-    m_optionsDialog = std::make_unique<OptionsDialog>(&documents, m_windowState.get(), m_mainWindow.get());
+    m_optionsDialog = std::make_unique<OptionsDialog>(&documents, m_windowState.get(), programDir.dir, m_mainWindow.get());
     m_mainWindow->setSettings(&m_optionsDialog->settings);
-    m_aboutBox = std::make_unique<AboutBox>(m_mainWindow.get());
-    m_schemes = std::make_unique<SchemeRegistry>();
+    m_aboutBox = std::make_unique<AboutBox>(programDir, m_mainWindow.get());
+    m_schemes = std::make_unique<SchemeRegistry>(programDir.dir + QStringLiteral("Highlighters/"));
     documents.setSchemes(m_schemes.get());
     m_optionsDialog->setSyntaxPageMaker([this](QWidget *parent) {
         return new SyntaxPage(*m_schemes, [this]() -> Prompts * { return &m_mainWindow->prompts(); }, parent);
@@ -109,7 +110,7 @@ void Application::show()
 {
     m_mainWindow->show();
     // After the splash screen, over the main window: the unsaved work of an earlier run.
-    offerRecovery(m_mainWindow->documents(), recovery::folder());
+    offerRecovery(m_mainWindow->documents(), recovery::folder(m_programDir.dir));
 }
 
 void Application::receiveHandOff(const QString &list)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/program_dir.h"
 #include "platform/prompts.h"
 
 #include <QStringList>
@@ -20,9 +21,10 @@ class SchemeRegistry;
 class Application {
 public:
     // paths: the files of the command line, in order, relative to the current folder
-    // or absolute. prompts: the questions and messages of the main window (the real
+    // or absolute. programDir: the folder of the program's files, handed to each part
+    // that keeps some. prompts: the questions and messages of the main window (the real
     // dialogs when null).
-    explicit Application(const QStringList &paths, std::unique_ptr<Prompts> prompts = nullptr);
+    Application(const QStringList &paths, const ProgramDirChoice &programDir, std::unique_ptr<Prompts> prompts = nullptr);
     ~Application();
     Application(const Application &) = delete;
     Application &operator=(const Application &) = delete;
@@ -41,6 +43,8 @@ public:
 
 private:
     void bindCommands();
+
+    ProgramDirChoice m_programDir;
 
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<DialogsOverOwners> m_dialogsOverOwners;

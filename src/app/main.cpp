@@ -39,7 +39,7 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
 
-    Application application(paths);
+    Application application(paths, runningProgramDir());
     HandOffServer server([&application](const QString &list) { application.receiveHandOff(list); });
     server.listen(names.socketPath);
 

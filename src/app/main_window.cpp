@@ -9,9 +9,9 @@
 #include "documents/document_table.h"
 #include "documents/notice_bar.h"
 #include "documents/recode_bar.h"
+#include "documents/recovery.h"
 #include "documents/status_bar.h"
 #include "platform/editor.h"
-#include "platform/program_dir.h"
 #include "platform/prompts.h"
 #include "settings/settings_record.h"
 #include "settings/window_bounds.h"
@@ -63,9 +63,10 @@ DocumentLook documentLook(const SettingsRecord &s)
 
 } // namespace
 
-MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
+MainWindow::MainWindow(const QStringList &arguments, const QString &programDir, QWidget *parent)
     : QMainWindow(parent)
     , m_arguments(arguments)
+    , m_programDir(programDir)
     , m_prompts(std::make_unique<DialogPrompts>())
     , m_menuStyle(std::make_unique<MenuStyle>(QStyleFactory::create(QStringLiteral("Fusion"))))
 {
@@ -76,7 +77,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     m_editorMenu = new QMenu(this);
     m_commands->buildEditorMenu(m_editorMenu);
     const QStringList dictionaryFolders = systemDictionaryFolders();
-    m_spelling = new DocumentSpelling(programDir(), findDictionary(QStringLiteral("ru_RU"), dictionaryFolders),
+    m_spelling = new DocumentSpelling(m_programDir, findDictionary(QStringLiteral("ru_RU"), dictionaryFolders),
                                       findDictionary(QStringLiteral("en_US"), dictionaryFolders), this);
     buildLayout();
     m_textCommands = std::make_unique<TextCommands>(*m_documents);
@@ -94,7 +95,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
         menu->setStyle(m_menuStyle.get());
     setUpSwitches();
     m_panelsLayout = new PanelsLayout(*this);
-    m_panelsLayout->load(programDir() + kPanelsFileName);
+    m_panelsLayout->load(m_programDir + kPanelsFileName);
 }
 
 MainWindow::~MainWindow()
@@ -131,6 +132,7 @@ void MainWindow::buildLayout()
     m_statusBar = new DocumentStatusBar(this);
     setStatusBar(m_statusBar);
     m_documents = new DocumentTable(this, [this]() -> Prompts & { return *m_prompts; }, m_statusBar);
+    m_documents->setJournalFolder(recovery::folder(m_programDir));
     m_documents->setLook([this] { return documentLook(settings()); });
     m_documents->setHistoryMenu(m_commands->menu(Command::HistoryMenu));
     m_commands->menu(Command::HistoryMenu)->setProperty(kMenuItemHeightProperty, 18);
@@ -389,5 +391,5 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-    m_panelsLayout->save(programDir() + kPanelsFileName);
+    m_panelsLayout->save(m_programDir + kPanelsFileName);
 }

@@ -27,8 +27,9 @@ struct SettingsRecord;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // arguments: the file paths of the command line, in order.
-    explicit MainWindow(const QStringList &arguments, QWidget *parent = nullptr);
+    // arguments: the file paths of the command line, in order; programDir: the folder of
+    // the program's files (settings, Panels.ini, recovery journals, spelling).
+    MainWindow(const QStringList &arguments, const QString &programDir, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Questions and messages go through prompts; tests install a scripted one.
@@ -97,6 +98,7 @@ private:
     void fitFrameWhenKnown();
 
     QStringList m_arguments;
+    QString m_programDir;
     std::unique_ptr<Prompts> m_prompts;
     std::unique_ptr<QStyle> m_menuStyle;
     const SettingsRecord *m_settings = nullptr;

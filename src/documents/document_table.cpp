@@ -404,10 +404,8 @@ void DocumentTable::applyTabOptions(StoredColor color, StoredColor colorTo, Stor
 
 void DocumentTable::attachJournal(TextEditor *editor)
 {
-    if (!m_journalWriter) {
+    if (!m_journalWriter)
         m_journalWriter = std::make_shared<JournalWriter>();
-        m_journalFolder = recovery::folder();
-    }
     const auto slotOf = [this, editor] {
         for (int i = 0; i < kMaxDocs; ++i) {
             if (m_slots[i].editor == editor)

@@ -48,6 +48,8 @@ public:
     void setLook(std::function<DocumentLook()> look) { m_look = std::move(look); }
     // How documents take their schemes; none until the scheme list exists.
     void setSchemes(DocumentSchemes *schemes) { m_schemes = schemes; }
+    // Where the recovery journals of unsaved changes are written.
+    void setJournalFolder(const QString &folder) { m_journalFolder = folder; }
     // The menu the recent files are listed in.
     void setHistoryMenu(QMenu *menu) { m_history = menu; }
 

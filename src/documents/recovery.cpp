@@ -5,7 +5,6 @@
 #include "platform/cp1251.h"
 #include "platform/cyrillic_text.h"
 #include "platform/editor.h"
-#include "platform/program_dir.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,9 +13,9 @@
 
 namespace recovery {
 
-QString folder()
+QString folder(const QString &programDir)
 {
-    return programDir() + QStringLiteral("Recovery");
+    return programDir + QStringLiteral("Recovery");
 }
 
 QString Entry::name() const

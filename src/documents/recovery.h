@@ -11,8 +11,8 @@ class TextEditor;
 
 namespace recovery {
 
-// The folder of the journals: "Recovery" beside the settings.
-QString folder();
+// The folder of the journals: "Recovery" in the program's folder.
+QString folder(const QString &programDir);
 
 // A journal left by an earlier run.
 struct Entry {

@@ -11,9 +11,6 @@
 
 namespace {
 
-QString g_programDir;
-bool g_perUser = false;
-
 QString withSlash(const QString &dir)
 {
     QString result = QDir::fromNativeSeparators(dir);
@@ -52,26 +49,13 @@ ProgramDirChoice chooseProgramDir(const QString &exeDir, const QString &configHo
     return {withSlash(dir), true};
 }
 
-QString programDir()
+ProgramDirChoice programDirAt(const QString &dir)
 {
-    if (g_programDir.isEmpty()) {
-        const ProgramDirChoice choice =
-            chooseProgramDir(QCoreApplication::applicationDirPath(),
-                             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-        g_programDir = choice.dir;
-        g_perUser = choice.perUser;
-    }
-    return g_programDir;
+    return {withSlash(dir), false};
 }
 
-bool programDirIsPerUser()
+ProgramDirChoice runningProgramDir()
 {
-    programDir();
-    return g_perUser;
-}
-
-void setProgramDir(const QString &dir)
-{
-    g_programDir = withSlash(dir);
-    g_perUser = false;
+    return chooseProgramDir(QCoreApplication::applicationDirPath(),
+                            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }

@@ -1,7 +1,6 @@
 #include "schemes/scheme_registry.h"
 
 #include "documents/document.h"
-#include "platform/program_dir.h"
 #include "schemes/lexer_adapter.h"
 #include "schemes/lexer.h"
 #include "schemes/scheme.h"
@@ -138,11 +137,6 @@ std::unique_ptr<Scheme> makeScheme(const SchemeDefinition &row)
 } // namespace
 
 const std::array<SchemeDefinition, kSchemeCount> &schemeDefinitions() { return kSchemes; }
-
-SchemeRegistry::SchemeRegistry(QObject *parent)
-    : SchemeRegistry(programDir() + QStringLiteral("Highlighters/"), parent)
-{
-}
 
 SchemeRegistry::SchemeRegistry(const QString &folder, QObject *parent)
     : QObject(parent)

@@ -42,8 +42,6 @@ const std::array<SchemeDefinition, kSchemeCount> &schemeDefinitions();
 class SchemeRegistry : public QObject, public DocumentSchemes {
     Q_OBJECT
 public:
-    // Loads from programDir() + "Highlighters/".
-    explicit SchemeRegistry(QObject *parent = nullptr);
     // Loads from folder, which ends in "/".
     explicit SchemeRegistry(const QString &folder, QObject *parent = nullptr);
     ~SchemeRegistry() override;

@@ -1,7 +1,6 @@
 #include "schemes/syntax_page.h"
 
 #include "platform/editor.h"
-#include "platform/program_dir.h"
 #include "platform/prompts.h"
 #include "schemes/scheme_registry.h"
 #include "schemes/lexer_adapter.h"
@@ -111,9 +110,9 @@ SyntaxPage::SyntaxPage(SchemeRegistry &schemes, std::function<Prompts *()> promp
     connect(okButton(), &QPushButton::clicked, this, &SyntaxPage::saveAndClose);
 }
 
-QString SyntaxPage::samplePath()
+QString SyntaxPage::samplePath() const
 {
-    return programDir() + QStringLiteral("Highlighters/Test.txt");
+    return m_schemes.folder() + QStringLiteral("Test.txt");
 }
 
 void SyntaxPage::setStyleControlsEnabled(bool enabled)

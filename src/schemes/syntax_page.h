@@ -47,7 +47,7 @@ public:
     // files, writes an edited sample to Test.txt and resets both flags.
     void dialogClosed() override;
 
-    static QString samplePath();
+    QString samplePath() const;
 
     // The schemes-touched flag (set by the picker) and the sample-edited flag.
     bool schemesTouched = false;

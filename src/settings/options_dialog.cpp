@@ -1,13 +1,14 @@
 #include "settings/options_dialog.h"
 
 #include "documents/document_table.h"
-#include "platform/program_dir.h"
 
-OptionsDialog::OptionsDialog(DocumentTable *documents, WindowStateStore *windowState, QWidget *parent)
+OptionsDialog::OptionsDialog(DocumentTable *documents, WindowStateStore *windowState, const QString &programDir,
+                             QWidget *parent)
     : QDialog(parent)
     , settings(defaultSettingsRecord())
     , m_documents(documents)
     , m_windowState(windowState)
+    , m_programDir(programDir)
 {
     setWindowTitle(QStringLiteral("Настройки"));
     setUpWindow();
@@ -30,7 +31,7 @@ OptionsDialog::~OptionsDialog()
 
 QString OptionsDialog::settingsPath() const
 {
-    return programDir() + QStringLiteral("settings.cfg");
+    return m_programDir + QStringLiteral("settings.cfg");
 }
 
 void OptionsDialog::storeEditorBlock()

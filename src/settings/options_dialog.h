@@ -28,8 +28,9 @@ class OptionsDialog : public QDialog {
 public:
     // documents: its tab strip follows the tab options, and its prompts ask for colours.
     // windowState: applied from settings.cfg at once, and read back at the end.
-    // Either may be null.
-    OptionsDialog(DocumentTable *documents, WindowStateStore *windowState, QWidget *parent = nullptr);
+    // Either may be null. programDir: the folder of settings.cfg.
+    OptionsDialog(DocumentTable *documents, WindowStateStore *windowState, const QString &programDir,
+                  QWidget *parent = nullptr);
     ~OptionsDialog() override;
 
     // The page "Синтаксис", made at the dialog's first showing.
@@ -68,6 +69,7 @@ private:
 
     DocumentTable *m_documents;
     WindowStateStore *m_windowState;
+    QString m_programDir;
     std::function<OptionsPage *(QWidget *parent)> m_makeSyntaxPage;
     bool m_filled = false;
     QTreeWidget *m_pageTree = nullptr;

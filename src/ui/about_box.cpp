@@ -73,7 +73,7 @@ private:
 
 } // namespace
 
-AboutBox::AboutBox(QWidget *parent)
+AboutBox::AboutBox(const ProgramDirChoice &programDir, QWidget *parent)
     : FadingDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); })
 {
@@ -83,12 +83,12 @@ AboutBox::AboutBox(QWidget *parent)
 
     // Where settings.cfg, Panels.ini and Highlighters/ are kept: beside the program or,
     // for an installed copy, in the user's configuration folder.
-    settingsPlace = new QLabel(programDirIsPerUser() ? QStringLiteral("Настройки: в папке пользователя")
+    settingsPlace = new QLabel(programDir.perUser ? QStringLiteral("Настройки: в папке пользователя")
                                                      : QStringLiteral("Настройки: в папке программы"),
                                this);
     settingsPlace->setFont(designFont("Verdana", 9));
     settingsPlace->setGeometry(8, 144, 200, 25);
-    settingsPlace->setToolTip(QDir::toNativeSeparators(programDir()));
+    settingsPlace->setToolTip(QDir::toNativeSeparators(programDir.dir));
     settingsPlace->setAccessibleDescription(settingsPlace->toolTip());
 
     okButton = new QPushButton(QStringLiteral("OK"), this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/program_dir.h"
+
 #include "ui/fading_dialog.h"
 
 #include <QUrl>
@@ -17,7 +19,8 @@ class AboutBox : public FadingDialog {
 public:
     using UrlOpener = std::function<void(const QUrl &)>;
 
-    explicit AboutBox(QWidget *parent = nullptr);
+    // programDir: where the settings are kept, and whether that is the user's folder.
+    explicit AboutBox(const ProgramDirChoice &programDir, QWidget *parent = nullptr);
 
     // Replaces the way addresses are opened (the desktop's handler by default).
     void setUrlOpener(UrlOpener opener);

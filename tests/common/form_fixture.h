@@ -25,7 +25,6 @@ protected:
     void initFixture()
     {
         m_dir = std::make_unique<QTemporaryDir>();
-        setProgramDir(m_dir->path());
     }
 
     // Ends the program: its windows go in the reverse order of creation.
@@ -41,7 +40,7 @@ protected:
     {
         auto prompts = std::make_unique<ScriptedPrompts>();
         m_prompts = prompts.get();
-        m_app = std::make_unique<Application>(args, std::move(prompts));
+        m_app = std::make_unique<Application>(args, programDirAt(m_dir->path()), std::move(prompts));
         m_window = &m_app->mainWindow();
         m_options = &m_app->optionsDialog();
     }
@@ -68,6 +67,8 @@ protected:
     }
 
     ScriptedPrompts *prompts() const { return m_prompts; }
+    // The program's folder: settings, Panels.ini, Highlighters/, Recovery/.
+    QString programDir() const { return programDirAt(m_dir->path()).dir; }
 
     // A command as the user gives it: its main-menu item, or its tool bar button.
     struct Trigger {

@@ -39,7 +39,7 @@ private:
     DocumentTable &documents() const { return m_window->documents(); }
     TextEditor *editor(int slot) const { return documents().slot(slot).editor; }
     void run(TextEditor *editor, const QString &script);
-    QList<recovery::Entry> journals() const { return recovery::find(recovery::folder()); }
+    QList<recovery::Entry> journals() const { return recovery::find(recovery::folder(programDir())); }
     // Copies the journals (with their base copies) to a folder of their own.
     QString copyJournals(const QString &name) const;
     // Leaves a journal for a typed file and one for a typed untitled document, as a run
@@ -110,7 +110,7 @@ QString TestRecovery::copyJournals(const QString &name) const
 {
     const QString to = m_dir->filePath(name);
     QDir().mkpath(to);
-    const QDir from(recovery::folder());
+    const QDir from(recovery::folder(programDir()));
     for (const QString &file : from.entryList(QDir::Files))
         QFile::copy(from.filePath(file), to + u'/' + file);
     return to;
@@ -165,7 +165,7 @@ void TestRecovery::journalReplaysEdits()
     QList<recovery::Entry> entries = journals();
     if (!journalled) {
         QVERIFY(entries.isEmpty());
-        QVERIFY(QDir(recovery::folder()).entryList(QDir::Files).isEmpty());
+        QVERIFY(QDir(recovery::folder(programDir())).entryList(QDir::Files).isEmpty());
         return;
     }
     QCOMPARE(entries.size(), 1);
@@ -208,7 +208,7 @@ void TestRecovery::closedWithoutSavingLeavesNoJournal()
     documents().syncJournals();
     QCOMPARE(documents().count(), 1);
     QCOMPARE(m_prompts->asked.size(), 1);
-    QVERIFY(QDir(recovery::folder()).entryList(QDir::Files).isEmpty());
+    QVERIFY(QDir(recovery::folder(programDir())).entryList(QDir::Files).isEmpty());
 }
 
 void TestRecovery::cutJournalRestoresWholeRecords()
@@ -314,7 +314,7 @@ void TestRecovery::stepOnAnotherTextStopsTheReplay()
 void TestRecovery::unwritableJournalIsShownAndCatchesUp()
 {
     start();
-    const QString folder = recovery::folder();
+    const QString folder = recovery::folder(programDir());
     QDir(folder).removeRecursively();
     // A file where the folder should be: no journal can be made, whoever runs the test.
     writeFile(QFileInfo(folder).fileName(), "in the way");
@@ -349,11 +349,11 @@ QString TestRecovery::leaveJournals()
     m_expected = {editor(0)->textBytes(), editor(1)->textBytes()};
     // A normal end removes the journals of documents left unsaved...
     cleanupFixture();
-    [&] { QVERIFY(QDir(recovery::folder()).entryList(QDir::Files).isEmpty()); }();
+    [&] { QVERIFY(QDir(recovery::folder(programDir())).entryList(QDir::Files).isEmpty()); }();
     // ...so put back what a killed run would have left.
     const QDir from(kept);
     for (const QString &name : from.entryList(QDir::Files))
-        QFile::copy(from.filePath(name), recovery::folder() + u'/' + name);
+        QFile::copy(from.filePath(name), recovery::folder(programDir()) + u'/' + name);
     return path;
 }
 

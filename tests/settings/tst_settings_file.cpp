@@ -45,7 +45,6 @@ qint32 intAt(const QByteArray &bytes, int offset)
 void TestSettingsFile::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    setProgramDir(m_dir->path());
 }
 
 QByteArray TestSettingsFile::fileBytes() const
@@ -64,7 +63,7 @@ void TestSettingsFile::writeSettings(const QByteArray &bytes)
 void TestSettingsFile::noFileGivesDesignedValuesAndWritesWindowBlock()
 {
     {
-        Application app({});
+        Application app({}, programDirAt(m_dir->path()));
         MainWindow &window = app.mainWindow();
         const OptionsDialog &options = app.optionsDialog();
         QCOMPARE(options.settings.MaxUndo, 1024);
@@ -97,7 +96,7 @@ void TestSettingsFile::windowBlockAppliedAndStoredBack()
     bytes[595] = 'Z';             // beyond the record
     writeSettings(bytes);
     {
-        Application app({});
+        Application app({}, programDirAt(m_dir->path()));
         MainWindow &window = app.mainWindow();
         const OptionsDialog &options = app.optionsDialog();
         QCOMPARE(window.outerBounds(), QRect(100, 120, 700, 500));
@@ -124,7 +123,7 @@ void TestSettingsFile::shortFileKeepsDesignedEditorBlock()
     putInt(bytes, 8, 700);
     putInt(bytes, 12, 600);
     writeSettings(bytes);
-    Application app({});
+    Application app({}, programDirAt(m_dir->path()));
     MainWindow &window = app.mainWindow();
     const OptionsDialog &options = app.optionsDialog();
     QCOMPARE(window.outerBounds(), QRect(10, 20, 700, 600));
@@ -149,7 +148,7 @@ void TestSettingsFile::randomFileKeepsWindowOnDesktop()
     for (char &b : bytes)
         b = char(random.bounded(256));
     writeSettings(bytes);
-    Application app({});
+    Application app({}, programDirAt(m_dir->path()));
     const MainWindow &window = app.mainWindow();
     const QRect bounds = window.outerBounds();
     const QRect desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry();

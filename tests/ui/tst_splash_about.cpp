@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -77,6 +78,8 @@ private slots:
     void linkClickOpensAddress_data();
     void linkClickOpensAddress();
     void okAcceptsAfterFadeAndBoxShowsAgain();
+    void settingsPlace_data();
+    void settingsPlace();
 };
 
 void TestSplashAbout::initTestCase()
@@ -150,7 +153,7 @@ void TestSplashAbout::runSplashShowsWhenAskedAndDestroys()
 
 void TestSplashAbout::aboutWindow()
 {
-    AboutBox about;
+    AboutBox about(programDirAt(QDir::tempPath()));
     QCOMPARE(about.windowTitle(), QStringLiteral("О программе"));
     QCOMPARE(about.minimumSize(), QSize(298, 177));
     QCOMPARE(about.maximumSize(), QSize(298, 177));
@@ -194,7 +197,7 @@ void TestSplashAbout::aboutControls()
     QFETCH(QString, family);
     QFETCH(int, pixelSize);
 
-    AboutBox about;
+    AboutBox about(programDirAt(QDir::tempPath()));
     QLabel *label = labelNamed(&about, caption);
     QVERIFY(label);
     QCOMPARE(label->text(), caption);
@@ -223,7 +226,7 @@ void TestSplashAbout::linksChangeStyleOnHover_data()
 void TestSplashAbout::linksChangeStyleOnHover()
 {
     QFETCH(bool, mailLabel);
-    AboutBox about;
+    AboutBox about(programDirAt(QDir::tempPath()));
     QLabel *label = mailLabel ? about.mailLink : about.siteLink;
     QLabel *other = mailLabel ? about.siteLink : about.mailLink;
     const QColor navy(0, 0, 128);
@@ -257,7 +260,7 @@ void TestSplashAbout::linkClickOpensAddress()
 {
     QFETCH(bool, mailLabel);
     QFETCH(QUrl, expected);
-    AboutBox about;
+    AboutBox about(programDirAt(QDir::tempPath()));
     QList<QUrl> opened;
     about.setUrlOpener([&opened](const QUrl &url) { opened.append(url); });
     about.show();
@@ -275,7 +278,7 @@ void TestSplashAbout::linkClickOpensAddress()
 // showing fades in to full opacity again.
 void TestSplashAbout::okAcceptsAfterFadeAndBoxShowsAgain()
 {
-    AboutBox about;
+    AboutBox about(programDirAt(QDir::tempPath()));
     for (int showing = 0; showing < 2; ++showing) {
         bool visibleRightAfterClick = false;
         QTimer::singleShot(0, &about, [&] {
@@ -288,6 +291,25 @@ void TestSplashAbout::okAcceptsAfterFadeAndBoxShowsAgain()
         QVERIFY(visibleRightAfterClick);
         QVERIFY(!about.isVisible());
     }
+}
+
+// Where the settings are kept: beside the program, or in the user's folder.
+void TestSplashAbout::settingsPlace_data()
+{
+    QTest::addColumn<bool>("perUser");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("beside the program") << false << QStringLiteral("Настройки: в папке программы");
+    QTest::newRow("the user's folder") << true << QStringLiteral("Настройки: в папке пользователя");
+}
+
+void TestSplashAbout::settingsPlace()
+{
+    QFETCH(bool, perUser);
+    QFETCH(QString, text);
+    const ProgramDirChoice place{QDir::tempPath() + QStringLiteral("/tavrilex/"), perUser};
+    AboutBox about(place);
+    QCOMPARE(about.settingsPlace->text(), text);
+    QCOMPARE(about.settingsPlace->toolTip(), QDir::toNativeSeparators(place.dir));
 }
 
 QTEST_MAIN(TestSplashAbout)
