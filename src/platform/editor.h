@@ -2,6 +2,7 @@
 
 #include "platform/edit_journal.h"
 #include "platform/editor_undo.h"
+#include "platform/line_break.h"
 #include "platform/operation_progress.h"
 #include "platform/stored_color.h"
 
@@ -33,8 +34,6 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(EditorOptions)
 
 struct TextRuns;
 struct BuiltDocument;
-
-enum class LineBreak { CRLF, LF, CR };
 
 enum class SearchFlag {
     MatchCase = 0x01,

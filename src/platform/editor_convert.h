@@ -20,13 +20,21 @@ struct Utf8Form {
 
 // Windows-1251 bytes to the engine's UTF-8, fed in pieces. Either keeps line breaks as
 // they are while counting their kinds, or writes every break (CR LF, CR, LF) in one style.
+// Runs of bytes below 0x80 are found a vector or a word at a time and copied whole.
 class BytesToUtf8 {
 public:
     BytesToUtf8() = default;
     explicit BytesToUtf8(LineBreak normaliseTo);
 
+    // Appends the UTF-8 of bytes to out.
     void convert(QByteArrayView bytes, QByteArray &out);
+    // The same, except that bytes whose UTF-8 is the bytes themselves (all below 0x80,
+    // breaks kept) append nothing and answer false: the caller uses them as they are.
+    bool convertUnlessSame(QByteArrayView bytes, QByteArray &out);
     void finish(QByteArray &out);
+    // Scans a machine word at a time even where vectors are there, to check one against
+    // the other.
+    void usePortableScan() { m_portableScan = true; }
 
     // The style a text holds: CR with CR but no LF, LF with LF but no CR, else CR LF.
     LineBreak detectedStyle() const;
@@ -36,10 +44,15 @@ public:
     qint64 breakCharacters() const { return m_breakCharacters; }
 
 private:
+    void countKeptBreaks(QByteArrayView bytes);
+    char *convertKeepingBreaks(QByteArrayView bytes, qsizetype ascii, char *dst) const;
+    char *convertNormalising(QByteArrayView bytes, char *dst);
     char *emitBreak(char *dst);
     char *takeBreak(std::uint8_t b, char *dst);
+    qsizetype findHigh(const char *p, qsizetype n) const;
 
     bool m_normalise = false;
+    bool m_portableScan = false;
     QByteArray m_break;
     bool m_pendingCr = false;
     qint64 m_cr = 0;

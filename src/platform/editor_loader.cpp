@@ -170,8 +170,9 @@ struct Piece {
 };
 
 // Reads and converts the file on a thread of its own, piece by piece, so that the
-// conversion of one piece overlaps the engine taking in the previous one. The pieces'
-// buffers go round between the two threads instead of being allocated for each piece.
+// conversion of one piece overlaps the engine taking in the previous one. The buffers go
+// round between the two threads instead of being allocated for each piece, and a piece
+// whose bytes are their own UTF-8 goes to the engine in the buffer it was read into.
 class PieceReader {
 public:
     PieceReader(QFile &file, BytesToUtf8 &converter)
@@ -201,16 +202,20 @@ private:
     {
         QByteArray chunk(kChunk, Qt::Uninitialized);
         for (;;) {
+            const qint64 got = m_file.read(chunk.data(), kChunk);
             std::optional<QByteArray> buffer = m_free.pop();
             if (!buffer)
                 return;
-            Piece piece{std::move(*buffer), m_file.read(chunk.data(), kChunk)};
+            Piece piece{std::move(*buffer), got};
             piece.utf8.resize(0);
-            if (piece.got > 0)
-                m_converter.convert(QByteArrayView(chunk.constData(), piece.got), piece.utf8);
-            else if (piece.got == 0)
+            if (got > 0 && !m_converter.convertUnlessSame(QByteArrayView(chunk.constData(), got), piece.utf8)) {
+                std::swap(piece.utf8, chunk);
+                piece.utf8.resize(got);
+                chunk.resize(kChunk);
+            } else if (got == 0) {
                 m_converter.finish(piece.utf8);
-            const bool last = piece.got <= 0;
+            }
+            const bool last = got <= 0;
             if (!m_full.push(std::move(piece)) || last)
                 return;
         }
