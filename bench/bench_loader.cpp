@@ -24,21 +24,23 @@ namespace {
 
 constexpr qsizetype kPiece = 4 << 20;
 
-// Median seconds of runs of work, and the highest peak memory any run reached.
+// Median seconds of runs of work, and the most resident memory any run added to what the
+// process held before it (the file's bytes and their UTF-8).
 void measure(const char *name, int runs, const std::function<void()> &work)
 {
     std::vector<double> seconds;
-    long peak = 0;
+    long added = 0;
     for (int run = 0; run < runs; ++run) {
+        const long before = residentMegabytes();
         resetPeak();
         QElapsedTimer timer;
         timer.start();
         work();
         seconds.push_back(double(timer.nsecsElapsed()) / 1e9);
-        peak = std::max(peak, peakMegabytes());
+        added = std::max(added, peakMegabytes() - before);
     }
     std::sort(seconds.begin(), seconds.end());
-    std::printf("%-44s %8.3f s  peak %6ld MB\n", name, seconds[seconds.size() / 2], peak);
+    std::printf("%-44s %8.3f s  peak +%5ld MB\n", name, seconds[seconds.size() / 2], added);
     std::fflush(stdout);
 }
 

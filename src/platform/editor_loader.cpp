@@ -73,12 +73,14 @@ public:
     DocumentLoader(const DocumentLoader &) = delete;
     DocumentLoader &operator=(const DocumentLoader &) = delete;
 
-    // The first piece sizes the buffer: sizeHint is the expected length in bytes.
+    // The first piece sizes the buffer: sizeHint is the expected length in bytes. The
+    // engine moves its whole text into a larger buffer when an insert would fill it to
+    // the last byte, so a text of exactly the hint gets one byte more.
     bool add(const QByteArray &utf8, qint64 sizeHint)
     {
         m_length += utf8.size();
         if (!m_loader) {
-            const long reserve = long(qMax<qint64>(utf8.size(), sizeHint));
+            const long reserve = long(qMax<qint64>(utf8.size(), sizeHint)) + 1;
             if (!documentFits(reserve, availableMemory()))
                 return false;
             m_loader = reinterpret_cast<ILoader *>(m_engine.SendScintilla(
