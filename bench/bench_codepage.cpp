@@ -1,7 +1,9 @@
 // Times code page conversion of a large document: a plain table pass over its bytes,
 // loading the text, and the whole command in a live editor, which should cost no more
 // than the pass and the load together. Prints MB/s and the peak resident memory of each
-// step, and that ratio; then the case commands over the whole text, made in place.
+// step, and that ratio; then the case commands over the whole text, made in place; then
+// the three table commands one after the other, each with its peak against the memory the
+// loaded document takes.
 // Usage: bench_codepage <file>   (make one with make_cp1251_text)
 
 #include "peak_memory.h"
@@ -42,6 +44,7 @@ int main(int argc, char **argv)
     TextEditor editor;
     QString error;
     bool loaded = false;
+    const long beforeLoad = residentMegabytes();
     const double load = step("load the file", QFileInfo(path).size(), [&] {
         loaded = editor.loadFromFile(path, &error);
     });
@@ -68,5 +71,25 @@ int main(int argc, char **argv)
     const double command = step("command in the editor, DOS to Win", size,
                                 [&] { editor.mapTextBytes(codepage::table(&codepage::dosToWindows)); });
     std::printf("command / (table pass + load) = %.2f\n", command / (pass + load));
+
+    const long document = residentMegabytes() - beforeLoad;
+    std::printf("document: %ld MB resident\n", document);
+    const struct {
+        const char *name;
+        codepage::ByteMap map;
+    } commands[] = {
+        {"Dos => Windows", &codepage::dosToWindows},
+        {"Windows => Dos", &codepage::windowsToDos},
+        {"KOI8 => WIN", &codepage::koi8ToWindows},
+    };
+    for (const auto &command : commands) {
+        resetPeak();
+        QElapsedTimer timer;
+        timer.start();
+        editor.mapTextBytes(codepage::table(command.map));
+        const long peak = peakMegabytes() - beforeLoad;
+        std::printf("%-34s %7.3f s  peak %6ld MB = %.2f x the document\n", command.name, timer.nsecsElapsed() / 1e9,
+                    peak, double(peak) / double(document));
+    }
     return 0;
 }
