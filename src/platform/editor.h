@@ -17,6 +17,7 @@
 #include <memory>
 
 class EditorGutter;
+class MappedCharacters;
 
 // Options of an editor; documents and the sample editor use different sets.
 enum class EditorOption {
@@ -255,6 +256,7 @@ private:
     qint64 rewriteCase(const CaseChangeRecord &record, bool backwards, OperationProgress &progress,
                        std::vector<quint64> *changed = nullptr);
     void applyCaseChange(const CaseChangeRecord &record, bool backwards);
+    qint64 rewriteMapped(MappedCharacters &mapped, bool restoring, OperationProgress &progress, qint64 limit);
 
     // Change recording (editor_changes.cpp).
     struct PendingChange {

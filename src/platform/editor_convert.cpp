@@ -321,19 +321,19 @@ void Utf8ToBytes::finish(QByteArray &out)
     m_pendingCr = false;
 }
 
-Utf8ByteMap::Utf8ByteMap(const Table &table)
+MappedCharacters::MappedCharacters(const Table &table, qint64 characters)
+    : m_table(table)
 {
-    for (int b = 0; b < 256; ++b)
-        m_byByte[b] = utf8Forms()[table[b]];
-    // Code points without a Windows-1251 byte never occur in the engine's text; they map
-    // to "?" like everything else that has no form.
-    for (char32_t cp = 0; cp < 0x800; ++cp) {
-        const int b = cp1251::fromUnicode(cp);
-        m_byTwoByteCode[cp] = m_byByte[b < 0 ? '?' : b];
+    m_oldByte.fill(-2);
+    for (int b = 0; b < 256; ++b) {
+        const std::uint8_t to = table[b];
+        if (to != b)
+            m_oldByte[to] = m_oldByte[to] == -2 ? std::int16_t(b) : std::int16_t(-1);
     }
+    m_changed.reserve(size_t((characters + 63) / 64));
 }
 
-bool Utf8ByteMap::keepsAscii(const Table &table)
+bool MappedCharacters::keepsAscii(const Table &table)
 {
     for (int b = 0; b < 0x80; ++b) {
         if (table[b] != b)
@@ -342,36 +342,30 @@ bool Utf8ByteMap::keepsAscii(const Table &table)
     return true;
 }
 
-void Utf8ByteMap::convert(QByteArrayView utf8, QByteArray &out) const
+void MappedCharacters::map(QByteArray &bytes)
 {
-    // A two-byte character may come out as three bytes, nothing grows more.
-    const qsizetype start = out.size();
-    out.resize(start + utf8.size() + utf8.size() / 2 + 4);
-    char *const begin = out.data();
-    char *dst = begin + start;
-    const char *p = utf8.data();
-    const char *const stop = p + utf8.size();
-    while (p < stop) {
-        const auto b = std::uint8_t(*p);
-        if (b < 0x80) {
-            *dst++ = char(b);
-            ++p;
+    m_changed.resize(size_t((m_mapped + bytes.size() + 63) / 64), 0);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto from = std::uint8_t(bytes[i]);
+        const std::uint8_t to = m_table[from];
+        if (to == from)
             continue;
-        }
-        const Utf8Form *form;
-        if (b >= 0xC0 && b < 0xE0 && stop - p >= 2 && (std::uint8_t(p[1]) & 0xC0) == 0x80) {
-            form = &m_byTwoByteCode[((b & 0x1F) << 6) | (std::uint8_t(p[1]) & 0x3F)];
-            p += 2;
-        } else {
-            const int length = sequenceLength(b);
-            if (stop - p < length) {
-                form = &m_byByte[std::uint8_t('?')];
-                p = stop;
-            } else {
-                form = &m_byByte[std::uint8_t(decodeOne(p, length))];
-            }
-        }
-        dst = put(dst, *form);
+        const qint64 index = m_mapped + i;
+        m_changed[size_t(index >> 6)] |= quint64(1) << (index & 63);
+        if (m_oldByte[to] < 0)
+            m_ambiguous += char(from);
+        bytes[i] = char(to);
     }
-    out.truncate(dst - begin);
+    m_mapped += bytes.size();
+}
+
+void MappedCharacters::restore(QByteArray &bytes)
+{
+    for (qsizetype i = 0; i < bytes.size() && m_restored + i < m_mapped; ++i) {
+        if (!changedAt(m_restored + i))
+            continue;
+        const std::int16_t old = m_oldByte[std::uint8_t(bytes[i])];
+        bytes[i] = old >= 0 ? char(old) : m_ambiguous[m_ambiguousRestored++];
+    }
+    m_restored += bytes.size();
 }

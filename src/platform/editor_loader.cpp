@@ -355,31 +355,6 @@ bool copyDocument(const QsciScintillaBase &engine, const char *utf8, qint64 leng
     return result.document != nullptr;
 }
 
-bool mapDocument(const QsciScintillaBase &engine, const char *utf8, qint64 length,
-                 const Utf8ByteMap &map, bool withStyles, BuiltDocument &result,
-                 const std::function<bool(qint64 done)> &proceed)
-{
-    DocumentLoader loader(engine, withStyles);
-    QByteArray out;
-    for (qint64 at = 0; at < length;) {
-        if (proceed && !proceed(at))
-            return false;
-        // Each piece ends on a whole character.
-        qint64 end = qMin(at + kChunk, length);
-        while (end < length && end > at && (std::uint8_t(utf8[end]) & 0xC0) == 0x80)
-            --end;
-        if (end == at)
-            end = qMin(at + kChunk, length);
-        out.resize(0);
-        map.convert(QByteArrayView(utf8 + at, end - at), out);
-        if (!loader.add(out, length + length / 8))
-            return false;
-        at = end;
-    }
-    result.document = loader.finish();
-    return result.document != nullptr;
-}
-
 bool convertDocument(const QsciScintillaBase &engine, const char *utf8, qint64 length, LineBreak readStyle,
                      LineBreak style, const std::function<void(QByteArrayView, QByteArray &)> &convert,
                      const std::function<void(QByteArray &)> &finish, bool withStyles, BuiltDocument &result,
