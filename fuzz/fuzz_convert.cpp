@@ -2,7 +2,8 @@
 // word-at-a-time scans stop where a plain byte loop does and count the same breaks, and
 // the conversion through either, fed in pieces of a size the input chooses (so that runs
 // and CR LF pairs are split anywhere), gives the codec's bytes and the plain counts, with
-// breaks kept or written in one style.
+// breaks kept or written in one style. A byte table taken from the input, under which
+// several old bytes share new ones, maps the bytes in those pieces and puts them back.
 #include "fuzz_check.h"
 #include "platform/byte_scan.h"
 #include "platform/cp1251.h"
@@ -70,6 +71,29 @@ void checkConversion(const QByteArray &bytes, qsizetype piece, bool portable, st
                == (breaks.cr > 0 && breaks.lf > 0 && (breaks.cr != breaks.pairs || breaks.lf != breaks.pairs)));
 }
 
+void checkMappedBack(const QByteArray &bytes, qsizetype piece)
+{
+    MappedCharacters::Table table;
+    for (int b = 0; b < 256; ++b)
+        table[b] = std::uint8_t(bytes.isEmpty() ? b : bytes[b % bytes.size()]);
+    MappedCharacters mapped(table, bytes.size());
+    QByteArray result;
+    for (qsizetype at = 0; at < bytes.size(); at += piece) {
+        QByteArray part = bytes.sliced(at, qMin(piece, bytes.size() - at));
+        mapped.map(part);
+        result += part;
+    }
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        FUZZ_CHECK(result[i] == char(table[std::uint8_t(bytes[i])]));
+    QByteArray restored;
+    for (qsizetype at = 0; at < result.size(); at += piece + 1) {
+        QByteArray part = result.sliced(at, qMin(piece + 1, result.size() - at));
+        mapped.restore(part);
+        restored += part;
+    }
+    FUZZ_CHECK(restored == bytes);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
@@ -101,5 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
         checkConversion(bytes, piece, portable, std::nullopt);
         checkConversion(bytes, piece, portable, style);
     }
+    checkMappedBack(bytes, piece);
     return 0;
 }
