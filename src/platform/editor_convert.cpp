@@ -345,18 +345,25 @@ bool MappedCharacters::keepsAscii(const Table &table)
 void MappedCharacters::map(QByteArray &bytes)
 {
     m_changed.resize(size_t((m_mapped + bytes.size() + 63) / 64), 0);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto from = std::uint8_t(bytes[i]);
+    char *p = bytes.data();
+    qint64 index = m_mapped;
+    quint64 word = 0;  // the bits of index's word gathered so far
+    for (qsizetype i = 0; i < bytes.size(); ++i, ++index) {
+        const auto from = std::uint8_t(p[i]);
         const std::uint8_t to = m_table[from];
-        if (to == from)
-            continue;
-        const qint64 index = m_mapped + i;
-        m_changed[size_t(index >> 6)] |= quint64(1) << (index & 63);
-        if (m_oldByte[to] < 0)
+        p[i] = char(to);
+        const bool changed = to != from;
+        word |= quint64(changed) << (index & 63);
+        if (changed && m_oldByte[to] < 0)
             m_ambiguous += char(from);
-        bytes[i] = char(to);
+        if ((index & 63) == 63) {
+            m_changed[size_t(index >> 6)] |= word;
+            word = 0;
+        }
     }
-    m_mapped += bytes.size();
+    if (index & 63)
+        m_changed[size_t(index >> 6)] |= word;
+    m_mapped = index;
 }
 
 void MappedCharacters::restore(QByteArray &bytes)
