@@ -4,7 +4,8 @@
 // step, and that ratio; then the case commands over the whole text, made in place; then
 // each table command on the text as loaded, with its peak against the memory the loaded
 // document takes.
-// Usage: bench_codepage <file>   (make one with make_cp1251_text)
+// Usage: bench_codepage <file> [tables]   (make one with make_cp1251_text; "tables": the
+// table commands alone)
 
 #include "peak_memory.h"
 
@@ -102,10 +103,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_codepage <file>\n");
+        std::fprintf(stderr, "usage: bench_codepage <file> [tables]\n");
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
-    const int failed = editorSteps(path);
+    const int failed = argc > 2 && QByteArray(argv[2]) == "tables" ? 0 : editorSteps(path);
     return failed ? failed : tableCommands(path);
 }
