@@ -1,8 +1,11 @@
 // Times code page conversion of a large document: a plain table pass over its bytes,
 // loading the text, and the whole command in a live editor, which should cost no more
 // than the pass and the load together. Prints MB/s and the peak resident memory of each
-// step, and that ratio; then the case commands over the whole text, made in place.
-// Usage: bench_codepage <file>   (make one with make_cp1251_text)
+// step, and that ratio; then the case commands over the whole text, made in place; then
+// each table command on the text as loaded, with its peak against the memory the loaded
+// document takes.
+// Usage: bench_codepage <file> [tables]   (make one with make_cp1251_text; "tables": the
+// table commands alone)
 
 #include "peak_memory.h"
 
@@ -29,16 +32,39 @@ double step(const char *name, qint64 bytes, const std::function<void()> &work)
     return seconds;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Each table command on the text as loaded, in an editor of its own: its time, and its peak
+// against the memory the loaded document takes.
+int tableCommands(const QString &path)
 {
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_codepage <file>\n");
-        return 2;
+    const struct {
+        const char *name;
+        codepage::ByteMap map;
+    } commands[] = {
+        {"Dos => Windows", &codepage::dosToWindows},
+        {"Windows => Dos", &codepage::windowsToDos},
+        {"KOI8 => WIN", &codepage::koi8ToWindows},
+    };
+    for (const auto &command : commands) {
+        const long before = residentMegabytes();
+        TextEditor editor;
+        if (!editor.loadFromFile(path))
+            return 1;
+        const long document = residentMegabytes() - before;
+        resetPeak();
+        QElapsedTimer timer;
+        timer.start();
+        editor.mapTextBytes(codepage::table(command.map));
+        const long peak = peakMegabytes() - before;
+        std::printf("%-34s %7.3f s  peak %6ld MB = %.2f x the document (%ld MB)\n", command.name,
+                    timer.nsecsElapsed() / 1e9, peak, double(peak) / double(document), document);
     }
-    const QString path = QString::fromLocal8Bit(argv[1]);
+    return 0;
+}
+
+// The load, table passes over a copy of the bytes, the case commands and one table command,
+// all in one editor.
+int editorSteps(const QString &path)
+{
     TextEditor editor;
     QString error;
     bool loaded = false;
@@ -69,4 +95,18 @@ int main(int argc, char **argv)
                                 [&] { editor.mapTextBytes(codepage::table(&codepage::dosToWindows)); });
     std::printf("command / (table pass + load) = %.2f\n", command / (pass + load));
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_codepage <file> [tables]\n");
+        return 2;
+    }
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    const int failed = argc > 2 && QByteArray(argv[2]) == "tables" ? 0 : editorSteps(path);
+    return failed ? failed : tableCommands(path);
 }

@@ -20,19 +20,6 @@
 
 namespace {
 
-// Resident memory of this process now, in MB.
-long residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
-    }
-    return -1;
-}
-
 QByteArray digestOf(const TextEditor &editor)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);

@@ -1,6 +1,9 @@
-// Writes a Windows-1251 text file with CR LF breaks: lines of about 80 characters,
-// Russian prose mixed with Latin program code, and a last line with the word ФИНИШ.
-// Usage: make_cp1251_text <output> [megabytes, default 200]
+// Writes a Windows-1251 text file with CR LF breaks, of one of three kinds:
+//   text   lines of about 80 characters, Russian prose mixed with Latin program code,
+//          and a last line with the word ФИНИШ;
+//   ascii  the same with English prose, every byte below 0x80;
+//   c      C functions with Russian comments and strings.
+// Usage: make_cp1251_text <output> [megabytes, default 200] [text|ascii|c, default text]
 
 #include "platform/cp1251.h"
 
@@ -27,6 +30,13 @@ const char *const kProse[] = {
     "иногда", "здесь", "там", "новый", "старый", "большой", "малый", "№", "«цитата»", "—",
 };
 
+const char *const kEnglish[] = {
+    "text", "editor", "line", "file", "window", "London", "tree", "Wales", "example",
+    "save", "open", "document", "character", "tab", "search", "replace", "and", "in",
+    "on", "this", "not", "what", "how", "for", "by", "from", "behind", "quickly", "slowly",
+    "always", "sometimes", "here", "there", "new", "old", "large", "small", "No.", "\"quote\"", "-",
+};
+
 const char *const kCode[] = {
     "for (int i = 0; i < count; ++i)", "total += value[i];", "if (x == nullptr) return;",
     "begin", "end;", "procedure Test(S: String);", "ShowMessage(S);", "<div class=\"row\">",
@@ -48,6 +58,18 @@ QByteArray makeLine(QRandomGenerator &random, const QByteArrayList &prose, const
     return line;
 }
 
+// One C function of a few lines, its names numbered so that no two are alike.
+QByteArray makeFunction(QRandomGenerator &random, qint64 number)
+{
+    const QByteArray n = QByteArray::number(number);
+    const QByteArray loop = random.bounded(2) ? "    for (int i = 0; i < n; ++i)\r\n" : "    while (n-- > 0)\r\n";
+    return cp1251::encode(QStringLiteral("/* Подсчёт суммы, шаг %1 */\r\n").arg(number))
+        + "static int sum" + n + "(const int *a, int n)\r\n{\r\n"
+        + cp1251::encode(QStringLiteral("    int s = 0; // накопитель\r\n")) + loop
+        + "        s += a[n] * 0x" + QByteArray::number(random.bounded(4096), 16) + " + 1.5e3;\r\n"
+        + cp1251::encode(QStringLiteral("    printf(\"итог %d\\n\", s);\r\n")) + "    return s;\r\n}\r\n\r\n";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -57,7 +79,13 @@ int main(int argc, char **argv)
         return 2;
     }
     const qint64 target = (argc > 2 ? QByteArray(argv[2]).toLongLong() : 200) << 20;
-    const QByteArrayList prose = encodedWords(kProse, int(std::size(kProse)));
+    const QByteArray kind = argc > 3 ? QByteArray(argv[3]) : QByteArray("text");
+    if (kind != "text" && kind != "ascii" && kind != "c") {
+        std::fprintf(stderr, "unknown kind %s: text, ascii or c\n", argv[3]);
+        return 2;
+    }
+    const QByteArrayList prose = kind == "ascii" ? encodedWords(kEnglish, int(std::size(kEnglish)))
+                                                 : encodedWords(kProse, int(std::size(kProse)));
     const QByteArrayList code = encodedWords(kCode, int(std::size(kCode)));
     QFile file(QString::fromLocal8Bit(argv[1]));
     if (!file.open(QIODevice::WriteOnly)) {
@@ -67,14 +95,18 @@ int main(int argc, char **argv)
     QRandomGenerator random(1251);
     QByteArray buffer;
     qint64 written = 0;
+    qint64 functions = 0;
     while (written < target) {
-        buffer += makeLine(random, prose, code) + "\r\n";
+        buffer += kind == "c" ? makeFunction(random, ++functions) : makeLine(random, prose, code) + "\r\n";
         if (buffer.size() > (1 << 20)) {
             written += file.write(buffer);
             buffer.clear();
         }
     }
-    buffer += cp1251::encode(QStringLiteral("последняя строка: ФИНИШ"));
+    if (kind == "text")
+        buffer += cp1251::encode(QStringLiteral("последняя строка: ФИНИШ"));
+    else if (kind == "ascii")
+        buffer += "last line: FINISH";
     written += file.write(buffer);
     std::printf("%lld bytes\n", written);
     return 0;

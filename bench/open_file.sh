@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Opening a large Windows-1251 file: our program against SciTE (when installed), each
-# from its start until its window is shown and it is idle, median of 3 runs, with peak
-# memory, and the ratio ours / SciTE.
-# Usage: bench/open_file.sh [size in MB...]   (default 10 50 200)
+# Opening a large file: our program against SciTE (when installed) run two ways, as
+# installed (it shows the bytes as they are, converting nothing) and set up to show
+# Windows-1251 text (-code.page=1251 -character.set=204). Each program is timed from its
+# start until its window is shown and it is idle, median of the runs, with peak memory,
+# and the ratios ours / SciTE each way.
+# Usage: bench/open_file.sh [KIND:MB ...]   (default text:200 ascii:200 c:100)
+#   KIND text: Windows-1251 prose and code; ascii: the same in English, every byte below
+#   0x80; c: C functions with Russian comments, opened with the C scheme (SciTE lexes it
+#   as C too). A bare number means text of that size.
 # Environment: BUILD (default build), RUNS (default 3), timeout_s (default 60 per run),
-# TMPDIR (where the text is written).
+# TMPDIR (where the texts are written).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 build=${BUILD:-$root/build}
 runs=${RUNS:-3}
-sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(10 50 200)
+cases=("$@")
+[ ${#cases[@]} -gt 0 ] || cases=(text:200 ascii:200 c:100)
 
 source "$root/tests/e2e/xvfb_lib.sh"
 source "$here/ready_lib.sh"
@@ -41,29 +46,41 @@ scite=$(command -v scite || command -v SciTE || true)
 
 start_xvfb
 
-printf '\n%-6s %-9s %9s %9s\n' "size" "program" "ready s" "peak MB"
-declare -A result
-for size in "${sizes[@]}"; do
-  file="$work/text_${size}mb.txt"
-  "$build/bench/make_cp1251_text" "$file" "$size" >/dev/null
+row() { printf '%-6s %-6s %-16s %9s %9s\n' "$@"; }
+report=()
+for case in "${cases[@]}"; do
+  [[ $case == *:* ]] || case=text:$case
+  kind=${case%%:*}
+  size=${case#*:}
+  extension=txt
+  [ "$kind" = c ] && extension=c
+  file="$work/$kind-${size}mb.$extension"
+  "$build/bench/make_cp1251_text" "$file" "$size" "$kind" >/dev/null
   cat "$file" >/dev/null # warm page cache
 
-  echo "$size MB, tavrilex:" >&2
-  result[ours]=$(prepare=clear_ours measure_median "$runs" '^Tavrilex 1.5$' "$work/ours" "$work/ours/tavrilex" "$file")
-  result[scite]="- -"
+  echo "$kind $size MB, tavrilex:" >&2
+  ours=$(prepare=clear_ours measure_median "$runs" '^Tavrilex 1.5$' "$work/ours" "$work/ours/tavrilex" "$file")
+  report+=("$(row "$kind" "$size" tavrilex $ours)")
   if [ -n "$scite" ]; then
     mkdir -p "$work/scite"
-    echo "$size MB, SciTE:" >&2
     # SciTE asks before opening a file above its size limit (2 GB by default); the
     # property turns the question off so that its loading is timed alone.
-    result[scite]=$(measure_median "$runs" 'SciTE' "$work/scite" "$scite" -max.file.size=0 "$file")
-  fi
-  printf '%-6s %-9s %9s %9s\n' "$size" "tavrilex" ${result[ours]}
-  [ -n "$scite" ] && printf '%-6s %-9s %9s %9s\n' "$size" "SciTE" ${result[scite]}
-  if [ -n "$scite" ]; then
-    read -r our_time our_peak <<<"${result[ours]}"
-    read -r peer_time peer_peak <<<"${result[scite]}"
-    printf '%-6s %-9s %9s %9s\n' "$size" "ratio" "$(ratio "$our_time" "$peer_time")" "$(ratio "$our_peak" "$peer_peak")"
+    echo "$kind $size MB, SciTE as installed:" >&2
+    plain=$(measure_median "$runs" 'SciTE' "$work/scite" "$scite" -max.file.size=0 "$file")
+    echo "$kind $size MB, SciTE showing Windows-1251:" >&2
+    cyrillic=$(measure_median "$runs" 'SciTE' "$work/scite" "$scite" -max.file.size=0 -code.page=1251 \
+      -character.set=204 "$file")
+    read -r our_time our_peak <<<"$ours"
+    report+=("$(row "$kind" "$size" "SciTE" $plain)")
+    read -r peer_time peer_peak <<<"$plain"
+    report+=("$(row "$kind" "$size" "ratio" "$(ratio "$our_time" "$peer_time")" "$(ratio "$our_peak" "$peer_peak")")")
+    report+=("$(row "$kind" "$size" "SciTE cp1251" $cyrillic)")
+    read -r peer_time peer_peak <<<"$cyrillic"
+    report+=("$(row "$kind" "$size" "ratio cp1251" "$(ratio "$our_time" "$peer_time")" "$(ratio "$our_peak" "$peer_peak")")")
   fi
   rm -f "$file"
 done
+
+echo
+row kind MB program "ready s" "peak MB"
+printf '%s\n' "${report[@]}"

@@ -2,6 +2,7 @@
 
 #include "platform/edit_journal.h"
 #include "platform/editor_undo.h"
+#include "platform/line_break.h"
 #include "platform/operation_progress.h"
 #include "platform/stored_color.h"
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 class EditorGutter;
+class MappedCharacters;
 
 // Options of an editor; documents and the sample editor use different sets.
 enum class EditorOption {
@@ -34,8 +36,6 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(EditorOptions)
 
 struct TextRuns;
 struct BuiltDocument;
-
-enum class LineBreak { CRLF, LF, CR };
 
 enum class SearchFlag {
     MatchCase = 0x01,
@@ -262,6 +262,7 @@ private:
     qint64 rewriteCase(const CaseChangeRecord &record, bool backwards, OperationProgress &progress,
                        std::vector<quint64> *changed = nullptr);
     void applyCaseChange(const CaseChangeRecord &record, bool backwards);
+    qint64 rewriteMapped(MappedCharacters &mapped, bool restoring, OperationProgress &progress, qint64 limit);
 
     // Change recording (editor_changes.cpp).
     struct PendingChange {

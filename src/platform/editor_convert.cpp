@@ -1,12 +1,24 @@
 #include "platform/editor_convert.h"
 
+#include "platform/byte_scan.h"
 #include "platform/cp1251.h"
-#include "platform/editor.h"
+#include "platform/line_break.h"
 
 #include <array>
 #include <cstring>
 
 namespace {
+
+constexpr qsizetype kCopyBlock = 16;
+constexpr qsizetype kTableBlock = 16;
+
+// True when one of the kTableBlock bytes at p is from 0x80.
+inline bool hasHighByte(const char *p)
+{
+    std::uint64_t words[2];
+    std::memcpy(words, p, sizeof words);
+    return ((words[0] | words[1]) & 0x8080808080808080ULL) != 0;
+}
 
 const std::array<Utf8Form, 256> &utf8Forms()
 {
@@ -29,6 +41,17 @@ inline char *put(char *dst, const Utf8Form &form)
 {
     std::memcpy(dst, &form, sizeof form);
     return dst + form.length;
+}
+
+// Copies a run of length bytes from src, which has at least left bytes: a short run as one
+// whole vector, so the output needs kCopyBlock spare bytes after the run.
+inline char *copyRun(char *dst, const char *src, qsizetype length, qsizetype left)
+{
+    if (length <= kCopyBlock && left >= kCopyBlock)
+        std::memcpy(dst, src, kCopyBlock);
+    else
+        std::memcpy(dst, src, size_t(length));
+    return dst + length;
 }
 
 // Length of the UTF-8 sequence a lead byte starts (1 for stray continuation bytes).
@@ -94,28 +117,108 @@ char *BytesToUtf8::emitBreak(char *dst)
 
 void BytesToUtf8::convert(QByteArrayView bytes, QByteArray &out)
 {
-    const auto &forms = utf8Forms();
+    if (!convertUnlessSame(bytes, out))
+        out.append(bytes);
+}
+
+bool BytesToUtf8::convertUnlessSame(QByteArrayView bytes, QByteArray &out)
+{
+    qsizetype ascii = 0;
+    if (!m_normalise) {
+        if (bytes.isEmpty())
+            return false;
+        countKeptBreaks(bytes);
+        ascii = findHigh(bytes.data(), bytes.size());
+        if (ascii == bytes.size())
+            return false;
+    }
+    // Each byte takes at most three bytes (a break two, and a CR held back from the last
+    // piece two more); runs are copied in whole vectors past their end.
     const qsizetype start = out.size();
-    out.resize(start + bytes.size() * 3 + 2);
+    out.resize(start + bytes.size() * 3 + 2 + kCopyBlock);
     char *const begin = out.data();
-    char *dst = begin + start;
+    char *const dst = m_normalise ? convertNormalising(bytes, begin + start)
+                                  : convertKeepingBreaks(bytes, ascii, begin + start);
+    out.truncate(dst - begin);
+    return true;
+}
+
+qsizetype BytesToUtf8::findHigh(const char *p, qsizetype n) const
+{
+    return m_portableScan ? byteScan::portable::findHigh(p, n) : byteScan::findHigh(p, n);
+}
+
+void BytesToUtf8::countKeptBreaks(QByteArrayView bytes)
+{
+    const char *p = bytes.data();
+    const qsizetype n = bytes.size();
+    const byteScan::BreakCounts counts =
+        m_portableScan ? byteScan::portable::countBreaks(p, n, 0, n) : byteScan::countBreaks(p, n, 0, n);
+    m_cr += counts.cr;
+    m_lf += counts.lf;
+    // A CR at the end of the last piece pairs with an LF that starts this one.
+    m_pairs += counts.pairs + (m_pendingCr && p[0] == '\n');
+    m_pendingCr = p[n - 1] == '\r';
+    m_characters += n;
+    m_breakCharacters += counts.cr + counts.lf;
+}
+
+// Breaks are bytes below 0x80 and stay as they are: only bytes from 0x80 change. The
+// first ascii bytes are known to be below 0x80. Mixed text goes through the table a block
+// at a time; a block without a byte from 0x80 starts a run that is copied whole.
+char *BytesToUtf8::convertKeepingBreaks(QByteArrayView bytes, qsizetype ascii, char *dst) const
+{
+    const auto &forms = utf8Forms();
+    const char *p = bytes.data();
+    const qsizetype n = bytes.size();
+    dst = copyRun(dst, p, ascii, n);
+    qsizetype at = ascii;
+    for (; at + kTableBlock <= n; at += kTableBlock) {
+        if (!hasHighByte(p + at)) {
+            const qsizetype run = findHigh(p + at, n - at);
+            dst = copyRun(dst, p + at, run, n - at);
+            at += run;
+            if (at + kTableBlock > n)
+                break;
+        }
+        for (qsizetype k = 0; k < kTableBlock; ++k)
+            dst = put(dst, forms[std::uint8_t(p[at + k])]);
+    }
+    for (; at < n; ++at)
+        dst = put(dst, forms[std::uint8_t(p[at])]);
+    return dst;
+}
+
+char *BytesToUtf8::convertNormalising(QByteArrayView bytes, char *dst)
+{
+    const auto &forms = utf8Forms();
+    const char *p = bytes.data();
+    const qsizetype n = bytes.size();
     const qint64 breaksBefore = m_cr + m_lf;
-    for (const char c : bytes) {
-        const auto b = std::uint8_t(c);
+    for (qsizetype at = 0; at < n;) {
+        const auto b = std::uint8_t(p[at]);
         if (b == '\r' || b == '\n') {
             dst = takeBreak(b, dst);
+            ++at;
             continue;
         }
         if (m_pendingCr) {
-            if (m_normalise)
-                dst = emitBreak(dst);
+            dst = emitBreak(dst);
             m_pendingCr = false;
         }
-        dst = put(dst, forms[b]);
+        if (b >= 0x80) {
+            dst = put(dst, forms[b]);
+            ++at;
+            continue;
+        }
+        const qsizetype run = m_portableScan ? byteScan::portable::findBreakOrHigh(p + at, n - at)
+                                             : byteScan::findBreakOrHigh(p + at, n - at);
+        dst = copyRun(dst, p + at, run, n - at);
+        at += run;
     }
     // Every byte that is not a break is one character; breaks count themselves.
-    m_characters += bytes.size() - (m_cr + m_lf - breaksBefore);
-    out.truncate(dst - begin);
+    m_characters += n - (m_cr + m_lf - breaksBefore);
+    return dst;
 }
 
 char *BytesToUtf8::takeBreak(std::uint8_t b, char *dst)
@@ -218,19 +321,19 @@ void Utf8ToBytes::finish(QByteArray &out)
     m_pendingCr = false;
 }
 
-Utf8ByteMap::Utf8ByteMap(const Table &table)
+MappedCharacters::MappedCharacters(const Table &table, qint64 characters)
+    : m_table(table)
 {
-    for (int b = 0; b < 256; ++b)
-        m_byByte[b] = utf8Forms()[table[b]];
-    // Code points without a Windows-1251 byte never occur in the engine's text; they map
-    // to "?" like everything else that has no form.
-    for (char32_t cp = 0; cp < 0x800; ++cp) {
-        const int b = cp1251::fromUnicode(cp);
-        m_byTwoByteCode[cp] = m_byByte[b < 0 ? '?' : b];
+    m_oldByte.fill(-2);
+    for (int b = 0; b < 256; ++b) {
+        const std::uint8_t to = table[b];
+        if (to != b)
+            m_oldByte[to] = m_oldByte[to] == -2 ? std::int16_t(b) : std::int16_t(-1);
     }
+    m_changed.reserve(size_t((characters + 63) / 64));
 }
 
-bool Utf8ByteMap::keepsAscii(const Table &table)
+bool MappedCharacters::keepsAscii(const Table &table)
 {
     for (int b = 0; b < 0x80; ++b) {
         if (table[b] != b)
@@ -239,36 +342,37 @@ bool Utf8ByteMap::keepsAscii(const Table &table)
     return true;
 }
 
-void Utf8ByteMap::convert(QByteArrayView utf8, QByteArray &out) const
+void MappedCharacters::map(QByteArray &bytes)
 {
-    // A two-byte character may come out as three bytes, nothing grows more.
-    const qsizetype start = out.size();
-    out.resize(start + utf8.size() + utf8.size() / 2 + 4);
-    char *const begin = out.data();
-    char *dst = begin + start;
-    const char *p = utf8.data();
-    const char *const stop = p + utf8.size();
-    while (p < stop) {
-        const auto b = std::uint8_t(*p);
-        if (b < 0x80) {
-            *dst++ = char(b);
-            ++p;
-            continue;
+    m_changed.resize(size_t((m_mapped + bytes.size() + 63) / 64), 0);
+    char *p = bytes.data();
+    qint64 index = m_mapped;
+    quint64 word = 0;  // the bits of index's word gathered so far
+    for (qsizetype i = 0; i < bytes.size(); ++i, ++index) {
+        const auto from = std::uint8_t(p[i]);
+        const std::uint8_t to = m_table[from];
+        p[i] = char(to);
+        const bool changed = to != from;
+        word |= quint64(changed) << (index & 63);
+        if (changed && m_oldByte[to] < 0)
+            m_ambiguous += char(from);
+        if ((index & 63) == 63) {
+            m_changed[size_t(index >> 6)] |= word;
+            word = 0;
         }
-        const Utf8Form *form;
-        if (b >= 0xC0 && b < 0xE0 && stop - p >= 2 && (std::uint8_t(p[1]) & 0xC0) == 0x80) {
-            form = &m_byTwoByteCode[((b & 0x1F) << 6) | (std::uint8_t(p[1]) & 0x3F)];
-            p += 2;
-        } else {
-            const int length = sequenceLength(b);
-            if (stop - p < length) {
-                form = &m_byByte[std::uint8_t('?')];
-                p = stop;
-            } else {
-                form = &m_byByte[std::uint8_t(decodeOne(p, length))];
-            }
-        }
-        dst = put(dst, *form);
     }
-    out.truncate(dst - begin);
+    if (index & 63)
+        m_changed[size_t(index >> 6)] |= word;
+    m_mapped = index;
+}
+
+void MappedCharacters::restore(QByteArray &bytes)
+{
+    for (qsizetype i = 0; i < bytes.size() && m_restored + i < m_mapped; ++i) {
+        if (!changedAt(m_restored + i))
+            continue;
+        const std::int16_t old = m_oldByte[std::uint8_t(bytes[i])];
+        bytes[i] = old >= 0 ? char(old) : m_ambiguous[m_ambiguousRestored++];
+    }
+    m_restored += bytes.size();
 }

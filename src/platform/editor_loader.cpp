@@ -73,12 +73,14 @@ public:
     DocumentLoader(const DocumentLoader &) = delete;
     DocumentLoader &operator=(const DocumentLoader &) = delete;
 
-    // The first piece sizes the buffer: sizeHint is the expected length in bytes.
+    // The first piece sizes the buffer: sizeHint is the expected length in bytes. The
+    // engine moves its whole text into a larger buffer when an insert would fill it to
+    // the last byte, so a text of exactly the hint gets one byte more.
     bool add(const QByteArray &utf8, qint64 sizeHint)
     {
         m_length += utf8.size();
         if (!m_loader) {
-            const long reserve = long(qMax<qint64>(utf8.size(), sizeHint));
+            const long reserve = long(qMax<qint64>(utf8.size(), sizeHint)) + 1;
             if (!documentFits(reserve, availableMemory()))
                 return false;
             m_loader = reinterpret_cast<ILoader *>(m_engine.SendScintilla(
@@ -170,8 +172,9 @@ struct Piece {
 };
 
 // Reads and converts the file on a thread of its own, piece by piece, so that the
-// conversion of one piece overlaps the engine taking in the previous one. The pieces'
-// buffers go round between the two threads instead of being allocated for each piece.
+// conversion of one piece overlaps the engine taking in the previous one. The buffers go
+// round between the two threads instead of being allocated for each piece, and a piece
+// whose bytes are their own UTF-8 goes to the engine in the buffer it was read into.
 class PieceReader {
 public:
     PieceReader(QFile &file, BytesToUtf8 &converter)
@@ -201,16 +204,20 @@ private:
     {
         QByteArray chunk(kChunk, Qt::Uninitialized);
         for (;;) {
+            const qint64 got = m_file.read(chunk.data(), kChunk);
             std::optional<QByteArray> buffer = m_free.pop();
             if (!buffer)
                 return;
-            Piece piece{std::move(*buffer), m_file.read(chunk.data(), kChunk)};
+            Piece piece{std::move(*buffer), got};
             piece.utf8.resize(0);
-            if (piece.got > 0)
-                m_converter.convert(QByteArrayView(chunk.constData(), piece.got), piece.utf8);
-            else if (piece.got == 0)
+            if (got > 0 && !m_converter.convertUnlessSame(QByteArrayView(chunk.constData(), got), piece.utf8)) {
+                std::swap(piece.utf8, chunk);
+                piece.utf8.resize(got);
+                chunk.resize(kChunk);
+            } else if (got == 0) {
                 m_converter.finish(piece.utf8);
-            const bool last = piece.got <= 0;
+            }
+            const bool last = got <= 0;
             if (!m_full.push(std::move(piece)) || last)
                 return;
         }
@@ -343,31 +350,6 @@ bool copyDocument(const QsciScintillaBase &engine, const char *utf8, qint64 leng
     for (qint64 at = 0; at < length; at += kChunk) {
         if (!loader.add(QByteArray::fromRawData(utf8 + at, qMin(kChunk, length - at)), length))
             return false;
-    }
-    result.document = loader.finish();
-    return result.document != nullptr;
-}
-
-bool mapDocument(const QsciScintillaBase &engine, const char *utf8, qint64 length,
-                 const Utf8ByteMap &map, bool withStyles, BuiltDocument &result,
-                 const std::function<bool(qint64 done)> &proceed)
-{
-    DocumentLoader loader(engine, withStyles);
-    QByteArray out;
-    for (qint64 at = 0; at < length;) {
-        if (proceed && !proceed(at))
-            return false;
-        // Each piece ends on a whole character.
-        qint64 end = qMin(at + kChunk, length);
-        while (end < length && end > at && (std::uint8_t(utf8[end]) & 0xC0) == 0x80)
-            --end;
-        if (end == at)
-            end = qMin(at + kChunk, length);
-        out.resize(0);
-        map.convert(QByteArrayView(utf8 + at, end - at), out);
-        if (!loader.add(out, length + length / 8))
-            return false;
-        at = end;
     }
     result.document = loader.finish();
     return result.document != nullptr;

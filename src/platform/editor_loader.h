@@ -10,7 +10,6 @@
 class QByteArray;
 class QIODevice;
 class QsciScintillaBase;
-class Utf8ByteMap;
 enum class LineBreak;
 
 // An engine document built apart from any view, ready for SCI_SETDOCPOINTER. The
@@ -36,14 +35,8 @@ bool buildDocument(const QsciScintillaBase &engine, QByteArrayView bytes, LineBr
 bool copyDocument(const QsciScintillaBase &engine, const char *utf8, qint64 length, bool withStyles,
                   BuiltDocument &result);
 
-// The builders below that take proceed call it with the bytes of the text done so far
-// before each piece; when it answers false they stop and build nothing.
-
-// A new document holding the engine's UTF-8 text with every character mapped as a
-// Windows-1251 byte through the table (which keeps bytes below 0x80).
-bool mapDocument(const QsciScintillaBase &engine, const char *utf8, qint64 length,
-                 const Utf8ByteMap &map, bool withStyles, BuiltDocument &result,
-                 const std::function<bool(qint64 done)> &proceed = {});
+// The builder below calls proceed with the bytes of the text done so far before each
+// piece; when it answers false it stops and builds nothing.
 
 // A new document holding the engine's UTF-8 text read as Windows-1251 bytes (every
 // break as readStyle), passed through convert in pieces and then finish, with every

@@ -1,5 +1,6 @@
 #include "platform/editor.h"
 
+#include "platform/cp1251.h"
 #include "platform/editor_convert.h"
 #include "platform/editor_loader.h"
 #include "platform/search_engine.h"
@@ -109,7 +110,7 @@ std::unique_ptr<OperationProgress> TextEditor::startProgress(const QString &labe
 
 TextEditor::Outcome TextEditor::mapTextBytes(const std::array<std::uint8_t, 256> &table)
 {
-    if (!Utf8ByteMap::keepsAscii(table)) {
+    if (!MappedCharacters::keepsAscii(table)) {
         // Line breaks may change: the slow way, through the bytes.
         QByteArray bytes = textBytes();
         for (char &c : bytes)
@@ -122,22 +123,71 @@ TextEditor::Outcome TextEditor::mapTextBytes(const std::array<std::uint8_t, 256>
         emit textConverted();
         return Outcome::Done;
     }
-    // Breaks and the count of characters stay; the text is mapped straight into a new
-    // document without a copy of it as bytes.
-    const auto *text = reinterpret_cast<const char *>(call(SCI_GETCHARACTERPOINTER));
-    const qint64 length = documentLength();
-    const auto progress = startProgress(QStringLiteral("Перекодировка текста..."), length);
-    BuiltDocument built;
-    if (!mapDocument(*this, text, length, Utf8ByteMap(table), lexer() != nullptr, built,
-                     [&](qint64 done) { return progress->advance(done); }))
+    // Breaks and the count of characters stay: the text is mapped in place a block at a
+    // time, without a second copy of it; cancelling puts back what was mapped.
+    settleNow();
+    const qint64 anchor = call(SCI_GETANCHOR);
+    const qint64 caret = call(SCI_GETCURRENTPOS);
+    MappedCharacters mapped(table, m_charCount);
+    const auto progress = startProgress(QStringLiteral("Перекодировка текста..."), documentLength());
+    bool finished = false;
+    {
+        UpdatesSuspended suspended(*this);
+        const qint64 done = rewriteMapped(mapped, false, *progress, documentLength());
+        finished = done >= documentLength();
+        if (!finished) {
+            const auto back = startProgress(QStringLiteral("Отмена перекодировки..."), done, false);
+            rewriteMapped(mapped, true, *back, done);
+        }
+    }
+    if (!finished) {
+        selectRange(anchor, caret);
         return progress->cancelled() ? Outcome::Cancelled : Outcome::Failed;
-    attachDocument(built.document, m_lineBreak, m_charCount, m_eolCharCount);
+    }
+    // Characters before the caret may have changed length: it goes to the start.
+    call(SCI_SETEMPTYSELECTION, 0);
+    call(SCI_SETFIRSTVISIBLELINE, 0);
+    call(SCI_SETXOFFSET, 0);
     resetHistory(true);
     if (m_journal)
         m_journal->textMapped(table);
     emit textConverted();
     emit statusChanged();
     return Outcome::Done;
+}
+
+// Maps (or with restoring, puts back) the text from its start up to limit, which moves as
+// blocks change length, a block of about a megabyte at a time, each in one engine edit
+// that is not recorded. Returns where it stopped.
+qint64 TextEditor::rewriteMapped(MappedCharacters &mapped, bool restoring, OperationProgress &progress, qint64 limit)
+{
+    constexpr qint64 kBlockBytes = 1 << 20;
+    ++m_replaying;
+    QByteArray bytes;
+    QByteArray utf8;
+    qint64 at = 0;
+    while (at < limit && progress.advance(at)) {
+        qint64 end = std::min(limit, at + kBlockBytes);
+        while (end < limit && (std::uint8_t(call(SCI_GETCHARAT, static_cast<unsigned long>(end))) & 0xC0) == 0x80)
+            ++end;
+        const qint64 size = end - at;
+        const auto *text = reinterpret_cast<const char *>(
+            call(SCI_GETRANGEPOINTER, static_cast<unsigned long>(at), long(size)));
+        bytes = cp1251::fromUtf8(QByteArrayView(text, size));
+        if (restoring)
+            mapped.restore(bytes);
+        else
+            mapped.map(bytes);
+        utf8.resize(0);
+        BytesToUtf8().convert(bytes, utf8);
+        call(SCI_SETTARGETRANGE, static_cast<unsigned long>(at), long(end));
+        SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(utf8.size()), utf8.constData());
+        limit += utf8.size() - size;
+        at += utf8.size();
+    }
+    settleNow();
+    --m_replaying;
+    return at;
 }
 
 TextEditor::Outcome TextEditor::convertText(LineBreak readStyle, const ByteConversion &conversion)

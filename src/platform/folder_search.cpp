@@ -1,5 +1,6 @@
 #include "platform/folder_search.h"
 
+#include "platform/byte_scan.h"
 #include "platform/cp1251.h"
 #include "platform/search_engine.h"
 
@@ -23,10 +24,6 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -211,51 +208,6 @@ void walk(Shared &shared)
     }
 }
 
-bool isAscii(const char *p, qsizetype n)
-{
-    std::uint64_t any = 0;
-    qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        any |= word;
-    }
-    for (; i < n; ++i)
-        any |= std::uint8_t(p[i]);
-    return (any & 0x8080808080808080ULL) == 0;
-}
-
-// Line breaks (LF, CR LF, or CR alone) starting in [from, to); a CR at to - 1 looks at
-// the byte after it when the text has one.
-qint64 countBreaks(const std::uint8_t *text, qint64 size, qint64 from, qint64 to)
-{
-    qint64 count = 0;
-    qint64 i = from;
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i zero = _mm_setzero_si128();
-    // Byte counters (each compare is 0 or -1) added up before any can overflow.
-    while (i + 16 <= to && i + 17 <= size) {
-        __m128i counters = zero;
-        for (int round = 0; round < 255 && i + 16 <= to && i + 17 <= size; ++round, i += 16) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
-            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + 1));
-            const __m128i breaks =
-                _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(x, cr)));
-            counters = _mm_sub_epi8(counters, breaks);
-        }
-        const __m128i sums = _mm_sad_epu8(counters, zero);
-        count += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
-    }
-#endif
-    for (; i < to; ++i) {
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= size || text[i + 1] != '\n')))
-            ++count;
-    }
-    return count;
-}
-
 bool isBreak(std::uint8_t b) { return b == '\n' || b == '\r'; }
 
 // Characters (UTF-16 units) of UTF-8 bytes: every byte but continuation bytes, and two
@@ -338,7 +290,7 @@ private:
         const qsizetype sampleSize = qsizetype(qMin<qint64>(size, cyrillic::kSampleSize + 4));
         std::optional<Encoding> encoding;
         bool counted = false;
-        if (!isAscii(data, sampleSize))
+        if (byteScan::findHigh(data, sampleSize) < sampleSize)
             encoding = cyrillic::recognise(QByteArrayView(data, sampleSize), &m_byteCounts, &counted);
         const bool utf16 = encoding == Encoding::Utf16LE || encoding == Encoding::Utf16BE;
         if (!utf16 && std::memchr(data, 0, size_t(qMin<qint64>(size, kBinaryProbe)))) {
@@ -425,7 +377,7 @@ private:
                 continue;
             }
             finishLine();
-            const qint64 breaks = countBreaks(bytes, size, counted, at);
+            const qint64 breaks = byteScan::countBreaks(data, size, counted, at).lines();
             if (breaks > 0) {
                 line += breaks;
                 lineStart = at;

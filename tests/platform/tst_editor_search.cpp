@@ -108,6 +108,7 @@ private slots:
     void noMatchLeavesDocumentUnchanged();
     void longOperationCancelled_data();
     void longOperationCancelled();
+    void tableMapsInPlaceOverBlocks();
     void quickOperationShowsNoProgress();
     void foundLineScrolledToMiddle();
     void visibleMatchDoesNotScroll();
@@ -445,6 +446,16 @@ void TestEditorSearch::noMatchLeavesDocumentUnchanged()
 
 namespace {
 
+// A byte table that folds the upper half onto 0x80..0x8F: several old bytes give one new
+// byte, and two-byte characters of the text become three-byte ones (ё to €, « and » to ‹).
+std::array<std::uint8_t, 256> foldingTable()
+{
+    std::array<std::uint8_t, 256> table;
+    for (int b = 0; b < 256; ++b)
+        table[b] = std::uint8_t(b < 0x80 ? b : 0x80 | (b & 0x0F));
+    return table;
+}
+
 enum class LongOperation { Find, FindBackwards, ReplaceOne, ReplaceAll, MapText, ConvertText, UpperCase };
 
 // Runs the operation; the result of the search, or 0 / -1 for a conversion done / cancelled.
@@ -459,12 +470,8 @@ qint64 runOperation(TextEditor &editor, LongOperation operation)
         return runSearch(editor, "cat", "dog", One);
     case LongOperation::ReplaceAll:
         return runSearch(editor, "cat", "mouse", All);
-    case LongOperation::MapText: {
-        std::array<std::uint8_t, 256> table;
-        for (int b = 0; b < 256; ++b)
-            table[b] = std::uint8_t(b < 0x80 ? b : 0xFF - (b - 0x80));
-        return editor.mapTextBytes(table) == TextEditor::Outcome::Cancelled ? -1 : 0;
-    }
+    case LongOperation::MapText:
+        return editor.mapTextBytes(foldingTable()) == TextEditor::Outcome::Cancelled ? -1 : 0;
     case LongOperation::UpperCase: {
         // From the end of the text back to the caret.
         const long caret = editor.SendScintilla(Sci::SCI_GETCURRENTPOS);
@@ -516,6 +523,8 @@ void TestEditorSearch::longOperationCancelled_data()
     // The search and the first blocks pass; the blocks replaced by then are put back.
     QTest::newRow("replace all, while replacing") << LongOperation::ReplaceAll << 2 << "Замена...";
     QTest::newRow("code page table") << LongOperation::MapText << 0 << "Перекодировка текста...";
+    // The first block is mapped in place; cancelling puts its old bytes back.
+    QTest::newRow("code page table, after a block") << LongOperation::MapText << 1 << "Перекодировка текста...";
     QTest::newRow("code page conversion") << LongOperation::ConvertText << 0 << "Перекодировка текста...";
     QTest::newRow("upper case") << LongOperation::UpperCase << 0 << "Смена регистра...";
     // The first block passes; the letters changed by then are put back.
@@ -548,6 +557,38 @@ void TestEditorSearch::longOperationCancelled()
     QCOMPARE(editor.SendScintilla(Sci::SCI_GETCURRENTPOS), caret);
     QVERIFY(!editor.canUndo());
     QVERIFY(!editor.isModified());
+}
+
+// Over several blocks whose text grows, a table that several old bytes share a new byte
+// of: the whole text mapped and counted, the caret at the start, no undo step, the
+// modified mark kept; a second mapping cancelled after its first block leaves the first
+// one's result.
+void TestEditorSearch::tableMapsInPlaceOverBlocks()
+{
+    const QByteArray original = manyCats().repeated(45);
+    const std::array<std::uint8_t, 256> table = foldingTable();
+    QByteArray expected = original;
+    for (char &c : expected)
+        c = char(table[std::uint8_t(c)]);
+    TextEditor editor;
+    editor.setTextBytes(original);
+    editor.replaceSelection("x");
+    QCOMPARE(editor.mapTextBytes(table), TextEditor::Outcome::Done);
+    QCOMPARE(editor.textBytes(), "x" + expected);
+    QCOMPARE(editor.byteSize(), qint64(expected.size()) + 1);
+    QCOMPARE(editor.SendScintilla(Sci::SCI_GETCURRENTPOS), 0L);
+    QVERIFY(!editor.canUndo());
+    QVERIFY(editor.isModified());
+
+    std::array<std::uint8_t, 256> swap;
+    for (int b = 0; b < 256; ++b)
+        swap[b] = std::uint8_t(b >= 0x80 && b < 0x90 ? b + 0x70 : b >= 0xF0 ? b - 0x70 : b);
+    int calls = 0;
+    editor.setProgressClock([&] { return ++calls > 1 ? OperationProgress::kShowAfterMs : 0; });
+    ProgressCanceller canceller;
+    QCOMPARE(editor.mapTextBytes(swap), TextEditor::Outcome::Cancelled);
+    QCOMPARE(canceller.label, QStringLiteral("Перекодировка текста..."));
+    QCOMPARE(editor.textBytes(), "x" + expected);
 }
 
 void TestEditorSearch::quickOperationShowsNoProgress()
