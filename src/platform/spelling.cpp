@@ -264,8 +264,8 @@ bool SpellChecker::isCorrect(QStringView word)
 void SpellChecker::accept(const QString &word)
 {
     m_accepted.insert(word);
-    m_known.remove(word);
-    m_known.insert(word, true);
+    // Its other forms (capitalised, in capitals) may have been judged already.
+    m_known.clear();
     if (Hunspell *dictionary = scriptOf(word) == Script::Latin ? m_english.get() : m_russian.get())
         dictionary->add(word.toUtf8().toStdString());
 }

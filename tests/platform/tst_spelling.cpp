@@ -166,6 +166,7 @@ void TestSpelling::acceptedWord()
     SpellChecker checker(findDictionary(QStringLiteral("ru_RU"), systemDictionaryFolders()), {});
     QVERIFY(!checker.isCorrect(QStringLiteral("Тавриlex")));
     QVERIFY(!checker.isCorrect(QStringLiteral("квазислово")));
+    QVERIFY(!checker.isCorrect(QStringLiteral("Квазислово")));
     checker.accept(QStringLiteral("квазислово"));
     QVERIFY(checker.isCorrect(QStringLiteral("квазислово")));
     // Its forms with a capital come with it, as for the dictionary's own words.
