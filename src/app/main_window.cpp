@@ -343,6 +343,9 @@ void MainWindow::showEvent(QShowEvent *event)
 // shrunk as little as needed for all of the frame to lie on the screen.
 void MainWindow::fitFrameWhenKnown()
 {
+    // Only an X11 window manager frames the window after it is shown.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
     auto *poll = new QTimer(this);
     poll->setInterval(50);
     connect(poll, &QTimer::timeout, this, [this, poll, tries = 0]() mutable {
