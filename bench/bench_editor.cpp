@@ -3,8 +3,8 @@
 // text and saving. Prints the time and the peak resident memory of each step.
 // Usage: bench_editor <file>   (make one with make_cp1251_text)
 
-#include "platform/cp1251.h"
-#include "platform/editor.h"
+#include "core/cp1251.h"
+#include "editor/editor.h"
 
 #include "peak_memory.h"
 

@@ -3,8 +3,8 @@
 // Usage: bench_folder_search FOLDER TEXT [whole-word] [match-case]
 // TEXT is taken from the command line as UTF-8 and searched as Windows-1251.
 
-#include "platform/cp1251.h"
-#include "platform/folder_search.h"
+#include "core/cp1251.h"
+#include "core/folder_search.h"
 
 #include <QCoreApplication>
 #include <cstdio>

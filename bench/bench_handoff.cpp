@@ -14,8 +14,8 @@
 #include "documents/status_bar.h"
 #include "app/single_instance.h"
 #include "documents/document_tab_bar.h"
-#include "platform/editor.h"
-#include "platform/program_dir.h"
+#include "editor/editor.h"
+#include "core/program_dir.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -83,7 +83,7 @@ int main(int argc, char **argv)
     }
     Application application({}, programDirAt(dir.path()));
     MainWindow *window = &application.mainWindow();
-    HandOffServer server([&application](const QString &list) { application.receiveHandOff(list); });
+    HandOffServer server([&application](const QStringList &paths) { application.openHandedFiles(paths); });
     if (!server.listen(names.socketPath)) {
         std::printf("cannot listen on %s\n", qPrintable(names.socketPath));
         return 1;

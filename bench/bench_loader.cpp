@@ -5,9 +5,9 @@
 // engine's insert). Each figure is the median of the runs.
 // Usage: bench_loader <file> [runs, default 3] [parts: convert insert load, default all]
 
-#include "platform/editor.h"
-#include "platform/editor_convert.h"
-#include "platform/editor_loader.h"
+#include "editor/editor.h"
+#include "core/byte_convert.h"
+#include "editor/editor_loader.h"
 
 #include "peak_memory.h"
 

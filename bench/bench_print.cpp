@@ -7,7 +7,7 @@
 #include "app/application.h"
 #include "app/commands.h"
 #include "app/main_window.h"
-#include "platform/program_dir.h"
+#include "core/program_dir.h"
 #include "tools/print_document.h"
 
 #include "peak_memory.h"

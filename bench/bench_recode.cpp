@@ -6,8 +6,8 @@
 
 #include "peak_memory.h"
 
-#include "platform/cyrillic_text.h"
-#include "platform/editor.h"
+#include "core/cyrillic_text.h"
+#include "editor/editor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

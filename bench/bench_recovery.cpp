@@ -5,8 +5,8 @@
 
 #include "documents/document_journal.h"
 #include "documents/journal_writer.h"
-#include "platform/cp1251.h"
-#include "platform/editor.h"
+#include "core/cp1251.h"
+#include "editor/editor.h"
 
 #include "peak_memory.h"
 

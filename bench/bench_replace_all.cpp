@@ -5,8 +5,8 @@
 // The default replacement is longer than the word; "same" replaces it by a word of the
 // same length.
 
-#include "platform/cp1251.h"
-#include "platform/editor.h"
+#include "core/cp1251.h"
+#include "editor/editor.h"
 
 #include "generated_text.h"
 #include "peak_memory.h"

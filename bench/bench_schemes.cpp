@@ -4,7 +4,7 @@
 // each step's time, the peak resident memory and how far the text has been styled.
 // Usage: bench_schemes [megabytes]   (200 unless given; the file is made in a temp dir)
 
-#include "platform/editor.h"
+#include "editor/editor.h"
 #include "schemes/scheme_registry.h"
 #include "schemes/lexer_adapter.h"
 

@@ -6,9 +6,9 @@
 // Usage: bench_search [megabytes=200] [markers=1000000] [--finder-only]
 // markers: occurrences of the replaced word per 200 MB.
 
-#include "platform/cp1251.h"
-#include "platform/editor.h"
-#include "platform/search_engine.h"
+#include "core/cp1251.h"
+#include "editor/editor.h"
+#include "core/search_engine.h"
 
 #include "generated_text.h"
 

@@ -3,7 +3,7 @@
 // The generated Windows-1251 text of the search benchmarks: prose lines with a marker
 // word spread evenly over them and a known word on the last line.
 
-#include "platform/cp1251.h"
+#include "core/cp1251.h"
 
 #include <QByteArray>
 #include <QList>

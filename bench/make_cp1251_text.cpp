@@ -5,7 +5,7 @@
 //   c      C functions with Russian comments and strings.
 // Usage: make_cp1251_text <output> [megabytes, default 200] [text|ascii|c, default text]
 
-#include "platform/cp1251.h"
+#include "core/cp1251.h"
 
 #include <QByteArray>
 #include <QFile>

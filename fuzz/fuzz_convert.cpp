@@ -5,10 +5,10 @@
 // breaks kept or written in one style. A byte table taken from the input, under which
 // several old bytes share new ones, maps the bytes in those pieces and puts them back.
 #include "fuzz_check.h"
-#include "platform/byte_scan.h"
-#include "platform/cp1251.h"
-#include "platform/editor_convert.h"
-#include "platform/line_break.h"
+#include "core/byte_scan.h"
+#include "core/cp1251.h"
+#include "core/byte_convert.h"
+#include "core/line_break.h"
 
 #include <cstddef>
 #include <cstdint>

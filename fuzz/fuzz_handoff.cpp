@@ -1,6 +1,6 @@
 // The hand-off message parser over arbitrary bytes: a message it accepts is exactly the
 // encoding of the list it returns, and the list cuts and rebuilds unchanged.
-#include "app/handoff.h"
+#include "core/handoff.h"
 #include "fuzz_check.h"
 
 #include <cstddef>

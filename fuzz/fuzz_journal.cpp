@@ -2,7 +2,7 @@
 // the same bytes, every record it decodes encodes back unchanged, and what it refuses is
 // exactly the rest of the input.
 #include "fuzz_check.h"
-#include "platform/journal_format.h"
+#include "core/journal_format.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // kind is valid, and a line lexed again from the same state gives the same result, so
 // the state carried from line to line is all the lexer depends on.
 #include "fuzz_check.h"
-#include "schemes/lexer.h"
+#include "core/lexer.h"
 
 #include <cstddef>
 #include <cstdint>

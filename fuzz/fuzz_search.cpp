@@ -3,8 +3,8 @@
 // out. The finder sees the line as UTF-8 split into two runs at a chosen byte; both must
 // give the same first, last and all matches over the same range.
 #include "fuzz_check.h"
-#include "platform/cp1251.h"
-#include "platform/search_engine.h"
+#include "core/cp1251.h"
+#include "core/search_engine.h"
 
 #include <QList>
 

@@ -2,7 +2,7 @@
 // never touches memory outside the record, encoding gives back the file's first 592
 // bytes, and the recent-file texts read from damaged slots stay within 100 characters.
 #include "fuzz_check.h"
-#include "settings/settings_record.h"
+#include "core/settings_record.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Writes src/platform/letter_pairs.inc: how likely each Russian letter (or the start or
+"""Writes src/core/letter_pairs.inc: how likely each Russian letter (or the start or
 end of a word) is to follow another, as 100 * log2 of the probability, counted in
 Russian texts that Debian ships (fortunes-ru, manpages-ru). Every other fortune file
 and every other manual page is used, so that the rest can test the guess on text it has
 not seen. Case is ignored and "ё" counts as "е".
 
-Usage: scripts/make_letter_pairs.py > src/platform/letter_pairs.inc
+Usage: scripts/make_letter_pairs.py > src/core/letter_pairs.inc
 """
 import glob
 import gzip

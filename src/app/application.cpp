@@ -13,7 +13,7 @@
 #include "ui/about_box.h"
 #include "ui/dialogs_over_owners.h"
 #include "ui/splash_screen.h"
-#include "app/handoff.h"
+#include "core/handoff.h"
 #include "app/recovery_offer.h"
 #include "documents/recovery.h"
 
@@ -113,7 +113,11 @@ void Application::show()
     offerRecovery(m_mainWindow->documents(), recovery::folder(m_programDir.dir));
 }
 
-void Application::receiveHandOff(const QString &list)
+void Application::openHandedFiles(const QStringList &paths)
 {
-    m_mainWindow->receiveHandOff(list);
+    if (!m_mainWindow->documents().openFiles(paths))
+        return;
+    m_mainWindow->setWindowState(m_mainWindow->windowState() & ~Qt::WindowMinimized);
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
 }

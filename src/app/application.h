@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/program_dir.h"
-#include "platform/prompts.h"
+#include "core/program_dir.h"
+#include "ui/prompts.h"
 
 #include <QStringList>
 #include <memory>
@@ -38,8 +38,9 @@ public:
     // Shows the main window; its first showing opens the command-line files. Then asks
     // about unsaved work an earlier run left in recovery journals.
     void show();
-    // Opens the entries of a hand-off list from a later start.
-    void receiveHandOff(const QString &list);
+    // Opens the files a later start handed over; when all opened, the main window comes
+    // to the front.
+    void openHandedFiles(const QStringList &paths);
 
 private:
     void bindCommands();

@@ -3,7 +3,7 @@
 #include "app/commands.h"
 #include "documents/document.h"
 #include "documents/workspace.h"
-#include "platform/editor.h"
+#include "editor/editor.h"
 
 #include <QAction>
 #include <QApplication>

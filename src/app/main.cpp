@@ -1,5 +1,5 @@
 #include "app/application.h"
-#include "app/handoff.h"
+#include "core/handoff.h"
 #include "app/single_instance.h"
 
 #include <QApplication>
@@ -40,7 +40,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
 
     Application application(paths, runningProgramDir());
-    HandOffServer server([&application](const QString &list) { application.receiveHandOff(list); });
+    HandOffServer server([&application](const QStringList &paths) { application.openHandedFiles(paths); });
     server.listen(names.socketPath);
 
     application.show();

@@ -2,7 +2,6 @@
 
 #include "app/commands.h"
 #include "app/edit_commands.h"
-#include "app/handoff.h"
 #include "app/menu_style.h"
 #include "app/panels_ini.h"
 #include "documents/document_tab_bar.h"
@@ -11,10 +10,10 @@
 #include "documents/recode_bar.h"
 #include "documents/recovery.h"
 #include "documents/status_bar.h"
-#include "platform/editor.h"
-#include "platform/prompts.h"
-#include "settings/settings_record.h"
-#include "settings/window_bounds.h"
+#include "editor/editor.h"
+#include "ui/prompts.h"
+#include "core/settings_record.h"
+#include "core/window_bounds.h"
 #include "tools/document_spelling.h"
 #include "tools/print_document.h"
 #include "tools/text_commands.h"
@@ -376,15 +375,6 @@ void MainWindow::openCommandLineFiles()
     const bool opened = m_documents->openFiles(m_arguments);
     // After a file that failed to open the splash screen is not shown.
     runSplash(std::exchange(m_splash, nullptr), opened && settings().ShowSplash != 0);
-}
-
-void MainWindow::receiveHandOff(const QString &list)
-{
-    if (!m_documents->openFiles(cutHandOffList(list)))
-        return;
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    raise();
-    activateWindow();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

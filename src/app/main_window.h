@@ -52,9 +52,6 @@ public:
     QToolBar *toolBar() const { return m_toolBar; }
     QMenu *editorMenu() const { return m_editorMenu; }
 
-    // Opens the entries of a hand-off list; when all opened, the window comes to the front.
-    void receiveHandOff(const QString &list);
-
     // The Сервис switches (main_window_switches.cpp): each command flips its state; the
     // setters put a state as one use of the command would.
     void toggleToolBar();

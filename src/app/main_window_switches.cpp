@@ -3,7 +3,7 @@
 
 #include "app/commands.h"
 #include "documents/document_table.h"
-#include "platform/editor.h"
+#include "editor/editor.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -2,7 +2,7 @@
 
 #include "documents/document_table.h"
 #include "documents/recovery.h"
-#include "platform/prompts.h"
+#include "ui/prompts.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
 #include "app/single_instance.h"
 
-#include "app/handoff.h"
+#include "core/handoff.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -196,7 +196,7 @@ void HandOffServer::readFrom(QLocalSocket *socket)
         idle->stop();
     // The handler may run a modal dialog; the sender may give up meanwhile.
     const QPointer<QLocalSocket> guard(socket);
-    m_handler(*list);
+    m_handler(cutHandOffList(*list));
     if (!guard)
         return;
     socket->write(&kHandOffAck, 1);

@@ -39,12 +39,12 @@ enum class HandOffResult { Delivered, NoInstance, BecameFirst };
 HandOffResult deliverHandOff(const InstanceNames &names, InstanceLock &lock, const QString &list,
                              int retryMs = 2000, int ackTimeoutMs = 60000);
 
-// First instance: listens on the per-user socket and passes each well-formed list
-// to the handler on the user-interface thread, then acknowledges it.
+// First instance: listens on the per-user socket and passes the paths of each
+// well-formed list to the handler on the user-interface thread, then acknowledges it.
 class HandOffServer : public QObject {
     Q_OBJECT
 public:
-    using Handler = std::function<void(const QString &list)>;
+    using Handler = std::function<void(const QStringList &paths)>;
 
     explicit HandOffServer(Handler handler, QObject *parent = nullptr);
     ~HandOffServer() override;

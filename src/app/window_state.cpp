@@ -4,8 +4,8 @@
 #include "app/main_window.h"
 #include "documents/document_table.h"
 #include "app/panels_ini.h"
-#include "settings/settings_record.h"
-#include "settings/window_bounds.h"
+#include "core/settings_record.h"
+#include "core/window_bounds.h"
 #include "tools/tools_panel.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "documents/document.h"
 
-#include "platform/editor.h"
+#include "editor/editor.h"
 
 bool Document::isModified() const
 {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+class DocumentJournal;
 class TextEditor;
 
 // The untitled marker: the file name of a document that has no file yet.
@@ -25,6 +26,8 @@ enum class DiskNotice {
 // TextEditor::modificationChanged). Slot i of the document table belongs to tab i.
 struct Document {
     TextEditor *editor = nullptr;
+    // The recovery journal the editor reports to (the editor owns it).
+    DocumentJournal *journal = nullptr;
     QString fileName;
     std::uint8_t schemeIndex = 0;
     // The encoding (cyrillic::Encoding) the text was recognised in when opened, offered

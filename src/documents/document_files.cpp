@@ -4,10 +4,10 @@
 #include "documents/document_tab_bar.h"
 #include "documents/document_table.h"
 #include "documents/file_watch.h"
-#include "documents/tab_caption.h"
-#include "platform/cp1251.h"
-#include "platform/editor.h"
-#include "platform/prompts.h"
+#include "core/tab_caption.h"
+#include "core/cp1251.h"
+#include "editor/editor.h"
+#include "ui/prompts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,7 +45,7 @@ bool DocumentFiles::writeDocument(int slot, const QString &path, bool offerSaveA
     QString error;
     if (doc.editor->saveToFile(path, &error)) {
         // The file now holds the text: changes from here on are journalled against it.
-        DocumentTable::journalOf(doc.editor)->setBase(path);
+        doc.journal->setBase(path);
         doc.unread = false;
         doc.disk = FileIdentity::read(path);
         doc.seen = doc.disk;

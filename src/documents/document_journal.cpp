@@ -1,8 +1,8 @@
 #include "documents/document_journal.h"
 
 #include "documents/journal_writer.h"
-#include "platform/cp1251.h"
-#include "platform/editor.h"
+#include "core/cp1251.h"
+#include "editor/editor.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -23,6 +23,17 @@ quint64 nextSequence()
     static quint64 last = 0;
     last = qMax(last + 1, quint64(QDateTime::currentMSecsSinceEpoch()) * 1000);
     return last;
+}
+
+// The record of a step that changed the whole text: the command that made it.
+QByteArray operationRecord(const WholeTextOperation &operation)
+{
+    if (const auto *replace = std::get_if<journal::ReplaceAll>(&operation))
+        return journal::frame(journal::RecordType::ReplaceAll, journal::encodeReplaceAll(*replace));
+    if (const auto *change = std::get_if<journal::CaseChange>(&operation))
+        return journal::frame(journal::RecordType::CaseChange, journal::encodeCaseChange(*change));
+    return journal::frame(journal::RecordType::Conversion,
+                          journal::encodeConversion(std::get<journal::Conversion>(operation)));
 }
 
 } // namespace
@@ -231,12 +242,12 @@ void DocumentJournal::stepDone(const EditStep &step)
     // Read again from its file: the document's owner sets the file as the new base.
     if (step.fromFile)
         return;
-    if (step.changesWholeText() && step.operation.isEmpty()) {
+    if (step.changesWholeText() && !isKnown(step.operation)) {
         writeSnapshot();
         return;
     }
     if (step.changesWholeText())
-        add(journal::frameOperation(step.operation));
+        add(operationRecord(step.operation));
     else
         writeOps(step.ops, false);
     m_undoIds.push_back(step.id);

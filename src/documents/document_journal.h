@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/edit_journal.h"
-#include "platform/journal_format.h"
+#include "editor/edit_journal.h"
+#include "core/journal_format.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/editor.h"
+#include "editor/editor.h"
 
 // The settings a new editor and a tab caption follow.
 struct DocumentLook {

@@ -1,4 +1,5 @@
 #include "documents/document_tab_bar.h"
+#include "ui/resolve_color.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>

@@ -9,11 +9,11 @@
 #include "documents/recode_bar.h"
 #include "documents/recovery.h"
 #include "documents/status_bar.h"
-#include "documents/tab_caption.h"
-#include "platform/cp1251.h"
-#include "platform/cyrillic_text.h"
-#include "platform/editor.h"
-#include "platform/prompts.h"
+#include "core/tab_caption.h"
+#include "core/cp1251.h"
+#include "core/cyrillic_text.h"
+#include "editor/editor.h"
+#include "ui/prompts.h"
 #include "ui/menu_captions.h"
 #include "ui/pictures.h"
 
@@ -167,6 +167,7 @@ bool DocumentTable::newDocument()
     m_slots[n].editor = editor;
     m_slots[n].fileName = kUntitled;
     setUpEditor(editor);
+    attachJournal(m_slots[n]);
     m_editorStack->addWidget(editor);
 
     m_tabBar->addTab(pictureIcon(Picture::DocumentTab), QString());
@@ -190,7 +191,6 @@ void DocumentTable::setUpEditor(TextEditor *editor)
     editor->setSelectedColors(s.selectionForeground, s.selectionBackground);
     editor->setGutter(s.gutter);
 
-    attachJournal(editor);
     // Converted by any route: the offer to convert it no longer applies.
     connect(editor, &TextEditor::textConverted, this, [this, editor] {
         for (Document &doc : m_slots) {
@@ -233,7 +233,7 @@ bool DocumentTable::loadIntoNewest(const QString &path)
         prompts().error(m_window, error);
         return false;
     }
-    journalOf(doc.editor)->setBase(path);
+    doc.journal->setBase(path);
     m_watch->watch(path);
     recogniseEncoding(doc);
     if (last == m_tabBar->currentIndex())
@@ -313,7 +313,7 @@ void DocumentTable::removeDocument(int index)
     m_slots[i] = Document{};
     // The documents after it moved one place left: their journals say so.
     for (int k = index; k < i; ++k)
-        journalOf(m_slots[k].editor)->flush();
+        m_slots[k].journal->flush();
     m_editorStack->removeWidget(closing);
     delete closing;
     if (!closingFile.isEmpty())
@@ -402,8 +402,9 @@ void DocumentTable::applyTabOptions(StoredColor color, StoredColor colorTo, Stor
         setCaption(i, tabCaptionForName(m_slots[i].fileName, showExtension));
 }
 
-void DocumentTable::attachJournal(TextEditor *editor)
+void DocumentTable::attachJournal(Document &doc)
 {
+    TextEditor *editor = doc.editor;
     if (!m_journalWriter)
         m_journalWriter = std::make_shared<JournalWriter>();
     const auto slotOf = [this, editor] {
@@ -421,19 +422,15 @@ void DocumentTable::attachJournal(TextEditor *editor)
         },
         slotOf);
     connect(journal.get(), &DocumentJournal::protectionChanged, this, &DocumentTable::showJournalState);
+    doc.journal = journal.get();
     editor->setJournal(std::move(journal));
-}
-
-DocumentJournal *DocumentTable::journalOf(TextEditor *editor)
-{
-    return static_cast<DocumentJournal *>(editor->journal());
 }
 
 void DocumentTable::syncJournals()
 {
     for (const Document &doc : m_slots) {
         if (doc.editor)
-            journalOf(doc.editor)->flush();
+            doc.journal->flush();
     }
     if (m_journalWriter)
         m_journalWriter->waitIdle();
@@ -469,11 +466,12 @@ bool DocumentTable::restoreJournal(const recovery::Entry &entry, QStringList &no
 
     // The replay itself is not journalled; the journal then goes on from where it is good.
     editor->setJournal(nullptr);
+    doc.journal = nullptr;
     const recovery::ReplayResult result = recovery::replay(*editor, entry.contents.records);
-    attachJournal(editor);
-    journalOf(editor)->setBase(onFile ? base.path : QString());
+    attachJournal(doc);
+    doc.journal->setBase(onFile ? base.path : QString());
     const qint64 good = result.applied > 0 ? entry.contents.records[result.applied - 1].end : entry.contents.baseEnd;
-    journalOf(editor)->continueJournal(entry.file, base, good);
+    doc.journal->continueJournal(entry.file, base, good);
     // A damaged end holds records of about this many bytes for each character typed.
     constexpr qint64 kBytesPerTypedCharacter = 55;
     const qint64 damaged = entry.contents.damagedBytes;
@@ -522,7 +520,7 @@ void DocumentTable::showJournalState()
     for (const Document &doc : m_slots) {
         if (!doc.editor)
             continue;
-        const QString reason = journalOf(doc.editor)->failure();
+        const QString reason = doc.journal->failure();
         if (!reason.isEmpty()) {
             m_journalBar->showNotice(QStringLiteral("Несохранённые изменения не защищены: не удаётся записать "
                                                     "журнал восстановления (%1).").arg(reason),

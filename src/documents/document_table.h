@@ -88,15 +88,12 @@ public:
     void openRecentFile(int index);
     QStringList recentFiles() const;
 
-    // Tab colours and captions after the options change.
     void applyTabOptions(StoredColor color, StoredColor colorTo, StoredColor hover, StoredColor hoverTo,
-                         bool showExtension);
+                         bool showExtension) override;
 
     // Selects the document step tabs further on, round from the last to the first.
     void selectNeighbour(int step);
 
-    // The recovery journal of a document's editor.
-    static DocumentJournal *journalOf(TextEditor *editor);
     // Opens the document a journal of an earlier run rebuilds, marked modified; adds
     // to notes what could not be restored as it was. False when nothing was opened.
     bool restoreJournal(const recovery::Entry &entry, QStringList &notes);
@@ -140,7 +137,7 @@ private:
     void recogniseEncoding(Document &doc);
     void showRecodeOffer();
     DocumentLook look() const;
-    void attachJournal(TextEditor *editor);
+    void attachJournal(Document &doc);
 
     QWidget *m_window;
     std::function<Prompts &()> m_prompts;

@@ -3,8 +3,8 @@
 #include "documents/document_journal.h"
 #include "documents/document_table.h"
 #include "documents/notice_bar.h"
-#include "platform/editor.h"
-#include "platform/prompts.h"
+#include "editor/editor.h"
+#include "ui/prompts.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -144,7 +144,7 @@ bool FileWatch::reload(int index, QString *error)
     doc.disk = before;
     doc.seen = before;
     doc.notice = DiskNotice::None;
-    DocumentTable::journalOf(doc.editor)->setBase(doc.fileName);
+    doc.journal->setBase(doc.fileName);
     emit reloaded(index);
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/journal_format.h"
+#include "core/journal_format.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

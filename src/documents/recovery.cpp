@@ -2,9 +2,9 @@
 
 #include "documents/document.h"
 #include "documents/journal_writer.h"
-#include "platform/cp1251.h"
-#include "platform/cyrillic_text.h"
-#include "platform/editor.h"
+#include "core/cp1251.h"
+#include "core/cyrillic_text.h"
+#include "editor/editor.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "documents/status_bar.h"
 
-#include "documents/status_texts.h"
-#include "platform/editor.h"
+#include "core/status_texts.h"
+#include "editor/editor.h"
 
 #include <QLabel>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/stored_color.h"
+
 #include <QString>
 
 class DocumentSchemes;
@@ -36,6 +38,9 @@ public:
     virtual QString &lastOpenName() = 0;
     // How documents take their schemes; nullptr before the scheme list exists.
     virtual DocumentSchemes *schemes() = 0;
+    // Tab colours and captions after the options change.
+    virtual void applyTabOptions(StoredColor color, StoredColor colorTo, StoredColor hover, StoredColor hoverTo,
+                                 bool showExtension) = 0;
 };
 
 // How documents take their syntax schemes; the scheme list provides it.

@@ -1,11 +1,12 @@
 #include "schemes/lexer_adapter.h"
 
-#include "platform/wide_position.h"
+#include "core/wide_position.h"
 
-#include "platform/cp1251.h"
-#include "platform/editor.h"
+#include "core/cp1251.h"
+#include "editor/editor.h"
 #include "schemes/scheme_registry.h"
 #include "schemes/scheme.h"
+#include "ui/resolve_color.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schemes/lexer.h"
+#include "core/lexer.h"
 #include "schemes/scheme.h"
 
 #include <Qsci/qscilexercustom.h>

@@ -1,6 +1,6 @@
 #include "schemes/scheme_files.h"
 
-#include "platform/ini_profile.h"
+#include "core/ini_profile.h"
 #include "schemes/scheme.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "documents/document.h"
 #include "schemes/lexer_adapter.h"
-#include "schemes/lexer.h"
+#include "core/lexer.h"
 #include "schemes/scheme.h"
 #include "schemes/scheme_files.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "documents/workspace.h"
-#include "platform/stored_color.h"
+#include "core/stored_color.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "schemes/syntax_page.h"
 
-#include "platform/editor.h"
-#include "platform/prompts.h"
+#include "editor/editor.h"
+#include "ui/prompts.h"
 #include "schemes/scheme_registry.h"
 #include "schemes/lexer_adapter.h"
 #include "schemes/scheme.h"

@@ -1,12 +1,12 @@
 #include "settings/options_dialog.h"
 
-#include "documents/document_table.h"
+#include "documents/workspace.h"
 
-OptionsDialog::OptionsDialog(DocumentTable *documents, WindowStateStore *windowState, const QString &programDir,
+OptionsDialog::OptionsDialog(Workspace *workspace, WindowStateStore *windowState, const QString &programDir,
                              QWidget *parent)
     : QDialog(parent)
     , settings(defaultSettingsRecord())
-    , m_documents(documents)
+    , m_workspace(workspace)
     , m_windowState(windowState)
     , m_programDir(programDir)
 {
@@ -41,7 +41,7 @@ void OptionsDialog::storeEditorBlock()
 
 void OptionsDialog::applyTabOptions()
 {
-    if (m_documents)
-        m_documents->applyTabOptions(settings.TabColor, settings.TabColorTo, settings.TabHoverColor,
+    if (m_workspace)
+        m_workspace->applyTabOptions(settings.TabColor, settings.TabColorTo, settings.TabHoverColor,
                                      settings.TabHoverColorTo, settings.ShowExtension != 0);
 }

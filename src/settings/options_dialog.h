@@ -1,11 +1,11 @@
 #pragma once
 
-#include "settings/settings_record.h"
+#include "core/settings_record.h"
 
 #include <QDialog>
 #include <functional>
 
-class DocumentTable;
+class Workspace;
 class OptionsPage;
 class ProgramPage;
 class QStackedWidget;
@@ -26,10 +26,10 @@ public:
 class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    // documents: its tab strip follows the tab options, and its prompts ask for colours.
+    // workspace: its tab strip follows the tab options, and its prompts ask for colours.
     // windowState: applied from settings.cfg at once, and read back at the end.
     // Either may be null. programDir: the folder of settings.cfg.
-    OptionsDialog(DocumentTable *documents, WindowStateStore *windowState, const QString &programDir,
+    OptionsDialog(Workspace *workspace, WindowStateStore *windowState, const QString &programDir,
                   QWidget *parent = nullptr);
     ~OptionsDialog() override;
 
@@ -67,7 +67,7 @@ private:
     void fillControls();
     void storeControls();
 
-    DocumentTable *m_documents;
+    Workspace *m_workspace;
     WindowStateStore *m_windowState;
     QString m_programDir;
     std::function<OptionsPage *(QWidget *parent)> m_makeSyntaxPage;

@@ -2,8 +2,8 @@
 // the settings record at the first showing and storing them back at OK.
 #include "settings/options_dialog.h"
 
-#include "documents/document_table.h"
-#include "platform/prompts.h"
+#include "documents/workspace.h"
+#include "ui/prompts.h"
 #include "settings/program_page.h"
 #include "settings/tab_page.h"
 #include "ui/color_box.h"
@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTreeWidget>
+#include <functional>
 #include <variant>
 
 namespace {
@@ -31,36 +32,56 @@ struct TreeNode {
 constexpr TreeNode kNodes[] = {{"Настройки", Picture::Options}, {"Синтаксис", Picture::Syntax},
                                {"Вкладки", Picture::TabOptions}};
 
-// One control and the record field it edits. The control's kind gives the conversion:
-// a colour box holds a stored colour, a number field a whole number, a check box a flag.
+// One control and the record field it edits, the control's value read and written as a
+// whole number: a colour box holds a stored colour, a number field a number, a check box
+// a flag. Made by bind() for each kind of control.
 using ControlField = std::variant<std::int32_t SettingsRecord::*, std::uint8_t SettingsRecord::*>;
 struct ControlBinding {
-    QWidget *control;
+    std::function<std::int64_t()> read;
+    std::function<void(std::int64_t)> write;
     ControlField field;
 };
+
+ControlBinding bind(ColorBox *box, ControlField field)
+{
+    return {[box] { return std::int64_t(box->color()); }, [box](std::int64_t v) { box->setColor(StoredColor(v)); },
+            field};
+}
+
+ControlBinding bind(SpinEdit *number, ControlField field)
+{
+    return {[number] { return std::int64_t(number->value()); }, [number](std::int64_t v) { number->setValue(int(v)); },
+            field};
+}
+
+ControlBinding bind(QCheckBox *check, ControlField field)
+{
+    return {[check] { return std::int64_t(check->isChecked()); }, [check](std::int64_t v) { check->setChecked(v != 0); },
+            field};
+}
 
 std::vector<ControlBinding> bindings(const ProgramPage &program, const TabPage &tab)
 {
     using S = SettingsRecord;
     return {
-        {program.activeLineBox, &S::ActiveLineColor},
-        {program.rightEdgeField, &S::RightEdge},
-        {program.maxUndoField, &S::MaxUndo},
-        {program.gutterBox, &S::GutterVisible},
-        {program.lineNumbersBox, &S::ShowLineNumbers},
-        {program.gradientBox, &S::GutterGradient},
-        {program.gradientStartBox, &S::GradientStartColor},
-        {program.gradientEndBox, &S::GradientEndColor},
-        {program.selectionBackgroundBox, &S::SelectionBackground},
-        {program.selectionTextBox, &S::SelectionForeground},
-        {program.editorColorBox, &S::EditorColor},
-        {tab.tabColorBox, &S::TabColor},
-        {tab.tabColorToBox, &S::TabColorTo},
-        {tab.hoverColorBox, &S::TabHoverColor},
-        {tab.hoverColorToBox, &S::TabHoverColorTo},
-        {tab.extensionBox, &S::ShowExtension},
-        {program.soundsBox, &S::UseSounds},
-        {program.splashBox, &S::ShowSplash},
+        bind(program.activeLineBox, &S::ActiveLineColor),
+        bind(program.rightEdgeField, &S::RightEdge),
+        bind(program.maxUndoField, &S::MaxUndo),
+        bind(program.gutterBox, &S::GutterVisible),
+        bind(program.lineNumbersBox, &S::ShowLineNumbers),
+        bind(program.gradientBox, &S::GutterGradient),
+        bind(program.gradientStartBox, &S::GradientStartColor),
+        bind(program.gradientEndBox, &S::GradientEndColor),
+        bind(program.selectionBackgroundBox, &S::SelectionBackground),
+        bind(program.selectionTextBox, &S::SelectionForeground),
+        bind(program.editorColorBox, &S::EditorColor),
+        bind(tab.tabColorBox, &S::TabColor),
+        bind(tab.tabColorToBox, &S::TabColorTo),
+        bind(tab.hoverColorBox, &S::TabHoverColor),
+        bind(tab.hoverColorToBox, &S::TabHoverColorTo),
+        bind(tab.extensionBox, &S::ShowExtension),
+        bind(program.soundsBox, &S::UseSounds),
+        bind(program.splashBox, &S::ShowSplash),
     };
 }
 
@@ -68,13 +89,7 @@ void fill(const ControlBinding &binding, const SettingsRecord &record)
 {
     std::visit(
         [&](auto field) {
-            const auto value = record.*field;
-            if (auto *box = qobject_cast<ColorBox *>(binding.control))
-                box->setColor(StoredColor(value));
-            else if (auto *number = qobject_cast<SpinEdit *>(binding.control))
-                number->setValue(int(value));
-            else if (auto *check = qobject_cast<QCheckBox *>(binding.control))
-                check->setChecked(value != 0);
+            binding.write(std::int64_t(record.*field));
         },
         binding.field);
 }
@@ -84,12 +99,7 @@ void store(const ControlBinding &binding, SettingsRecord &record)
     std::visit(
         [&](auto field) {
             using Value = std::remove_reference_t<decltype(record.*field)>;
-            if (const auto *box = qobject_cast<const ColorBox *>(binding.control))
-                record.*field = Value(box->color());
-            else if (const auto *number = qobject_cast<const SpinEdit *>(binding.control))
-                record.*field = Value(number->value());
-            else if (const auto *check = qobject_cast<const QCheckBox *>(binding.control))
-                record.*field = Value(check->isChecked());
+            record.*field = Value(binding.read());
         },
         binding.field);
 }
@@ -129,7 +139,7 @@ void OptionsDialog::buildPages()
     m_pages->setGeometry(kPagesBounds);
     m_programPage = new ProgramPage(m_pages);
     m_programPage->setColorChooser([this](const QColor &initial) {
-        return m_documents ? m_documents->prompts().colorDialog(this, initial) : QColor();
+        return m_workspace ? m_workspace->prompts().colorDialog(this, initial) : QColor();
     });
     m_syntaxPage = m_makeSyntaxPage ? m_makeSyntaxPage(m_pages)
                                     : new OptionsPage(QStringLiteral("Настроки синтаксиса"), Picture::Syntax, m_pages);

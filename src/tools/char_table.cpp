@@ -1,6 +1,6 @@
 #include "tools/char_table.h"
 
-#include "platform/cp1251.h"
+#include "core/cp1251.h"
 
 #include <QHeaderView>
 #include <QPainter>

@@ -1,9 +1,9 @@
 #include "tools/document_spelling.h"
 
-#include "platform/cp1251.h"
-#include "platform/editor.h"
-#include "platform/ini_profile.h"
-#include "platform/spelling_marks.h"
+#include "core/cp1251.h"
+#include "editor/editor.h"
+#include "core/ini_profile.h"
+#include "editor/spelling_marks.h"
 
 #include <QAction>
 #include <QFile>

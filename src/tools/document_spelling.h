@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/spelling.h"
+#include "core/spelling.h"
 
 #include <QList>
 #include <QObject>

@@ -2,8 +2,8 @@
 
 #include "documents/document.h"
 #include "documents/workspace.h"
-#include "platform/cp1251.h"
-#include "platform/prompts.h"
+#include "core/cp1251.h"
+#include "ui/prompts.h"
 #include "tools/page_controls.h"
 #include "ui/fit_text.h"
 

@@ -2,10 +2,10 @@
 
 #include "documents/document.h"
 #include "documents/workspace.h"
-#include "platform/cp1251.h"
-#include "platform/editor.h"
-#include "platform/prompts.h"
-#include "platform/search_engine.h"
+#include "core/cp1251.h"
+#include "editor/editor.h"
+#include "ui/prompts.h"
+#include "core/search_engine.h"
 #include "tools/page_controls.h"
 #include "ui/fit_text.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/folder_search.h"
+#include "core/folder_search.h"
 
 #include <QAbstractItemModel>
 #include <QWidget>

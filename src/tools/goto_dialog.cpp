@@ -2,9 +2,9 @@
 
 #include "documents/document.h"
 #include "documents/workspace.h"
-#include "platform/prompts.h"
-#include "platform/editor.h"
-#include "platform/prompts.h"
+#include "ui/prompts.h"
+#include "editor/editor.h"
+#include "ui/prompts.h"
 #include "ui/fit_text.h"
 
 #include <QKeyEvent>

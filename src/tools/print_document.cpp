@@ -2,7 +2,7 @@
 
 #include "documents/document.h"
 #include "documents/workspace.h"
-#include "platform/editor.h"
+#include "editor/editor.h"
 #include "tools/print_pages.h"
 #include "tools/print_setup_dialog.h"
 

@@ -1,6 +1,6 @@
 #include "tools/print_pages.h"
 
-#include "platform/editor.h"
+#include "editor/editor.h"
 
 #include <QElapsedTimer>
 #include <QFontMetrics>

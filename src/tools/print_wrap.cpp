@@ -1,6 +1,6 @@
 #include "tools/print_wrap.h"
 
-#include "platform/cp1251.h"
+#include "core/cp1251.h"
 
 #include <QPainter>
 #include <Qsci/qsciscintillabase.h>

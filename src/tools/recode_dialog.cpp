@@ -1,6 +1,6 @@
 #include "tools/recode_dialog.h"
 
-#include "platform/cp1251.h"
+#include "core/cp1251.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

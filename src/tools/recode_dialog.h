@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/cyrillic_text.h"
+#include "core/cyrillic_text.h"
 
 #include <QDialog>
 #include <functional>

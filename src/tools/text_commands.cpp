@@ -1,17 +1,17 @@
 #include "tools/text_commands.h"
-#include "platform/journal_format.h"
-#include "platform/cyrillic_text.h"
+#include "core/journal_format.h"
+#include "core/cyrillic_text.h"
 
 #include "documents/document.h"
 #include "documents/document_table.h"
 #include "documents/workspace.h"
-#include "platform/cp1251.h"
-#include "platform/editor.h"
-#include "platform/prompts.h"
-#include "tools/codepage_tables.h"
+#include "core/cp1251.h"
+#include "editor/editor.h"
+#include "ui/prompts.h"
+#include "core/codepage_tables.h"
 #include "tools/goto_dialog.h"
 #include "tools/recode_dialog.h"
-#include "tools/text_format.h"
+#include "core/text_format.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -216,9 +216,7 @@ void TextCommands::recodeFrom(int encoding)
     TextEditor::ByteConversion conversion;
     conversion.convert = [converter](QByteArrayView bytes, QByteArray &out) { converter->convert(bytes, out); };
     conversion.finish = [converter](QByteArray &out) { converter->finish(out); };
-    conversion.operation = journal::operation(
-        journal::RecordType::Conversion,
-        journal::encodeConversion({std::uint8_t(from), reading.repairBreaks, std::uint8_t(reading.style)}));
+    conversion.operation = journal::Conversion{std::uint8_t(from), reading.repairBreaks, std::uint8_t(reading.style)};
     if (editor->convertText(reading.style, conversion) == TextEditor::Outcome::Failed)
         m_workspace.prompts().error(m_workspace.window(), QStringLiteral("Недостаточно памяти для перекодировки."));
 }

@@ -1,6 +1,6 @@
 #include "ui/about_box.h"
 
-#include "platform/program_dir.h"
+#include "core/program_dir.h"
 #include "ui/artwork.h"
 
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/program_dir.h"
+#include "core/program_dir.h"
 
 #include "ui/fading_dialog.h"
 

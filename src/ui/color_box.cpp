@@ -1,4 +1,5 @@
 #include "ui/color_box.h"
+#include "ui/resolve_color.h"
 
 #include <QPainter>
 #include <QPixmap>

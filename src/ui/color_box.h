@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/stored_color.h"
+#include "core/stored_color.h"
 
 #include <QColor>
 #include <QComboBox>

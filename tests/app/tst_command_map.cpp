@@ -3,10 +3,10 @@
 #include "app/commands.h"
 #include "app/main_window.h"
 #include "documents/document_tab_bar.h"
-#include "platform/editor.h"
-#include "platform/program_dir.h"
+#include "editor/editor.h"
+#include "core/program_dir.h"
 #include "settings/options_dialog.h"
-#include "../common/form_fixture.h"
+#include "../common/application_fixture.h"
 
 #include <QAccessible>
 #include <QActionGroup>
@@ -19,7 +19,7 @@
 #include <QToolTip>
 #include <QtTest>
 
-class TestCommandMap : public QObject, FormFixture {
+class TestCommandMap : public QObject, ApplicationFixture {
     Q_OBJECT
 private slots:
     void init();

@@ -3,15 +3,15 @@
 // message carrying hundreds of paths. Heap memory in use must come back to where it
 // was after the first round, and every text must read as it was written.
 // Under AddressSanitizer its leak check at exit covers what the heap figure cannot.
-#include "app/handoff.h"
+#include "core/handoff.h"
 #include "app/single_instance.h"
 #include "documents/document_tab_bar.h"
-#include "platform/cp1251.h"
-#include "platform/editor.h"
+#include "core/cp1251.h"
+#include "editor/editor.h"
 #include "tools/find_page.h"
 #include "tools/tool_pages.h"
 #include "tools/tools_panel.h"
-#include "../common/form_fixture.h"
+#include "../common/application_fixture.h"
 
 #include <QDir>
 #include <QLabel>
@@ -66,7 +66,7 @@ QByteArray sampleText(int seed, int lines)
 
 } // namespace
 
-class TestLoadSession : public QObject, private FormFixture {
+class TestLoadSession : public QObject, private ApplicationFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -224,7 +224,7 @@ void TestLoadSession::handOffManyPaths()
     InstanceNames names{runtime.filePath(QStringLiteral("lock")), socketPath};
     InstanceLock firstLock;
     QVERIFY(firstLock.tryAcquire(names.lockPath));
-    HandOffServer server([this](const QString &list) { m_window->receiveHandOff(list); });
+    HandOffServer server([this](const QStringList &paths) { m_app->openHandedFiles(paths); });
     QVERIFY(server.listen(socketPath));
 
     QDir().mkpath(m_dir->filePath(QStringLiteral("many")));

@@ -3,13 +3,13 @@
 #include "app/main_window.h"
 #include "app/panels_ini.h"
 #include "tools/tools_panel.h"
-#include "../common/form_fixture.h"
+#include "../common/application_fixture.h"
 
 #include <QDockWidget>
 #include <QToolBar>
 #include <QtTest>
 
-class TestPanelsIni : public QObject, private FormFixture {
+class TestPanelsIni : public QObject, private ApplicationFixture {
     Q_OBJECT
 private slots:
     void initTestCase();

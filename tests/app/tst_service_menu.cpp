@@ -1,8 +1,8 @@
 // The Сервис switches of the main window and the Esc key.
 #include "app/commands.h"
 #include "app/main_window.h"
-#include "platform/editor.h"
-#include "../common/form_fixture.h"
+#include "editor/editor.h"
+#include "../common/application_fixture.h"
 
 #include <QAction>
 #include <QStatusBar>
@@ -29,7 +29,7 @@ public:
 
 } // namespace
 
-class TestServiceMenu : public QObject, private FormFixture {
+class TestServiceMenu : public QObject, private ApplicationFixture {
     Q_OBJECT
 private slots:
     void initTestCase();

@@ -3,9 +3,9 @@
 #include "app/main_window.h"
 #include "app/single_instance.h"
 #include "documents/document_tab_bar.h"
-#include "platform/program_dir.h"
+#include "core/program_dir.h"
 #include "settings/options_dialog.h"
-#include "../common/form_fixture.h"
+#include "../common/application_fixture.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QtTest>
 
-class TestSingleInstance : public QObject, FormFixture {
+class TestSingleInstance : public QObject, ApplicationFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -54,7 +54,7 @@ void TestSingleInstance::init()
 
     start();
     QCOMPARE(m_window->documents().tabBar()->count(), 1);
-    m_server = std::make_unique<HandOffServer>([this](const QString &list) { m_app->receiveHandOff(list); });
+    m_server = std::make_unique<HandOffServer>([this](const QStringList &paths) { m_app->openHandedFiles(paths); });
 }
 
 void TestSingleInstance::cleanup()

@@ -1,14 +1,14 @@
 // Every text of every window and dialog fits its control, in the interface font the
 // program sets, also at the values a 200 MB document puts in the status bar.
 #include "app/main_window.h"
-#include "documents/status_texts.h"
+#include "core/status_texts.h"
 #include "schemes/scheme_choice_dialog.h"
 #include "settings/options_dialog.h"
 #include "tools/goto_dialog.h"
 #include "tools/text_commands.h"
 #include "tools/tools_panel.h"
 #include "ui/about_box.h"
-#include "../common/form_fixture.h"
+#include "../common/application_fixture.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -24,7 +24,7 @@
 #include <QtTest>
 #include <functional>
 
-class TestTextsFit : public QObject, FormFixture {
+class TestTextsFit : public QObject, ApplicationFixture {
     Q_OBJECT
 private slots:
     void init();

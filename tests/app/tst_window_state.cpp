@@ -2,10 +2,10 @@
 // from it at exit.
 #include "app/commands.h"
 #include "app/main_window.h"
-#include "settings/settings_record.h"
+#include "core/settings_record.h"
 #include "tools/tool_pages.h"
 #include "tools/tools_panel.h"
-#include "../common/form_fixture.h"
+#include "../common/application_fixture.h"
 
 #include <QDockWidget>
 #include <QMenu>
@@ -17,7 +17,7 @@
 #include <QScreen>
 #include <QtTest>
 
-class TestWindowState : public QObject, private FormFixture {
+class TestWindowState : public QObject, private ApplicationFixture {
     Q_OBJECT
 private slots:
     void initTestCase();

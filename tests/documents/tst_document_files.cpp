@@ -1,9 +1,9 @@
 // A document and its file on disk: changes by other programs are read again or told, a
 // save never overwrites them without a question, and saving keeps what the file was.
-#include "../common/form_fixture.h"
+#include "../common/application_fixture.h"
 
 #include "documents/notice_bar.h"
-#include "platform/editor.h"
+#include "editor/editor.h"
 
 #include <QDir>
 #include <QLabel>
@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-class TestDocumentFiles : public QObject, private FormFixture {
+class TestDocumentFiles : public QObject, private ApplicationFixture {
     Q_OBJECT
 
 private slots:

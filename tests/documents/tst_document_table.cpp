@@ -1,9 +1,10 @@
 #include "app/main_window.h"
 #include "documents/document_tab_bar.h"
-#include "platform/editor.h"
-#include "platform/program_dir.h"
+#include "editor/editor.h"
+#include "core/program_dir.h"
 #include "settings/options_dialog.h"
-#include "../common/form_fixture.h"
+#include "../common/application_fixture.h"
+#include "core/handoff.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -12,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestDocumentTable : public QObject, private FormFixture {
+class TestDocumentTable : public QObject, private ApplicationFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -164,7 +165,7 @@ void TestDocumentTable::tableHoldsThirtyOneDocuments()
 
     // A hand-off into a full table opens nothing.
     const QString a = writeFile("a.txt");
-    m_window->receiveHandOff(a + ';');
+    m_app->openHandedFiles(cutHandOffList(a + ';'));
     QCOMPARE(m_window->documents().tabBar()->count(), 31);
 }
 
@@ -297,14 +298,14 @@ void TestDocumentTable::handOffOpensInOrder()
     start();
     const QString a = writeFile("a.txt");
     const QString b = writeFile("b.txt");
-    m_window->receiveHandOff(a + ';' + b + ';');
+    m_app->openHandedFiles(cutHandOffList(a + ';' + b + ';'));
     QCOMPARE(fileNames(), (QStringList{"Безымянный", a, b}));
     QCOMPARE(m_window->documents().tabBar()->currentIndex(), 2);
 
     // The same list again is a new hand-off; an empty one opens nothing.
-    m_window->receiveHandOff(a + ';');
+    m_app->openHandedFiles(cutHandOffList(a + ';'));
     QCOMPARE(m_window->documents().tabBar()->count(), 4);
-    m_window->receiveHandOff(QString());
+    m_app->openHandedFiles(cutHandOffList(QString()));
     QCOMPARE(m_window->documents().tabBar()->count(), 4);
 }
 
@@ -314,11 +315,11 @@ void TestDocumentTable::handOffStopsAtFailure()
     const QString a = writeFile("a.txt");
     const QString missing = m_dir->filePath("missing");
     const QString list = a + ';' + missing + ';' + a + ';';
-    m_window->receiveHandOff(list);
+    m_app->openHandedFiles(cutHandOffList(list));
     QCOMPARE(fileNames(), (QStringList{"Безымянный", a, missing}));
 
     // The next hand-off is handled normally.
-    m_window->receiveHandOff(a + ';');
+    m_app->openHandedFiles(cutHandOffList(a + ';'));
     QCOMPARE(m_window->documents().tabBar()->count(), 4);
 }
 

@@ -3,13 +3,13 @@
 #include "app/commands.h"
 #include "app/main_window.h"
 #include "documents/document_tab_bar.h"
-#include "platform/editor.h"
-#include "platform/program_dir.h"
+#include "editor/editor.h"
+#include "core/program_dir.h"
 #include "schemes/scheme_registry.h"
 #include "schemes/scheme_choice_dialog.h"
 #include "schemes/lexer_adapter.h"
 #include "settings/options_dialog.h"
-#include "../common/form_fixture.h"
+#include "../common/application_fixture.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -22,7 +22,7 @@
 #include <QTreeView>
 #include <QtTest>
 
-class TestDocuments : public QObject, private FormFixture {
+class TestDocuments : public QObject, private ApplicationFixture {
     Q_OBJECT
 private slots:
     void initTestCase();

@@ -1,15 +1,15 @@
 // The recovery journal: every kind of change journalled and replayed gives the editor's
 // text, a journal cut short restores what it holds whole, and the start question.
-#include "../common/form_fixture.h"
+#include "../common/application_fixture.h"
 
 #include "documents/document_journal.h"
 #include "documents/notice_bar.h"
 #include "documents/journal_writer.h"
 #include "documents/recovery.h"
-#include "platform/cp1251.h"
-#include "platform/cyrillic_text.h"
-#include "platform/editor.h"
-#include "platform/journal_format.h"
+#include "core/cp1251.h"
+#include "core/cyrillic_text.h"
+#include "editor/editor.h"
+#include "core/journal_format.h"
 #include "tools/text_commands.h"
 
 #include <QDir>
@@ -17,7 +17,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
-class TestRecovery : public QObject, private FormFixture {
+class TestRecovery : public QObject, private ApplicationFixture {
     Q_OBJECT
 
 private slots:

@@ -3,14 +3,14 @@
 #include "app/commands.h"
 #include "app/main_window.h"
 #include "documents/document_tab_bar.h"
-#include "platform/editor.h"
-#include "platform/program_dir.h"
+#include "editor/editor.h"
+#include "core/program_dir.h"
 #include "schemes/scheme_registry.h"
 #include "schemes/scheme_choice_dialog.h"
 #include "schemes/lexer_adapter.h"
 #include "schemes/new_document.h"
 #include "settings/options_dialog.h"
-#include "../common/form_fixture.h"
+#include "../common/application_fixture.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -19,7 +19,7 @@
 #include <QtTest>
 #include <functional>
 
-class TestSchemeChoice : public QObject, FormFixture {
+class TestSchemeChoice : public QObject, ApplicationFixture {
     Q_OBJECT
 private slots:
     void init();

@@ -1,7 +1,7 @@
 // The scheme list: its fixed order, filters, attributes and defaults, the extension
 // lookup, the shared scheme objects, and how an editor shows a scheme.
 #include "documents/document.h"
-#include "platform/editor.h"
+#include "editor/editor.h"
 #include "schemes/scheme_registry.h"
 #include "schemes/lexer_adapter.h"
 #include "schemes/scheme.h"

@@ -1,7 +1,7 @@
 // The syntax page of the options dialog: editing the shared schemes, saving or undoing
 // the edits when the dialog closes, and the sample text in Test.txt.
-#include "../common/form_fixture.h"
-#include "platform/editor.h"
+#include "../common/application_fixture.h"
+#include "editor/editor.h"
 #include "schemes/scheme_registry.h"
 #include "schemes/lexer_adapter.h"
 #include "schemes/scheme.h"
@@ -19,7 +19,7 @@
 #include <QStackedWidget>
 #include <QtTest>
 
-class TestSyntaxPage : public QObject, private FormFixture {
+class TestSyntaxPage : public QObject, private ApplicationFixture {
     Q_OBJECT
 private slots:
     void init();

@@ -1,8 +1,8 @@
 // The options dialog: filling its controls from the settings record, storing them at OK,
 // the tab preview and opening it from the main window.
-#include "../common/form_fixture.h"
+#include "../common/application_fixture.h"
 #include "documents/document_tab_bar.h"
-#include "platform/editor.h"
+#include "editor/editor.h"
 #include "schemes/syntax_page.h"
 #include "settings/program_page.h"
 #include "settings/tab_page.h"
@@ -17,7 +17,7 @@
 #include <QtEndian>
 #include <QtTest>
 
-class TestOptionsDialog : public QObject, private FormFixture {
+class TestOptionsDialog : public QObject, private ApplicationFixture {
     Q_OBJECT
 private slots:
     void init();

@@ -1,7 +1,7 @@
 // The options dialog object reads settings.cfg at start and writes the window block at exit.
 #include "app/application.h"
 #include "app/main_window.h"
-#include "platform/program_dir.h"
+#include "core/program_dir.h"
 #include "settings/options_dialog.h"
 
 #include <QRandomGenerator>

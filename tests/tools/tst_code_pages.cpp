@@ -6,12 +6,12 @@
 #include "app/main_window.h"
 #include "documents/document_table.h"
 #include "documents/recode_bar.h"
-#include "platform/cp1251.h"
-#include "platform/cyrillic_text.h"
-#include "platform/editor.h"
+#include "core/cp1251.h"
+#include "core/cyrillic_text.h"
+#include "editor/editor.h"
 #include "tools/recode_dialog.h"
 #include "tools/text_commands.h"
-#include "../common/form_fixture.h"
+#include "../common/application_fixture.h"
 #include "../common/iconv_text.h"
 
 #include <QComboBox>
@@ -56,7 +56,7 @@ QByteArray withCrLf(QByteArray text)
 
 } // namespace
 
-class TestCodePages : public QObject, private FormFixture {
+class TestCodePages : public QObject, private ApplicationFixture {
     Q_OBJECT
 private slots:
     void init();

@@ -3,11 +3,11 @@
 // of the context menu, and the personal dictionary across a restart.
 #include "app/main_window.h"
 #include "documents/document.h"
-#include "platform/cp1251.h"
-#include "platform/editor.h"
-#include "platform/spelling_marks.h"
+#include "core/cp1251.h"
+#include "editor/editor.h"
+#include "editor/spelling_marks.h"
 #include "tools/document_spelling.h"
-#include "../common/form_fixture.h"
+#include "../common/application_fixture.h"
 
 #include <QMenu>
 #include <QtTest>
@@ -42,7 +42,7 @@ bool haveDictionaries()
 
 } // namespace
 
-class TestDocumentSpelling : public QObject, private FormFixture {
+class TestDocumentSpelling : public QObject, private ApplicationFixture {
     Q_OBJECT
 private slots:
     void init();

@@ -4,13 +4,13 @@
 #include "app/main_window.h"
 #include "documents/document.h"
 #include "documents/document_tab_bar.h"
-#include "platform/cp1251.h"
-#include "platform/editor.h"
+#include "core/cp1251.h"
+#include "editor/editor.h"
 #include "tools/folder_search_page.h"
 #include "tools/text_commands.h"
 #include "tools/tool_pages.h"
 #include "tools/tools_panel.h"
-#include "../common/form_fixture.h"
+#include "../common/application_fixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -19,7 +19,7 @@
 #include <QTreeView>
 #include <QtTest>
 
-class TestFolderSearchPage : public QObject, private FormFixture {
+class TestFolderSearchPage : public QObject, private ApplicationFixture {
     Q_OBJECT
 private slots:
     void init();

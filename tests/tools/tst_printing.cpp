@@ -2,12 +2,12 @@
 // preview and the print dialog use, read back with pdftotext, pdfinfo and pdftoppm.
 #include "app/commands.h"
 #include "app/main_window.h"
-#include "platform/cp1251.h"
-#include "platform/editor.h"
+#include "core/cp1251.h"
+#include "editor/editor.h"
 #include "tools/print_document.h"
 #include "tools/print_setup_dialog.h"
 #include "tools/print_wrap.h"
-#include "../common/form_fixture.h"
+#include "../common/application_fixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -201,7 +201,7 @@ const QColor kPascalNumber(0, 0, 255);
 
 } // namespace
 
-class TestPrinting : public QObject, private FormFixture {
+class TestPrinting : public QObject, private ApplicationFixture {
     Q_OBJECT
 private slots:
     void init();

@@ -3,13 +3,13 @@
 #include "app/commands.h"
 #include "app/main_window.h"
 #include "documents/document_tab_bar.h"
-#include "platform/cp1251.h"
-#include "platform/editor.h"
-#include "tools/codepage_tables.h"
+#include "core/cp1251.h"
+#include "editor/editor.h"
+#include "core/codepage_tables.h"
 #include "tools/goto_dialog.h"
 #include "tools/text_commands.h"
-#include "tools/text_format.h"
-#include "../common/form_fixture.h"
+#include "core/text_format.h"
+#include "../common/application_fixture.h"
 
 #include <QAction>
 #include <QFontDialog>
@@ -49,7 +49,7 @@ codepage::ByteMap mapNamed(const QString &name)
 
 } // namespace
 
-class TestTextCommands : public QObject, private FormFixture {
+class TestTextCommands : public QObject, private ApplicationFixture {
     Q_OBJECT
 private slots:
     void init();

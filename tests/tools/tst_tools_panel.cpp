@@ -2,14 +2,14 @@
 // character table and the file browser, driven through the main window.
 #include "app/main_window.h"
 #include "documents/document_tab_bar.h"
-#include "platform/editor.h"
+#include "editor/editor.h"
 #include "tools/char_table.h"
 #include "tools/file_browser.h"
 #include "tools/find_page.h"
 #include "tools/folder_search_page.h"
 #include "tools/tool_pages.h"
 #include "tools/tools_panel.h"
-#include "../common/form_fixture.h"
+#include "../common/application_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,7 +21,7 @@
 #include <QTabBar>
 #include <QtTest>
 
-class TestToolsPanel : public QObject, private FormFixture {
+class TestToolsPanel : public QObject, private ApplicationFixture {
     Q_OBJECT
 private slots:
     void init();

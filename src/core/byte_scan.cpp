@@ -1,0 +1,185 @@
+#include "core/byte_scan.h"
+
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace byteScan {
+namespace {
+
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+constexpr std::uint64_t kCrs = 0x0D0D0D0D0D0D0D0DULL;
+constexpr std::uint64_t kLfs = 0x0A0A0A0A0A0A0A0AULL;
+
+std::uint64_t loadWord(const char *p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// The high bit of exactly those bytes of word that are zero.
+constexpr std::uint64_t zeroBytes(std::uint64_t word)
+{
+    return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+
+// The place in memory of the first byte whose high bit is set in mask (not 0).
+int firstMarked(std::uint64_t mask)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return std::countr_zero(mask) / 8;
+    else
+        return std::countl_zero(mask) / 8;
+}
+
+bool isBreakOrHigh(char c)
+{
+    return c == '\r' || c == '\n' || std::uint8_t(c) >= 0x80;
+}
+
+void countByBytes(const char *text, qint64 size, qint64 from, qint64 to, BreakCounts &counts)
+{
+    for (qint64 i = from; i < to; ++i) {
+        if (text[i] == '\r') {
+            ++counts.cr;
+            counts.pairs += i + 1 < size && text[i + 1] == '\n';
+        } else if (text[i] == '\n') {
+            ++counts.lf;
+        }
+    }
+}
+
+} // namespace
+
+namespace portable {
+
+qsizetype findHigh(const char *p, qsizetype n)
+{
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        if (const std::uint64_t high = loadWord(p + i) & kHighs)
+            return i + firstMarked(high);
+    }
+    while (i < n && std::uint8_t(p[i]) < 0x80)
+        ++i;
+    return i;
+}
+
+qsizetype findBreakOrHigh(const char *p, qsizetype n)
+{
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const std::uint64_t word = loadWord(p + i);
+        const std::uint64_t marked = (word & kHighs) | zeroBytes(word ^ kCrs) | zeroBytes(word ^ kLfs);
+        if (marked)
+            return i + firstMarked(marked);
+    }
+    while (i < n && !isBreakOrHigh(p[i]))
+        ++i;
+    return i;
+}
+
+BreakCounts countBreaks(const char *text, qint64 size, qint64 from, qint64 to)
+{
+    BreakCounts counts;
+    qint64 i = from;
+    for (; i + 8 <= to && i + 9 <= size; i += 8) {
+        const std::uint64_t word = loadWord(text + i);
+        const std::uint64_t crs = zeroBytes(word ^ kCrs);
+        const std::uint64_t nextLfs = zeroBytes(loadWord(text + i + 1) ^ kLfs);
+        counts.cr += std::popcount(crs);
+        counts.lf += std::popcount(zeroBytes(word ^ kLfs));
+        counts.pairs += std::popcount(crs & nextLfs);
+    }
+    countByBytes(text, size, i, to, counts);
+    return counts;
+}
+
+} // namespace portable
+
+#if defined(__SSE2__)
+
+qsizetype findHigh(const char *p, qsizetype n)
+{
+    qsizetype i = 0;
+    // Four vectors a round while the text goes on; the place is found only in the round
+    // that holds it.
+    for (; i + 64 <= n; i += 64) {
+        const auto *at = reinterpret_cast<const __m128i *>(p + i);
+        const __m128i a = _mm_loadu_si128(at);
+        const __m128i b = _mm_loadu_si128(at + 1);
+        const __m128i c = _mm_loadu_si128(at + 2);
+        const __m128i d = _mm_loadu_si128(at + 3);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0)
+            break;
+    }
+    for (; i + 16 <= n; i += 16) {
+        if (const int mask = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i))))
+            return i + std::countr_zero(unsigned(mask));
+    }
+    return i + portable::findHigh(p + i, n - i);
+}
+
+qsizetype findBreakOrHigh(const char *p, qsizetype n)
+{
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    qsizetype i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf));
+        if (const int mask = _mm_movemask_epi8(_mm_or_si128(breaks, x)))
+            return i + std::countr_zero(unsigned(mask));
+    }
+    return i + portable::findBreakOrHigh(p + i, n - i);
+}
+
+BreakCounts countBreaks(const char *text, qint64 size, qint64 from, qint64 to)
+{
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    const auto sum = [zero](__m128i counters) {
+        const __m128i sums = _mm_sad_epu8(counters, zero);
+        return qint64(_mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    };
+    BreakCounts counts;
+    qint64 i = from;
+    // Byte counters (each compare is 0 or -1) are added up before any can overflow.
+    while (i + 16 <= to && i + 17 <= size) {
+        __m128i crs = zero;
+        __m128i lfs = zero;
+        __m128i pairs = zero;
+        for (int round = 0; round < 255 && i + 16 <= to && i + 17 <= size; ++round, i += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + 1));
+            const __m128i isCr = _mm_cmpeq_epi8(x, cr);
+            crs = _mm_sub_epi8(crs, isCr);
+            lfs = _mm_sub_epi8(lfs, _mm_cmpeq_epi8(x, lf));
+            pairs = _mm_sub_epi8(pairs, _mm_and_si128(isCr, _mm_cmpeq_epi8(next, lf)));
+        }
+        counts.cr += sum(crs);
+        counts.lf += sum(lfs);
+        counts.pairs += sum(pairs);
+    }
+    countByBytes(text, size, i, to, counts);
+    return counts;
+}
+
+#else
+
+qsizetype findHigh(const char *p, qsizetype n) { return portable::findHigh(p, n); }
+qsizetype findBreakOrHigh(const char *p, qsizetype n) { return portable::findBreakOrHigh(p, n); }
+BreakCounts countBreaks(const char *text, qint64 size, qint64 from, qint64 to)
+{
+    return portable::countBreaks(text, size, from, to);
+}
+
+#endif
+
+} // namespace byteScan
