@@ -12,10 +12,10 @@
 
 void setUpApplication(QApplication &app)
 {
-    static bool done = false;
-    if (done)
+    // Once for the application object, however many windows tests build on it.
+    if (app.property("tavrilexSetUp").toBool())
         return;
-    done = true;
+    app.setProperty("tavrilexSetUp", true);
     initResources();
     QGuiApplication::setDesktopFileName(QStringLiteral("tavrilex"));
     QIcon icon;

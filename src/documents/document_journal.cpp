@@ -10,21 +10,6 @@
 
 namespace {
 
-quint64 nextJournalNumber()
-{
-    static quint64 number = 0;
-    return ++number;
-}
-
-// Grows across runs and within one: the time a journal opened, in microseconds, made
-// unique.
-quint64 nextSequence()
-{
-    static quint64 last = 0;
-    last = qMax(last + 1, quint64(QDateTime::currentMSecsSinceEpoch()) * 1000);
-    return last;
-}
-
 // The record of a step that changed the whole text: the command that made it.
 QByteArray operationRecord(const WholeTextOperation &operation)
 {
@@ -83,11 +68,11 @@ void DocumentJournal::continueJournal(const QString &file, const journal::Base &
 {
     drop();
     m_base = base;
-    m_id = nextJournalNumber();
+    m_id = m_writer->newJournalId();
     m_file = file;
     m_open = true;
     m_writer->create(m_id, m_file, m_base, goodLength);
-    m_sequence = nextSequence();
+    m_sequence = m_writer->newSequence();
     m_lastTab = -1;
     m_lastChangeMs = QDateTime::currentMSecsSinceEpoch();
     m_timer.start();
@@ -98,7 +83,7 @@ void DocumentJournal::open()
 {
     if (m_open)
         return;
-    m_id = nextJournalNumber();
+    m_id = m_writer->newJournalId();
     m_file = QStringLiteral("%1/%2-%3-%4.journal")
                  .arg(m_folder)
                  .arg(QDateTime::currentMSecsSinceEpoch())
@@ -109,7 +94,7 @@ void DocumentJournal::open()
     m_undoIds.clear();
     m_redoIds.clear();
     m_writer->create(m_id, m_file, m_base);
-    m_sequence = nextSequence();
+    m_sequence = m_writer->newSequence();
     m_lastTab = -1;
     m_checkTimer.start();
 }

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -38,6 +39,12 @@ void syncFolder(const QString &folder)
 }
 
 } // namespace
+
+quint64 JournalWriter::newSequence()
+{
+    m_lastSequence = qMax(m_lastSequence + 1, quint64(QDateTime::currentMSecsSinceEpoch()) * 1000);
+    return m_lastSequence;
+}
 
 JournalWriter::JournalWriter() : m_thread([this] { run(); }) {}
 
@@ -96,7 +103,9 @@ void JournalWriter::startHashing(Open &open, const QString &base)
 bool JournalWriter::hashPiece(Open &open)
 {
     Hashing &h = *open.hashing;
-    static thread_local QByteArray buffer(4 << 20, Qt::Uninitialized);
+    QByteArray &buffer = m_hashBuffer;
+    if (buffer.isEmpty())
+        buffer.resize(4 << 20);
     const qint64 n = h.source.read(buffer.data(), buffer.size());
     if (n > 0) {
         h.hash.addData(QByteArrayView(buffer.constData(), n));

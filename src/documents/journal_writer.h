@@ -31,6 +31,12 @@ public:
     JournalWriter(const JournalWriter &) = delete;
     JournalWriter &operator=(const JournalWriter &) = delete;
 
+    // For the owner's thread: a number for a new journal, unique among this writer's;
+    // and its sequence, which grows across runs and within one (the time the journal
+    // opened, in microseconds, made unique).
+    quint64 newJournalId() { return ++m_lastId; }
+    quint64 newSequence();
+
     // A new journal at file for base (its hash and copy are made here); or, with
     // continueAt >= 0, an existing journal kept up to continueAt bytes and appended to.
     void create(quint64 id, const QString &file, const journal::Base &base, qint64 continueAt = -1);
@@ -49,6 +55,11 @@ public:
     static QString copyPath(const QString &journalFile) { return journalFile + QStringLiteral(".base"); }
 
 private:
+    quint64 m_lastId = 0;
+    quint64 m_lastSequence = 0;
+    // The writer thread's piece of a base file being hashed and copied.
+    QByteArray m_hashBuffer;
+
     struct Task {
         enum Kind { Create, Append, Remove } kind;
         quint64 id;

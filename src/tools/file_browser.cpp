@@ -39,6 +39,14 @@ namespace {
 constexpr int kIndent = 19;
 }
 
+FileBrowser::~FileBrowser()
+{
+    // The model and its reading thread end before the icon provider they use.
+    setModel(nullptr);
+    delete m_filter;
+    delete m_files;
+}
+
 QString documentsFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -47,14 +55,12 @@ QString documentsFolder()
 
 FileBrowser::FileBrowser(QWidget *parent)
     : QTreeView(parent)
+    , m_icons(std::make_unique<QFileIconProvider>())
     , m_files(new QFileSystemModel(this))
     , m_filter(new FolderFilter(this))
 {
     setAccessibleName(QStringLiteral("Обзор"));
-    // The model does not own its icon provider; one provider serves every browser and
-    // lives as long as the program.
-    static QFileIconProvider icons;
-    m_files->setIconProvider(&icons);
+    m_files->setIconProvider(m_icons.get());
     m_files->setOption(QFileSystemModel::DontWatchForChanges);
     m_files->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
     m_filter->setSourceModel(m_files);

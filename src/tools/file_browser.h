@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QTreeView>
+#include <memory>
 
+class QFileIconProvider;
 class QFileSystemModel;
 class FolderFilter;
 
@@ -11,6 +13,7 @@ class FileBrowser : public QTreeView {
     Q_OBJECT
 public:
     explicit FileBrowser(QWidget *parent = nullptr);
+    ~FileBrowser() override;
 
     // Shows folder as the top item, expanded one level and selected.
     void setRootFolder(const QString &folder);
@@ -25,6 +28,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // The model does not own its icon provider, and reads it on a thread of its own: the
+    // provider outlives the model (see the destructor).
+    std::unique_ptr<QFileIconProvider> m_icons;
     QFileSystemModel *m_files = nullptr;
     FolderFilter *m_filter = nullptr;
     QString m_rootFolder;
