@@ -6,7 +6,8 @@
 
 #include "peak_memory.h"
 
-#include "core/cyrillic_text.h"
+#include "core/recognition.h"
+#include "core/to_windows1251.h"
 #include "editor/editor.h"
 
 #include <QApplication>

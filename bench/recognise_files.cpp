@@ -1,6 +1,6 @@
 // Prints, for each file named, the encoding the editor would offer to convert it from
 // when it is opened ("-" for none), one line each.
-#include "core/cyrillic_text.h"
+#include "core/recognition.h"
 
 #include <QFile>
 #include <cstdio>

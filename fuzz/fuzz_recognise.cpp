@@ -3,7 +3,8 @@
 // single-byte one keeps the length, a guess of UTF-8 holds only for valid UTF-8, and the
 // letter statistics from counts agree with those of a pass over the text.
 #include "fuzz_check.h"
-#include "core/cyrillic_text.h"
+#include "core/recognition.h"
+#include "core/to_windows1251.h"
 
 #include <QStringDecoder>
 #include <cstddef>

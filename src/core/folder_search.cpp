@@ -2,7 +2,9 @@
 
 #include "core/byte_scan.h"
 #include "core/cp1251.h"
+#include "core/recognition.h"
 #include "core/search_engine.h"
+#include "core/to_windows1251.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/cyrillic_text.h"
+#include "core/cyrillic_tables.h"
 
 #include <QByteArray>
 #include <QList>

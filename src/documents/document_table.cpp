@@ -11,7 +11,7 @@
 #include "documents/status_bar.h"
 #include "core/tab_caption.h"
 #include "core/cp1251.h"
-#include "core/cyrillic_text.h"
+#include "core/recognition.h"
 #include "editor/editor.h"
 #include "ui/prompts.h"
 #include "ui/menu_captions.h"

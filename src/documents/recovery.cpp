@@ -3,7 +3,7 @@
 #include "documents/document.h"
 #include "documents/journal_writer.h"
 #include "core/cp1251.h"
-#include "core/cyrillic_text.h"
+#include "core/to_windows1251.h"
 #include "editor/editor.h"
 
 #include <QCryptographicHash>

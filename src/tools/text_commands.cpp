@@ -1,6 +1,6 @@
 #include "tools/text_commands.h"
 #include "core/journal_format.h"
-#include "core/cyrillic_text.h"
+#include "core/to_windows1251.h"
 
 #include "documents/document.h"
 #include "documents/document_table.h"

@@ -1,6 +1,6 @@
 // The letter statistics the encoding guess weighs, computed from counts of bytes and
 // byte pairs, against a pass over the text.
-#include "core/cyrillic_text.h"
+#include "core/recognition.h"
 
 #include "../common/iconv_text.h"
 

@@ -1,6 +1,6 @@
 // The encoding guess on short texts: single words, words inside ASCII lines, capitals,
 // and UTF-16 with a mark in any script; Windows-1251 and ASCII are never offered.
-#include "core/cyrillic_text.h"
+#include "core/recognition.h"
 
 #include "../common/iconv_text.h"
 

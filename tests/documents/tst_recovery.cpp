@@ -7,7 +7,7 @@
 #include "documents/journal_writer.h"
 #include "documents/recovery.h"
 #include "core/cp1251.h"
-#include "core/cyrillic_text.h"
+#include "core/cyrillic_tables.h"
 #include "editor/editor.h"
 #include "core/journal_format.h"
 #include "tools/text_commands.h"
