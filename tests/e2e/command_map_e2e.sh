@@ -12,16 +12,7 @@ source "$here/xvfb_lib.sh"
 
 run_in_own_session_bus "$0" "$@"
 
-work=$(mktemp -d)
-cleanup() {
-  stop_accessibility_bus
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir -m 700 "$work/run"
-cp "$binary" "$work/tavrilex"
+e2e_start "$binary"
 # The document the program opens: Cyrillic on the first line (the case and code page
 # commands work on it), one word of its own for each cut, copy, paste and delete, words
 # to find, and a line longer than the editor is wide (word wrap).
@@ -31,8 +22,7 @@ printf '%s\r\n' 'Привет мир' 'cutA cutB cutC cutD' 'copyA copyB copyC c
 
 # The file dialogs keep their history under the home folder: a home of its own.
 mkdir "$work/home"
-export XDG_RUNTIME_DIR="$work/run" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-start_xvfb
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 start_accessibility_bus
 # The program's own output goes to program.log, shown when a case failed.
 if ! timeout 300 /usr/bin/python3 "$here/command_map_e2e.py" "$work" "$pattern"; then

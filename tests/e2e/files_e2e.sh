@@ -14,26 +14,14 @@ source "$here/xvfb_lib.sh"
 
 run_in_own_session_bus "$0" "$@"
 
-work=$(mktemp -d)
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true
-  # The program's watch keeps the small file system busy until the program is gone.
+# The program's watch keeps the small file system busy until the program is gone.
+e2e_cleanup() {
   for _ in $(seq 20); do
     mountpoint -q "$work/small" 2>/dev/null || break
     umount "$work/small" 2>/dev/null || sleep 0.1
   done
-  stop_accessibility_bus
-  stop_xvfb
-  rm -rf "$work"
 }
-trap cleanup EXIT
-
-mkdir -m 700 "$work/run"
-cp "$binary" "$work/tavrilex"
-export XDG_RUNTIME_DIR="$work/run"
-start_xvfb
-start_accessibility_bus
+e2e_start "$binary" accessible
 
 read_tree() { timeout 60 /usr/bin/python3 "$here/atspi_read.py" tavrilex; }
 fail() { echo "$1"; shift; for f in "$@"; do od -c "$f" | head -5; done; exit 1; }

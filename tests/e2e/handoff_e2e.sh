@@ -6,43 +6,26 @@ set -euo pipefail
 binary="$1"
 source "$(dirname "$0")/xvfb_lib.sh"
 
-work=$(mktemp -d)
-first_pid=""
-cleanup() {
-  [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null || true
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir -m 700 "$work/run"
-cp "$binary" "$work/tavrilex"
+e2e_start "$binary"
 printf 'one\r\n' > "$work/one.txt"
 printf 'two\n' > "$work/two.txt"
 printf 'three' > "$work/three.txt"
 
-start_xvfb
-export XDG_RUNTIME_DIR="$work/run"
-
 "$work/tavrilex" "$work/one.txt" &
-first_pid=$!
-for _ in $(seq 50); do
-  [ -S "$work/run/_Tavri_Lex" ] && break
-  sleep 0.1
-done
-[ -S "$work/run/_Tavri_Lex" ] || { echo "first instance does not listen"; exit 1; }
+app_pid=$!
+wait_for_socket
 
 windows_before=$(xdotool search --name '^Tavrilex 1.5$' | wc -l)
 (cd "$work" && timeout 20 ./tavrilex two.txt three.txt)
 echo "second start exited 0"
-kill -0 "$first_pid" || { echo "first instance is gone"; exit 1; }
+kill -0 "$app_pid" || { echo "first instance is gone"; exit 1; }
 windows_after=$(xdotool search --name '^Tavrilex 1.5$' | wc -l)
 [ "$windows_before" = "$windows_after" ] || { echo "the second start opened a window"; exit 1; }
 
 win=$(wait_for_window '^Tavrilex 1.5$')
 geometry=$(xdotool getwindowgeometry "$win")
-close_with_alt_f4 "$win" "$first_pid"
-first_pid=""
+close_with_alt_f4 "$win" "$app_pid"
+app_pid=""
 
 size=$(stat -c %s "$work/settings.cfg")
 [ "$size" = 536 ] || { echo "settings.cfg has $size bytes, expected 536"; exit 1; }

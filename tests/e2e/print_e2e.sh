@@ -7,33 +7,13 @@ set -euo pipefail
 binary="$1"
 source "$(dirname "$0")/xvfb_lib.sh"
 
-work=$(mktemp -d)
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+e2e_start "$binary"
 fail() { echo "$*"; exit 1; }
 
-mkdir -m 700 "$work/run"
-cp "$binary" "$work/tavrilex"
 printf 'program Test;\r\n{ комментарий }\r\nbegin\r\n  Total := 12345;\r\nend.\r\n' >"$work/unit1.pas"
 
-start_xvfb
-export XDG_RUNTIME_DIR="$work/run"
-
 # Waits until a window of that exact name is shown and prints its id.
-wait_window() {
-  for _ in $(seq 100); do
-    local id
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
+wait_window() { wait_for_window "^$1\$"; }
 # Waits until no window of that exact name is shown.
 wait_gone() {
   for _ in $(seq 100); do

@@ -8,31 +8,10 @@ set -euo pipefail
 binary="$1"
 source "$(dirname "$0")/xvfb_lib.sh"
 
-work=$(mktemp -d)
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir -m 700 "$work/run"
-cp "$binary" "$work/tavrilex"
+e2e_start "$binary"
 # "Строка" in Windows-1251, CR LF.
 printf '\xd1\xf2\xf0\xee\xea\xe0\r\nend' > "$work/file.txt"
 cp "$work/file.txt" "$work/file.orig"
-
-start_xvfb
-export XDG_RUNTIME_DIR="$work/run"
-
-wait_for_socket() {
-  for _ in $(seq 100); do
-    [ -S "$work/run/_Tavri_Lex" ] && return 0
-    sleep 0.1
-  done
-  echo "the program does not listen"; return 1
-}
 
 # First run: type in the untitled document, then in the file handed over by a second start.
 "$work/tavrilex" &

@@ -125,6 +125,16 @@ wait_for_window() {
   echo "$win"
 }
 
+# Waits up to 10 s until the program started in $work listens for later starts.
+wait_for_socket() {
+  for _ in $(seq 100); do
+    [ -S "$work/run/_Tavri_Lex" ] && return 0
+    sleep 0.1
+  done
+  echo "the program does not listen" >&2
+  return 1
+}
+
 # Clicks into the window, presses Alt+F4 and waits up to 5 s for the process to end.
 close_with_alt_f4() {
   local win=$1 pid=$2
