@@ -23,7 +23,7 @@ constexpr std::int32_t kBoxPenalty = -600;
 // What an offer takes: words in the other reading (two letters that follow a letter),
 // and how much more likely that reading is than Windows-1251, in all and per letter.
 constexpr qint64 kMinLetterPairs = 2;
-constexpr double kMinGain = 600;
+constexpr double kMinGain = 540;
 constexpr double kMinGainPerLetter = 40;
 
 // What each byte is in one single-byte reading: its symbol for the pair table (0 for a

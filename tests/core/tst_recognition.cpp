@@ -26,7 +26,7 @@ void TestRecognition::shortTexts_data()
         Encoding encoding;
     } singleByte[] = {{"CP866", Encoding::Cp866}, {"KOI8-R", Encoding::Koi8R}, {"ISO-8859-5", Encoding::Iso8859_5}};
     for (const auto &code : singleByte) {
-        for (const char *word : {"привет", "молоко", "зажгла", "админ", "ушам"})
+        for (const char *word : {"привет", "молоко", "зажгла", "админ", "ушам", "телефону"})
             QTest::addRow("%s word %s", code.codec, word) << encoded(QString::fromUtf8(word) + "\n", code.codec)
                                                           << int(code.encoding);
         QTest::addRow("%s word in an ASCII line", code.codec)
