@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/change_recorder.h"
 #include "editor/edit_journal.h"
 #include "editor/editor_undo.h"
 #include "core/line_break.h"
@@ -264,14 +265,6 @@ private:
     qint64 rewriteMapped(MappedCharacters &mapped, bool restoring, OperationProgress &progress, qint64 limit);
 
     // Change recording (editor_changes.cpp).
-    struct PendingChange {
-        bool active = false;
-        bool insert = true;
-        bool replayed = false;
-        qint64 pos = 0;
-        qint64 length = 0;
-        QByteArray text;
-    };
     void onModified(int notifiedPosition, int type, int notifiedLength);
     qint64 changePosition(int notified) const;
     // Caret, selection or scrolling changed (updated holds the engine's SC_UPDATE_ bits).
@@ -303,12 +296,9 @@ private:
     EditorOptions m_options;
     LineBreak m_lineBreak = LineBreak::CRLF;
     UndoHistory m_history;
-    EditStep m_openStep;
-    int m_groupDepth = 0;
+    ChangeRecorder m_changes;
     int m_replaying = 0;
-    bool m_typing = false;
     bool m_lastModified = false;
-    PendingChange m_pending;
     bool m_settleQueued = false;
     qint64 m_charCount = 0;
     qint64 m_eolCharCount = 0;

@@ -62,7 +62,7 @@ TextEditor::Outcome TextEditor::changeCase(bool upper)
     const qint64 to = call(SCI_GETSELECTIONEND);
     if (from == to || isReadOnly())
         return Outcome::Done;
-    if (call(SCI_GETSELECTIONS) > 1 || m_groupDepth > 0) {
+    if (call(SCI_GETSELECTIONS) > 1 || m_changes.grouping()) {
         // Several ranges (a rectangle), or inside a group of edits: as an edit of the selection.
         const QByteArray selected = selectedTextBytes();
         replaceSelection(upper ? cp1251::toUpper(selected) : cp1251::toLower(selected));

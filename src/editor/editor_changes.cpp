@@ -24,9 +24,9 @@ void TextEditor::onModified(int notifiedPosition, int type, int notifiedLength)
     const qint64 length = widenLength(notifiedLength);
     const bool insert = type & SC_MOD_BEFOREINSERT;
     // A deletion's text must be read while it is still there.
-    m_pending = {true, insert, m_replaying > 0, position, length,
-                 insert ? QByteArray() : rangeUtf8(position, position + length)};
-    if (m_groupDepth == 0 && m_replaying == 0 && !m_settleQueued) {
+    m_changes.expect({insert, m_replaying > 0, position, length,
+                      insert ? QByteArray() : rangeUtf8(position, position + length)});
+    if (!m_changes.grouping() && m_replaying == 0 && !m_settleQueued) {
         m_settleQueued = true;
         QMetaObject::invokeMethod(this, [this] {
             m_settleQueued = false;
@@ -58,9 +58,10 @@ void TextEditor::settle() const { const_cast<TextEditor *>(this)->settleNow(); }
 
 void TextEditor::settleNow()
 {
-    if (!m_pending.active)
+    std::optional<ChangeRecorder::Change> pending = m_changes.takePending();
+    if (!pending)
         return;
-    PendingChange change = std::exchange(m_pending, PendingChange());
+    ChangeRecorder::Change &change = *pending;
     QByteArray text = change.insert ? rangeUtf8(change.pos, change.pos + change.length) : std::move(change.text);
     countText(text.constData(), text.size(), change.insert ? 1 : -1);
     if (QAccessible::isActive()) {
@@ -94,30 +95,29 @@ void TextEditor::countText(const char *text, qint64 length, int sign)
 
 void TextEditor::recordOp(EditOp op)
 {
-    m_openStep.ops.push_back(std::move(op));
-    if (m_groupDepth == 0)
+    m_changes.add(std::move(op));
+    if (!m_changes.grouping())
         finishStep();
 }
 
 void TextEditor::finishStep()
 {
-    if (m_openStep.ops.empty())
+    std::optional<EditStep> step = m_changes.closeStep();
+    if (!step)
         return;
-    EditStep step = std::exchange(m_openStep, EditStep());
-    step.typing = m_typing && step.ops.size() == 1;
-    m_history.push(std::move(step), m_options.testFlag(EditorOption::GroupUndo));
+    m_history.push(std::move(*step), m_options.testFlag(EditorOption::GroupUndo));
     notifyEdited();
 }
 
 void TextEditor::beginEditGroup()
 {
-    if (m_groupDepth++ == 0)
+    if (m_changes.beginGroup())
         settleNow();
 }
 
 void TextEditor::endEditGroup()
 {
-    if (m_groupDepth > 0 && --m_groupDepth == 0) {
+    if (m_changes.endGroup()) {
         settleNow();
         finishStep();
     }
@@ -171,7 +171,7 @@ bool TextEditor::canRedo() const
 
 void TextEditor::undo()
 {
-    if (!canUndo() || m_groupDepth > 0)
+    if (!canUndo() || m_changes.grouping())
         return;
     const EditStep &step = m_history.undo();
     applyStep(step, true);
@@ -182,7 +182,7 @@ void TextEditor::undo()
 
 void TextEditor::redo()
 {
-    if (!canRedo() || m_groupDepth > 0)
+    if (!canRedo() || m_changes.grouping())
         return;
     const EditStep &step = m_history.redo();
     applyStep(step, false);
@@ -259,8 +259,7 @@ void TextEditor::showSwapped(const DocumentSwap &swap, bool before)
 
 void TextEditor::resetHistory(bool keepModified)
 {
-    m_pending = PendingChange();
+    m_changes.reset();
     m_history.clear(keepModified);
-    m_openStep = EditStep();
     notifyModifiedChange();
 }

@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 
 #include "core/cp1251.h"
+#include "editor/input_rules.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,15 +15,6 @@
 // What reaches the text from the keyboard, the clipboard and drops.
 
 namespace {
-
-// Text as the code page can hold it: characters without a form become "?".
-QString representable(const QString &text)
-{
-    const QByteArray bytes = cp1251::encode(text);
-    return bytes.contains('?') ? cp1251::decode(bytes) : text;
-}
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool isReturn(const QKeyEvent *event)
 {
@@ -60,11 +52,11 @@ void TextEditor::keyPressEvent(QKeyEvent *event)
         return;
     }
     const QString text = event->text();
-    m_typing = (!text.isEmpty() && text[0].isPrint()) || event->key() == Qt::Key_Backspace
-        || event->key() == Qt::Key_Delete;
+    m_changes.setTyping((!text.isEmpty() && text[0].isPrint()) || event->key() == Qt::Key_Backspace
+                        || event->key() == Qt::Key_Delete);
     beginEditGroup();
     if (!handleTabKey(event)) {
-        const QString typed = representable(text);
+        const QString typed = inputRules::representable(text);
         if (typed != text) {
             QKeyEvent replaced(event->type(), event->key(), event->modifiers(), typed,
                                event->isAutoRepeat(), event->count());
@@ -78,20 +70,19 @@ void TextEditor::keyPressEvent(QKeyEvent *event)
         clampCaretColumn();
     }
     endEditGroup();
-    m_typing = false;
+    m_changes.setTyping(false);
 }
 
 bool TextEditor::handleUndoKeys(QKeyEvent *event)
 {
-    const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    const bool backspace = event->key() == Qt::Key_Backspace;
-    if (event->matches(QKeySequence::Undo) || (backspace && mods == Qt::AltModifier)) {
+    switch (inputRules::historyKey(*event)) {
+    case inputRules::HistoryKey::Undo:
         undo();
-    } else if (event->matches(QKeySequence::Redo)
-               || (event->key() == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier))
-               || (backspace && mods == (Qt::AltModifier | Qt::ShiftModifier))) {
+        break;
+    case inputRules::HistoryKey::Redo:
         redo();
-    } else {
+        break;
+    case inputRules::HistoryKey::None:
         return false;
     }
     event->accept();
@@ -109,16 +100,12 @@ bool TextEditor::handleTabKey(QKeyEvent *event)
     const qint64 column = caretColumn() - 1;
     for (qint64 above = line - 1; above >= 0; --above) {
         const QByteArray text = lineBytes(above);
-        if (text.trimmed().isEmpty())
+        if (inputRules::isBlank(text))
             continue;
-        qsizetype i = column;
-        while (i < text.size() && !isBlank(text[i]))
-            ++i;
-        while (i < text.size() && isBlank(text[i]))
-            ++i;
-        if (i >= text.size() || i <= column)
+        const qsizetype blanks = inputRules::smartTabBlanks(text, column);
+        if (blanks == 0)
             return false;
-        insertAtCaret(QByteArray(i - column, ' '));
+        insertAtCaret(QByteArray(blanks, ' '));
         event->accept();
         return true;
     }
@@ -134,16 +121,12 @@ void TextEditor::afterReturn()
         return;
     const QByteArray above = lineBytes(line - 1);
     if (m_options.testFlag(EditorOption::AutoIndent)) {
-        qsizetype indent = 0;
-        while (indent < above.size() && isBlank(above[indent]))
-            ++indent;
-        if (indent > 0 && call(SCI_GETSELECTIONEMPTY))
-            insertAtCaret(above.left(indent));
+        const QByteArrayView indent = inputRules::indentation(above);
+        if (!indent.isEmpty() && call(SCI_GETSELECTIONEMPTY))
+            insertAtCaret(indent.toByteArray());
     }
     if (m_options.testFlag(EditorOption::TrimTrailingSpaces)) {
-        qsizetype keep = above.size();
-        while (keep > 0 && isBlank(above[keep - 1]))
-            --keep;
+        const qsizetype keep = inputRules::lengthWithoutTrailingBlanks(above);
         const qint64 end = lineEnd(line - 1);
         const qint64 from = positionFromLineChar(line - 1, keep);
         if (from < end)
@@ -154,7 +137,7 @@ void TextEditor::afterReturn()
 void TextEditor::inputMethodEvent(QInputMethodEvent *event)
 {
     beginEditGroup();
-    const QString commit = representable(event->commitString());
+    const QString commit = inputRules::representable(event->commitString());
     if (commit != event->commitString()) {
         QInputMethodEvent replaced(event->preeditString(), event->attributes());
         replaced.setCommitString(commit, event->replacementStart(), event->replacementLength());

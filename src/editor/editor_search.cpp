@@ -194,7 +194,7 @@ qint64 TextEditor::searchReplace(const QByteArray &find, const QByteArray &repla
         if (starts.empty())
             return 0;
         const qint64 count = qint64(starts.size());
-        if (m_groupDepth == 0 && !isReadOnly()) {
+        if (!m_changes.grouping() && !isReadOnly()) {
             return replaceInPlace(textRuns(), std::move(starts), length, cp1251::toUtf8(replacement), *progress)
                 ? count
                 : -1;
