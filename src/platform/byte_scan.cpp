@@ -100,6 +100,27 @@ BreakCounts countBreaks(const char *text, qint64 size, qint64 from, qint64 to)
     return counts;
 }
 
+TwoByteUtf8Run twoByteUtf8Run(const char *p, qsizetype n)
+{
+    TwoByteUtf8Run run;
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(p);
+    qsizetype i = 0;
+    while (i < n) {
+        const std::uint8_t b = bytes[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        if (b < 0xC2 || b > 0xDF || i + 1 >= n || (bytes[i + 1] & 0xC0) != 0x80)
+            break;
+        ++run.sequences;
+        run.cyrillic += b >= 0xD0 && b <= 0xD3;
+        i += 2;
+    }
+    run.length = i;
+    return run;
+}
+
 } // namespace portable
 
 #if defined(__SSE2__)
@@ -171,8 +192,46 @@ BreakCounts countBreaks(const char *text, qint64 size, qint64 from, qint64 to)
     return counts;
 }
 
+TwoByteUtf8Run twoByteUtf8Run(const char *p, qsizetype n)
+{
+    // The bytes of [lo, hi], compared as unsigned.
+    const auto inRange = [](__m128i x, std::uint8_t lo, std::uint8_t hi) {
+        const __m128i shifted = _mm_sub_epi8(x, _mm_set1_epi8(char(lo)));
+        return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(char(hi - lo))), shifted);
+    };
+    const __m128i topBits = _mm_set1_epi8(char(0xC0));
+    const __m128i continuation = _mm_set1_epi8(char(0x80));
+    TwoByteUtf8Run run;
+    qsizetype i = 0;
+    // Sixteen bytes hold whole sequences when every high byte is a lead or a continuation
+    // and the continuations are exactly the places after the leads; a lead in the last
+    // place is left to the next round, which starts there.
+    while (i + 16 <= n) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const unsigned high = unsigned(_mm_movemask_epi8(x));
+        if (high == 0) {
+            i += 16;
+            continue;
+        }
+        const unsigned leads = unsigned(_mm_movemask_epi8(inRange(x, 0xC2, 0xDF)));
+        const unsigned follows = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(x, topBits), continuation)));
+        const unsigned whole = leads & 0x7FFF;
+        if ((leads | follows) != high || follows != whole << 1)
+            break;
+        run.sequences += std::popcount(whole);
+        run.cyrillic += std::popcount(unsigned(_mm_movemask_epi8(inRange(x, 0xD0, 0xD3))) & whole);
+        i += 16 - qsizetype(leads >> 15);
+    }
+    const TwoByteUtf8Run rest = portable::twoByteUtf8Run(p + i, n - i);
+    run.length = i + rest.length;
+    run.sequences += rest.sequences;
+    run.cyrillic += rest.cyrillic;
+    return run;
+}
+
 #else
 
+TwoByteUtf8Run twoByteUtf8Run(const char *p, qsizetype n) { return portable::twoByteUtf8Run(p, n); }
 qsizetype findHigh(const char *p, qsizetype n) { return portable::findHigh(p, n); }
 qsizetype findBreakOrHigh(const char *p, qsizetype n) { return portable::findBreakOrHigh(p, n); }
 BreakCounts countBreaks(const char *text, qint64 size, qint64 from, qint64 to)

@@ -27,10 +27,23 @@ qsizetype findBreakOrHigh(const char *p, qsizetype n);
 // text has an LF after it (text holds size bytes).
 BreakCounts countBreaks(const char *text, qint64 size, qint64 from, qint64 to);
 
+// How far p[0, n) runs on as ASCII and whole two-byte UTF-8 sequences (a lead byte
+// C2..DF and a continuation byte), from a sequence's start: the offset of the first
+// byte that is neither (n at the end), the two-byte sequences before it, and those of
+// them that are Cyrillic (U+0400..U+04FF, lead bytes D0..D3).
+struct TwoByteUtf8Run {
+    qsizetype length = 0;
+    qint64 sequences = 0;
+    qint64 cyrillic = 0;
+    friend bool operator==(const TwoByteUtf8Run &, const TwoByteUtf8Run &) = default;
+};
+TwoByteUtf8Run twoByteUtf8Run(const char *p, qsizetype n);
+
 namespace portable {
 qsizetype findHigh(const char *p, qsizetype n);
 qsizetype findBreakOrHigh(const char *p, qsizetype n);
 BreakCounts countBreaks(const char *text, qint64 size, qint64 from, qint64 to);
+TwoByteUtf8Run twoByteUtf8Run(const char *p, qsizetype n);
 } // namespace portable
 
 } // namespace byteScan

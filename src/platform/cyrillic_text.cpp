@@ -1,5 +1,6 @@
 #include "platform/cyrillic_text.h"
 
+#include "platform/byte_scan.h"
 #include "platform/cp1251.h"
 
 #include <cmath>
@@ -455,7 +456,10 @@ public:
                 c[b] = std::uint8_t(b - 0x7F);
             return c;
         }();
-        std::vector<std::uint16_t> pairs(2 * kPairs);
+        // The pair counters stay allocated per thread and are left zero after each use:
+        // only the rows and columns of the classes that occur are read and cleared.
+        thread_local std::vector<std::uint16_t> scratch(2 * kPairs);
+        std::uint16_t *const pairs = scratch.data();
         std::array<std::uint16_t, 2 * 256> bytes{};
         const auto *p = reinterpret_cast<const std::uint8_t *>(sample.data());
         const std::uint8_t *const end = p + sample.size();
@@ -475,11 +479,23 @@ public:
         }
         for (unsigned b = 0; b < 256; ++b)
             m_bytes[b] = quint32(bytes[b]) + bytes[256 + b];
+        std::array<std::uint8_t, kClasses> present{};
+        unsigned presentCount = 0;
+        present[presentCount++] = 0;
+        for (unsigned b = 0x80; b < 256; ++b) {
+            if (m_bytes[b] != 0)
+                present[presentCount++] = std::uint8_t(classOf[b]);
+        }
         // Pairs of two ASCII bytes weigh nothing in any reading.
-        for (unsigned i = 1; i < kPairs; ++i) {
-            const std::uint32_t n = std::uint32_t(pairs[i]) + pairs[kPairs + i];
-            if (n != 0)
-                m_pairs.push_back({std::uint8_t(i / kClasses), std::uint8_t(i % kClasses), n});
+        for (unsigned r = 0; r < presentCount; ++r) {
+            for (unsigned c = 0; c < presentCount; ++c) {
+                const unsigned i = present[r] * kClasses + present[c];
+                const std::uint32_t n = std::uint32_t(pairs[i]) + pairs[kPairs + i];
+                pairs[i] = 0;
+                pairs[kPairs + i] = 0;
+                if (n != 0 && i != 0)
+                    m_pairs.push_back({present[r], present[c], n});
+            }
         }
     }
 
@@ -543,11 +559,15 @@ bool validUtf8(QByteArrayView sample, bool cutOff, qint64 &cyrillic, qint64 &mul
     const auto *p = reinterpret_cast<const std::uint8_t *>(sample.data());
     const qsizetype n = sample.size();
     for (qsizetype i = 0; i < n;) {
+        // ASCII and two-byte sequences, Cyrillic among them, go by whole runs.
+        const byteScan::TwoByteUtf8Run run = byteScan::twoByteUtf8Run(sample.data() + i, n - i);
+        i += run.length;
+        multiByte += run.sequences;
+        cyrillic += run.cyrillic;
+        if (i >= n)
+            break;
+        // Longer sequences, and whatever is no whole sequence, one character at a time.
         const std::uint8_t b = p[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
         int length = 0;
         std::uint32_t min = 0;
         if (b >= 0xC2 && b <= 0xDF) {
