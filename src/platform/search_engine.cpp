@@ -387,6 +387,7 @@ const std::uint8_t *scanPairVector(const std::uint8_t *&p, const std::uint8_t *e
     const VectorNeedles<A> va(a);
     const VectorNeedles<B> vb(b);
     for (; end - p >= 32; p += 32) {
+        _mm_prefetch(reinterpret_cast<const char *>(p) + 1024, _MM_HINT_T0);
         const __m128i first = _mm_and_si128(va.hits(p), vb.hits(p + delta));
         const __m128i second = _mm_and_si128(va.hits(p + 16), vb.hits(p + 16 + delta));
         if (_mm_movemask_epi8(_mm_or_si128(first, second)) == 0)
