@@ -456,46 +456,62 @@ public:
                 c[b] = std::uint8_t(b - 0x7F);
             return c;
         }();
-        // The pair counters stay allocated per thread and are left zero after each use:
-        // only the rows and columns of the classes that occur are read and cleared.
-        thread_local std::vector<std::uint16_t> scratch(2 * kPairs);
-        std::uint16_t *const pairs = scratch.data();
-        std::array<std::uint16_t, 2 * 256> bytes{};
+        // Each byte is counted once, in the row of the class of the byte before it (0 at
+        // the start), so that the columns add up to the byte counts. The counters stay
+        // allocated per thread and are left zero after each use: only the rows that the
+        // sample reached are read and cleared.
+        thread_local std::vector<std::uint16_t> scratch(2 * kCounters);
+        std::uint16_t *const even = scratch.data();
+        std::uint16_t *const odd = even + kCounters;
         const auto *p = reinterpret_cast<const std::uint8_t *>(sample.data());
         const std::uint8_t *const end = p + sample.size();
         unsigned previous = 0;
         for (; end - p >= 2; p += 2) {
-            const unsigned first = classOf[p[0]];
-            const unsigned second = classOf[p[1]];
-            ++bytes[p[0]];
-            ++bytes[256 + p[1]];
-            ++pairs[previous * kClasses + first];
-            ++pairs[kPairs + first * kClasses + second];
-            previous = second;
+            ++even[previous * 256 + p[0]];
+            ++odd[classOf[p[0]] * 256 + p[1]];
+            previous = classOf[p[1]];
         }
-        if (p < end) {
-            ++bytes[*p];
-            ++pairs[previous * kClasses + classOf[*p]];
-        }
-        for (unsigned b = 0; b < 256; ++b)
-            m_bytes[b] = quint32(bytes[b]) + bytes[256 + b];
-        std::array<std::uint8_t, kClasses> present{};
-        unsigned presentCount = 0;
-        present[presentCount++] = 0;
-        for (unsigned b = 0x80; b < 256; ++b) {
-            if (m_bytes[b] != 0)
-                present[presentCount++] = std::uint8_t(classOf[b]);
-        }
-        // Pairs of two ASCII bytes weigh nothing in any reading.
-        for (unsigned r = 0; r < presentCount; ++r) {
-            for (unsigned c = 0; c < presentCount; ++c) {
-                const unsigned i = present[r] * kClasses + present[c];
-                const std::uint32_t n = std::uint32_t(pairs[i]) + pairs[kPairs + i];
-                pairs[i] = 0;
-                pairs[kPairs + i] = 0;
-                if (n != 0 && i != 0)
-                    m_pairs.push_back({present[r], present[c], n});
+        if (p < end)
+            ++even[previous * 256 + *p];
+        // The rows reached: the start's, then that of each class counted in a row reached.
+        std::array<bool, kClasses> reached{};
+        std::array<std::uint8_t, kClasses> rows{};
+        unsigned rowCount = 0;
+        rows[rowCount++] = 0;
+        reached[0] = true;
+        for (unsigned r = 0; r < rowCount; ++r) {
+            const unsigned row = rows[r];
+            std::uint16_t *const a = even + row * 256;
+            std::uint16_t *const b = odd + row * 256;
+            std::uint32_t ascii = 0;
+            for (unsigned block = 0; block < 256; block += 8) {
+                std::uint64_t words[4];
+                std::memcpy(words, a + block, 16);
+                std::memcpy(words + 2, b + block, 16);
+                if ((words[0] | words[1] | words[2] | words[3]) == 0)
+                    continue;
+                for (unsigned byte = block; byte < block + 8; ++byte) {
+                    const std::uint32_t n = std::uint32_t(a[byte]) + b[byte];
+                    if (n == 0)
+                        continue;
+                    a[byte] = 0;
+                    b[byte] = 0;
+                    m_bytes[byte] += n;
+                    if (byte < 0x80) {
+                        ascii += n;
+                        continue;
+                    }
+                    const unsigned second = classOf[byte];
+                    m_pairs.push_back({std::uint8_t(row), std::uint8_t(second), n});
+                    if (!reached[second]) {
+                        reached[second] = true;
+                        rows[rowCount++] = std::uint8_t(second);
+                    }
+                }
             }
+            // Pairs of two ASCII bytes weigh nothing in any reading.
+            if (ascii != 0 && row != 0)
+                m_pairs.push_back({std::uint8_t(row), 0, ascii});
         }
     }
 
@@ -531,7 +547,7 @@ public:
 
 private:
     static constexpr unsigned kClasses = 129;
-    static constexpr unsigned kPairs = kClasses * kClasses;
+    static constexpr unsigned kCounters = kClasses * 256;
     std::array<quint32, 256> m_bytes{};
     struct Pair {
         std::uint8_t first;   // class: 0 for ASCII, else the byte less 0x7F
