@@ -37,6 +37,16 @@ int firstMarked(std::uint64_t mask)
         return std::countl_zero(mask) / 8;
 }
 
+// The set bits of a 16-bit mask, without the library call that std::popcount becomes
+// where the processor's instruction may not be assumed.
+[[maybe_unused]] int bitCount16(unsigned x)
+{
+    x = x - ((x >> 1) & 0x5555);
+    x = (x & 0x3333) + ((x >> 2) & 0x3333);
+    x = (x + (x >> 4)) & 0x0F0F;
+    return int((x + (x >> 8)) & 0x1F);
+}
+
 bool isBreakOrHigh(char c)
 {
     return c == '\r' || c == '\n' || std::uint8_t(c) >= 0x80;
@@ -171,12 +181,15 @@ BreakCounts countBreaks(const char *text, qint64 size, qint64 from, qint64 to)
     };
     BreakCounts counts;
     qint64 i = from;
+    // A block is looked at with the byte after it, so it ends a byte before the text does.
+    const qint64 limit = qMin(to, size - 1);
     // Byte counters (each compare is 0 or -1) are added up before any can overflow.
-    while (i + 16 <= to && i + 17 <= size) {
+    while (limit - i >= 16) {
+        const qint64 blocks = qMin<qint64>((limit - i) / 16, 255);
         __m128i crs = zero;
         __m128i lfs = zero;
         __m128i pairs = zero;
-        for (int round = 0; round < 255 && i + 16 <= to && i + 17 <= size; ++round, i += 16) {
+        for (qint64 block = 0; block < blocks; ++block, i += 16) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
             const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + 1));
             const __m128i isCr = _mm_cmpeq_epi8(x, cr);
@@ -218,8 +231,8 @@ TwoByteUtf8Run twoByteUtf8Run(const char *p, qsizetype n)
         const unsigned whole = leads & 0x7FFF;
         if ((leads | follows) != high || follows != whole << 1)
             break;
-        run.sequences += std::popcount(whole);
-        run.cyrillic += std::popcount(unsigned(_mm_movemask_epi8(inRange(x, 0xD0, 0xD3))) & whole);
+        run.sequences += bitCount16(whole);
+        run.cyrillic += bitCount16(unsigned(_mm_movemask_epi8(inRange(x, 0xD0, 0xD3))) & whole);
         i += 16 - qsizetype(leads >> 15);
     }
     const TwoByteUtf8Run rest = portable::twoByteUtf8Run(p + i, n - i);
