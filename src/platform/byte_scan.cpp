@@ -5,6 +5,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace byteScan {
@@ -170,6 +171,8 @@ qsizetype findBreakOrHigh(const char *p, qsizetype n)
     return i + portable::findBreakOrHigh(p + i, n - i);
 }
 
+namespace sse2 {
+
 BreakCounts countBreaks(const char *text, qint64 size, qint64 from, qint64 to)
 {
     const __m128i cr = _mm_set1_epi8('\r');
@@ -203,6 +206,65 @@ BreakCounts countBreaks(const char *text, qint64 size, qint64 from, qint64 to)
     }
     countByBytes(text, size, i, to, counts);
     return counts;
+}
+
+} // namespace sse2
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define BYTE_SCAN_AVX2 1
+namespace {
+
+__attribute__((target("avx2"))) qint64 byteSum(__m256i counters)
+{
+    const __m256i sums = _mm256_sad_epu8(counters, _mm256_setzero_si256());
+    return qint64(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) + _mm256_extract_epi64(sums, 2) +
+                  _mm256_extract_epi64(sums, 3));
+}
+
+// The same as the SSE2 count, thirty-two bytes a round.
+__attribute__((target("avx2"))) BreakCounts countBreaksAvx2(const char *text, qint64 size, qint64 from, qint64 to)
+{
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i zero = _mm256_setzero_si256();
+    qint64 i = from;
+    const qint64 limit = qMin(to, size - 1);
+    BreakCounts counts;
+    while (limit - i >= 32) {
+        const qint64 blocks = qMin<qint64>((limit - i) / 32, 255);
+        __m256i crs = zero;
+        __m256i lfs = zero;
+        __m256i pairs = zero;
+        for (qint64 block = 0; block < blocks; ++block, i += 32) {
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(text + i));
+            const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(text + i + 1));
+            const __m256i isCr = _mm256_cmpeq_epi8(x, cr);
+            crs = _mm256_sub_epi8(crs, isCr);
+            lfs = _mm256_sub_epi8(lfs, _mm256_cmpeq_epi8(x, lf));
+            pairs = _mm256_sub_epi8(pairs, _mm256_and_si256(isCr, _mm256_cmpeq_epi8(next, lf)));
+        }
+        counts.cr += byteSum(crs);
+        counts.lf += byteSum(lfs);
+        counts.pairs += byteSum(pairs);
+    }
+    const BreakCounts rest = sse2::countBreaks(text, size, i, to);
+    counts.cr += rest.cr;
+    counts.lf += rest.lf;
+    counts.pairs += rest.pairs;
+    return counts;
+}
+
+} // namespace
+#endif
+
+BreakCounts countBreaks(const char *text, qint64 size, qint64 from, qint64 to)
+{
+#if defined(BYTE_SCAN_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return countBreaksAvx2(text, size, from, to);
+#endif
+    return sse2::countBreaks(text, size, from, to);
 }
 
 TwoByteUtf8Run twoByteUtf8Run(const char *p, qsizetype n)

@@ -225,6 +225,11 @@ void TestByteScan::breakCountsAgree()
         const byteScan::BreakCounts expected = countByBytes(text, from, to);
         const byteScan::BreakCounts vector = byteScan::countBreaks(text.constData(), n, from, to);
         const byteScan::BreakCounts portable = byteScan::portable::countBreaks(text.constData(), n, from, to);
+#if defined(__SSE2__)
+        // Where the processor has AVX2 the count above took thirty-two bytes at a time.
+        const byteScan::BreakCounts sixteen = byteScan::sse2::countBreaks(text.constData(), n, from, to);
+        QVERIFY2(sixteen == expected, qPrintable(QStringLiteral("[%1, %2): SSE2 count differs").arg(from).arg(to)));
+#endif
         if (!(vector == expected) || !(portable == expected)) {
             QFAIL(qPrintable(QStringLiteral("[%1, %2): expected CR %3 LF %4 pairs %5, vector %6 %7 %8, "
                                             "portable %9 %10 %11")
