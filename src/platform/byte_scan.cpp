@@ -282,6 +282,7 @@ TwoByteUtf8Run twoByteUtf8Run(const char *p, qsizetype n)
     // and the continuations are exactly the places after the leads; a lead in the last
     // place is left to the next round, which starts there.
     while (i + 16 <= n) {
+        _mm_prefetch(p + i + 1024, _MM_HINT_T0);  // often the first read of the text
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
         const unsigned high = unsigned(_mm_movemask_epi8(x));
         if (high == 0) {

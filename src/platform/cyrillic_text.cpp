@@ -466,11 +466,20 @@ public:
         const auto *p = reinterpret_cast<const std::uint8_t *>(sample.data());
         const std::uint8_t *const end = p + sample.size();
         unsigned previous = 0;
-        for (; end - p >= 2; p += 2) {
+        const auto countPair = [&] {
             ++even[previous * 256 + p[0]];
             ++odd[classOf[p[0]] * 256 + p[1]];
             previous = classOf[p[1]];
+            p += 2;
+        };
+        // The sample is often read here for the first time: it is asked for ahead.
+        while (end - p >= 64) {
+            __builtin_prefetch(p + 1024);
+            for (int k = 0; k < 32; ++k)
+                countPair();
         }
+        while (end - p >= 2)
+            countPair();
         if (p < end)
             ++even[previous * 256 + *p];
         // The rows reached: the start's, then that of each class counted in a row reached.
