@@ -63,7 +63,7 @@ compare() {
   printf '%-16s grep %6.3f s (%s lines)   ours/grep %.2f\n' "" "$grep_time" "$grep_lines" "$(echo "$our_time / $grep_time" | bc -l)"
 }
 
-echo "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); rg $(rg --version | head -1 | cut -d' ' -f2), grep $(grep --version | head -1 | awk '{ print $NF }')"
+echo "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); rg $(rg --version 2>/dev/null | head -1 | cut -d' ' -f2), grep $(grep --version | head -1 | awk '{ print $NF }')"
 tree=${TREE:-}
 if [ -z "$tree" ]; then
   tree=$work/tree
