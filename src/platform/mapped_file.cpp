@@ -56,18 +56,54 @@ struct MappedFileGuard {
     }
 };
 
+MappedFile::MappedFile(qint64 regionSize)
+    : m_regionSize(std::size_t(regionSize))
+{
+}
+
 MappedFile::~MappedFile()
 {
     unmap();
+    releaseRegion();
 }
 
 bool MappedFile::map(int fd, qint64 size, bool readAhead)
 {
     unmap();
     MappedFileGuard::install();
-    void *data = mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE | (readAhead ? MAP_POPULATE : 0), fd, 0);
-    if (data == MAP_FAILED)
+    const auto page = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::size_t length = (std::size_t(size) + page - 1) & ~(page - 1);
+    int flags = MAP_PRIVATE | (readAhead ? MAP_POPULATE : 0);
+    char *at = nullptr;
+    if (length <= m_regionSize) {
+        if (m_region && m_used + length > m_regionSize)
+            releaseRegion();
+        if (!m_region) {
+            void *region = mmap(nullptr, m_regionSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (region != MAP_FAILED)
+                m_region = static_cast<char *>(region);
+        }
+        if (m_region) {
+            at = m_region + m_used;
+            flags |= MAP_FIXED;
+        }
+    }
+    void *data = mmap(at, std::size_t(size), PROT_READ, flags, fd, 0);
+    if (data == MAP_FAILED) {
+        if (at) {
+            // The place may have been given back by the failed call; keep away from it.
+            if (m_used > 0)
+                munmap(m_region, m_used);
+            if (m_used + length < m_regionSize)
+                munmap(at + length, m_regionSize - m_used - length);
+            m_region = nullptr;
+            m_used = 0;
+        }
         return false;
+    }
+    if (at)
+        m_used += length;
+    m_ownMapping = !at;
     m_data = static_cast<const char *>(data);
     m_size = size;
     m_lost.store(false, std::memory_order_relaxed);
@@ -81,7 +117,17 @@ void MappedFile::unmap()
         return;
     if (t_active == this)
         t_active = nullptr;
-    munmap(const_cast<char *>(m_data), size_t(m_size));
+    if (m_ownMapping)
+        munmap(const_cast<char *>(m_data), std::size_t(m_size));
     m_data = nullptr;
     m_size = 0;
+    m_ownMapping = false;
+}
+
+void MappedFile::releaseRegion()
+{
+    if (m_region)
+        munmap(m_region, m_regionSize);
+    m_region = nullptr;
+    m_used = 0;
 }

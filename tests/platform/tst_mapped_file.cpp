@@ -41,6 +41,7 @@ private slots:
     void initTestCase();
     void readsAsTheFile_data();
     void readsAsTheFile();
+    void filesTakeTurnsInTheRegion();
     void cutShortWhileMapped_data();
     void cutShortWhileMapped();
     void otherBusErrorsStillEndTheProcess();
@@ -80,6 +81,33 @@ void TestMappedFile::readsAsTheFile()
     QVERIFY(!file.lost());
     file.unmap();
     QCOMPARE(file.data(), nullptr);
+}
+
+// Files follow one another in the region until it is full, then a new region begins; a
+// file larger than the region is mapped by itself. Each reads as its file.
+void TestMappedFile::filesTakeTurnsInTheRegion()
+{
+    QTemporaryDir dir;
+    const qint64 page = sysconf(_SC_PAGESIZE);
+    MappedFile file(4 * page);
+    const char *previousEnd = nullptr;
+    const QList<qint64> sizes = {page, 2 * page - 3, 2 * page, 5 * page, 1};
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        const qint64 size = sizes[i];
+        QByteArray bytes = pattern(size);
+        bytes[0] = char('A' + i);
+        const int fd = writeFile(dir.filePath(QString::number(i)), bytes);
+        QVERIFY(fd >= 0);
+        QVERIFY(file.map(fd, size, true));
+        close(fd);
+        QCOMPARE(QByteArray(file.data(), size), bytes);
+        if (i == 1)
+            QCOMPARE(file.data(), previousEnd);  // right after the first
+        if (i == 2)
+            QVERIFY(file.data() != previousEnd);  // no room left: a new region
+        previousEnd = file.data() + (size + page - 1) / page * page;
+        file.unmap();
+    }
 }
 
 void TestMappedFile::cutShortWhileMapped_data()
