@@ -46,19 +46,22 @@ median() {
 compare() {
   local name=$1 tree=$2 word=$3
   cat $(find "$tree" -type f 2>/dev/null) > /dev/null 2>&1 || true  # warm the cache
-  local ours=() rg=() grep_times=()
+  local ours=() inside=() rg=() grep_times=()
   for _ in $(seq "$runs"); do
     ours+=("$(timed ours "$build/bench/bench_folder_search" "$tree" "$word")")
+    inside+=("$(cut -d' ' -f1 "$work/out.ours")")
     rg+=("$(timed rg rg -F -i -c "$word" "$tree")")
     grep_times+=("$(timed grep grep -r -F -i -c "$word" "$tree")")
   done
-  local our_time rg_time grep_time rg_lines grep_lines
+  local our_time our_search rg_time grep_time rg_lines grep_lines
   our_time=$(printf '%s\n' "${ours[@]}" | median)
+  our_search=$(printf '%s\n' "${inside[@]}" | median)
   rg_time=$(printf '%s\n' "${rg[@]}" | median)
   grep_time=$(printf '%s\n' "${grep_times[@]}" | median)
   rg_lines=$(awk -F: '{ s += $NF } END { print s + 0 }' "$work/out.rg")
   grep_lines=$(awk -F: '{ s += $NF } END { print s + 0 }' "$work/out.grep")
-  printf '%-16s ours %6.3f s (%s)\n' "$name" "$our_time" "$(cat "$work/out.ours")"
+  printf '%-16s ours %6.3f s (the search itself %.3f s; %s)\n' "$name" "$our_time" "$our_search" \
+    "$(cut -d' ' -f3- "$work/out.ours")"
   printf '%-16s rg   %6.3f s (%s lines)   ours/rg   %.2f\n' "" "$rg_time" "$rg_lines" "$(echo "$our_time / $rg_time" | bc -l)"
   printf '%-16s grep %6.3f s (%s lines)   ours/grep %.2f\n' "" "$grep_time" "$grep_lines" "$(echo "$our_time / $grep_time" | bc -l)"
 }
