@@ -31,7 +31,7 @@ struct MappedFileGuard {
         const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
         const auto begin = reinterpret_cast<std::uintptr_t>(file ? file->m_data : nullptr);
         if (file && info->si_code > 0 && address >= begin && address < begin + std::uintptr_t(file->m_size)) {
-            const auto pageSize = std::uintptr_t(sysconf(_SC_PAGESIZE));
+            const auto pageSize = std::uintptr_t(file->m_pageSize);
             void *page = reinterpret_cast<void *>(address & ~(pageSize - 1));
             if (mmap(page, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
                 file->m_lost.store(true, std::memory_order_relaxed);
@@ -58,6 +58,7 @@ struct MappedFileGuard {
 
 MappedFile::MappedFile(qint64 regionSize)
     : m_regionSize(std::size_t(regionSize))
+    , m_pageSize(std::size_t(sysconf(_SC_PAGESIZE)))
 {
 }
 
@@ -71,7 +72,7 @@ bool MappedFile::map(int fd, qint64 size, bool readAhead)
 {
     unmap();
     MappedFileGuard::install();
-    const auto page = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::size_t page = m_pageSize;
     const std::size_t length = (std::size_t(size) + page - 1) & ~(page - 1);
     int flags = MAP_PRIVATE | (readAhead ? MAP_POPULATE : 0);
     char *at = nullptr;

@@ -40,6 +40,7 @@ private:
     void releaseRegion();
 
     std::size_t m_regionSize;
+    std::size_t m_pageSize;       // known before a fault, which may ask for nothing unsafe
     char *m_region = nullptr;     // kept address space, or nothing
     std::size_t m_used = 0;       // bytes of it taken by files since it was kept
     const char *m_data = nullptr;
