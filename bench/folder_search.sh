@@ -8,7 +8,9 @@
 # rg and grep search bytes in one encoding (here UTF-8), so on the generated tree they
 # find only the UTF-8 files' lines; ours finds those of every file.
 # Usage: bench/folder_search.sh [files] [total MB]   (default 2000 1024)
-# Environment: BUILD (default build), RUNS (default 3), TMPDIR (where the tree is written).
+# Environment: BUILD (default build), RUNS (default 3), TMPDIR (where the tree is written),
+# TREE (a tree make_search_tree.py wrote before, searched instead of writing a new one).
+# The runs of the three alternate, and the load average is printed first.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -25,37 +27,68 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Median wall time of a command over the runs, in seconds; its output goes to $work/out.
-median() {
-  local times=()
-  for _ in $(seq "$runs"); do
-    local start end
-    start=$(date +%s.%N)
-    "$@" > "$work/out" 2>/dev/null || true
-    end=$(date +%s.%N)
-    times+=("$(echo "$end - $start" | bc -l)")
-  done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p"
+# Wall time of a command in seconds; its output goes to $work/out.$2.
+timed() {
+  local name=$1; shift
+  local start end
+  start=$(date +%s.%N)
+  "$@" > "$work/out.$name" 2>/dev/null || true
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc -l
 }
 
+median() {
+  sort -n | sed -n "$(( (runs + 1) / 2 ))p"
+}
+
+# The three take turns in each round, so that a change in the load meanwhile falls on
+# all of them alike.
 compare() {
   local name=$1 tree=$2 word=$3
   cat $(find "$tree" -type f 2>/dev/null) > /dev/null 2>&1 || true  # warm the cache
-  local ours rg grep_time rg_lines grep_lines
-  ours=$(median "$build/bench/bench_folder_search" "$tree" "$word")
-  local our_result; our_result=$(cat "$work/out")
-  rg=$(median rg -F -i -c "$word" "$tree")
-  rg_lines=$(awk -F: '{ s += $NF } END { print s + 0 }' "$work/out")
-  grep_time=$(median grep -r -F -i -c "$word" "$tree")
-  grep_lines=$(awk -F: '{ s += $NF } END { print s + 0 }' "$work/out")
-  printf '%-16s ours %6.3f s (%s)\n' "$name" "$ours" "$our_result"
-  printf '%-16s rg   %6.3f s (%s lines)   ours/rg   %.2f\n' "" "$rg" "$rg_lines" "$(echo "$ours / $rg" | bc -l)"
-  printf '%-16s grep %6.3f s (%s lines)   ours/grep %.2f\n' "" "$grep_time" "$grep_lines" "$(echo "$ours / $grep_time" | bc -l)"
+  local ours=() inside=() rg=() grep_times=()
+  for _ in $(seq "$runs"); do
+    ours+=("$(timed ours "$build/bench/bench_folder_search" "$tree" "$word")")
+    inside+=("$(cut -d' ' -f1 "$work/out.ours")")
+    rg+=("$(timed rg rg -F -i -c "$word" "$tree")")
+    grep_times+=("$(timed grep grep -r -F -i -c "$word" "$tree")")
+  done
+  local our_time our_search rg_time grep_time rg_lines grep_lines
+  our_time=$(printf '%s\n' "${ours[@]}" | median)
+  our_search=$(printf '%s\n' "${inside[@]}" | median)
+  rg_time=$(printf '%s\n' "${rg[@]}" | median)
+  grep_time=$(printf '%s\n' "${grep_times[@]}" | median)
+  rg_lines=$(awk -F: '{ s += $NF } END { print s + 0 }' "$work/out.rg")
+  grep_lines=$(awk -F: '{ s += $NF } END { print s + 0 }' "$work/out.grep")
+  printf '%-16s ours %6.3f s (the search itself %.3f s; %s)\n' "$name" "$our_time" "$our_search" \
+    "$(cut -d' ' -f3- "$work/out.ours")"
+  printf '%-16s rg   %6.3f s (%s lines)   ours/rg   %.2f\n' "" "$rg_time" "$rg_lines" "$(echo "$our_time / $rg_time" | bc -l)"
+  printf '%-16s grep %6.3f s (%s lines)   ours/grep %.2f\n' "" "$grep_time" "$grep_lines" "$(echo "$our_time / $grep_time" | bc -l)"
 }
 
-echo "$(nproc) cores; rg $(rg --version | head -1 | cut -d' ' -f2), grep $(grep --version | head -1 | awk '{ print $NF }')"
-python3 "$here/make_search_tree.py" "$work/tree" "$files" "$total"
-compare "generated tree" "$work/tree" "привет"
+echo "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); rg $(rg --version 2>/dev/null | head -1 | cut -d' ' -f2), grep $(grep --version | head -1 | awk '{ print $NF }')"
+tree=${TREE:-}
+if [ -z "$tree" ]; then
+  tree=$work/tree
+  python3 "$here/make_search_tree.py" "$tree" "$files" "$total"
+fi
+compare "generated tree" "$tree" "привет"
+# The lines with the word, counted independently: each file decoded with Python's codecs
+# (UTF-8 where it is valid, else Windows-1251).
+python3 - "$tree" "привет" <<'PY'
+import os, re, sys
+tree, word = sys.argv[1], sys.argv[2]
+lines = 0
+for folder, _, names in os.walk(tree):
+    for name in names:
+        data = open(os.path.join(folder, name), "rb").read()
+        try:
+            text = data.decode("utf-8")
+        except UnicodeDecodeError:
+            text = data.decode("cp1251")
+        lines += sum(word in line.lower() for line in re.split("\r\n|\r|\n", text))
+print("%-16s Python's codecs count %d lines with the word" % ("", lines))
+PY
 [ -d /usr/share/perl ] && compare "/usr/share/perl" /usr/share/perl "socket"
 [ -d /usr/include ] && compare "/usr/include" /usr/include "socket"
 exit 0

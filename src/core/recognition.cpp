@@ -1,5 +1,7 @@
 #include "core/recognition.h"
 
+#include "core/byte_scan.h"
+
 #include <QChar>
 #include <algorithm>
 #include <cmath>
@@ -115,31 +117,71 @@ public:
                 c[b] = std::uint8_t(b - 0x7F);
             return c;
         }();
-        std::vector<std::uint16_t> pairs(2 * kPairs);
-        std::array<std::uint16_t, 2 * 256> bytes{};
+        // Each byte is counted once, in the row of the class of the byte before it (0 at
+        // the start), so that the columns add up to the byte counts. The counters stay
+        // allocated per thread and are left zero after each use: only the rows that the
+        // sample reached are read and cleared.
+        thread_local std::vector<std::uint16_t> scratch(2 * kCounters);
+        std::uint16_t *const even = scratch.data();
+        std::uint16_t *const odd = even + kCounters;
         const auto *p = reinterpret_cast<const std::uint8_t *>(sample.data());
         const std::uint8_t *const end = p + sample.size();
         unsigned previous = 0;
-        for (; end - p >= 2; p += 2) {
-            const unsigned first = classOf[p[0]];
-            const unsigned second = classOf[p[1]];
-            ++bytes[p[0]];
-            ++bytes[256 + p[1]];
-            ++pairs[previous * kClasses + first];
-            ++pairs[kPairs + first * kClasses + second];
-            previous = second;
+        const auto countPair = [&] {
+            ++even[previous * 256 + p[0]];
+            ++odd[classOf[p[0]] * 256 + p[1]];
+            previous = classOf[p[1]];
+            p += 2;
+        };
+        // The sample is often read here for the first time: it is asked for ahead.
+        while (end - p >= 64) {
+            __builtin_prefetch(p + 1024);
+            for (int k = 0; k < 32; ++k)
+                countPair();
         }
-        if (p < end) {
-            ++bytes[*p];
-            ++pairs[previous * kClasses + classOf[*p]];
-        }
-        for (unsigned b = 0; b < 256; ++b)
-            m_bytes[b] = quint32(bytes[b]) + bytes[256 + b];
-        // Pairs of two ASCII bytes weigh nothing in any reading.
-        for (unsigned i = 1; i < kPairs; ++i) {
-            const std::uint32_t n = std::uint32_t(pairs[i]) + pairs[kPairs + i];
-            if (n != 0)
-                m_pairs.push_back({std::uint8_t(i / kClasses), std::uint8_t(i % kClasses), n});
+        while (end - p >= 2)
+            countPair();
+        if (p < end)
+            ++even[previous * 256 + *p];
+        // The rows reached: the start's, then that of each class counted in a row reached.
+        std::array<bool, kClasses> reached{};
+        std::array<std::uint8_t, kClasses> rows{};
+        unsigned rowCount = 0;
+        rows[rowCount++] = 0;
+        reached[0] = true;
+        for (unsigned r = 0; r < rowCount; ++r) {
+            const unsigned row = rows[r];
+            std::uint16_t *const a = even + row * 256;
+            std::uint16_t *const b = odd + row * 256;
+            std::uint32_t ascii = 0;
+            for (unsigned block = 0; block < 256; block += 8) {
+                std::uint64_t words[4];
+                std::memcpy(words, a + block, 16);
+                std::memcpy(words + 2, b + block, 16);
+                if ((words[0] | words[1] | words[2] | words[3]) == 0)
+                    continue;
+                for (unsigned byte = block; byte < block + 8; ++byte) {
+                    const std::uint32_t n = std::uint32_t(a[byte]) + b[byte];
+                    if (n == 0)
+                        continue;
+                    a[byte] = 0;
+                    b[byte] = 0;
+                    m_bytes[byte] += n;
+                    if (byte < 0x80) {
+                        ascii += n;
+                        continue;
+                    }
+                    const unsigned second = classOf[byte];
+                    m_pairs.push_back({std::uint8_t(row), std::uint8_t(second), n});
+                    if (!reached[second]) {
+                        reached[second] = true;
+                        rows[rowCount++] = std::uint8_t(second);
+                    }
+                }
+            }
+            // Pairs of two ASCII bytes weigh nothing in any reading.
+            if (ascii != 0 && row != 0)
+                m_pairs.push_back({std::uint8_t(row), 0, ascii});
         }
     }
 
@@ -175,7 +217,7 @@ public:
 
 private:
     static constexpr unsigned kClasses = 129;
-    static constexpr unsigned kPairs = kClasses * kClasses;
+    static constexpr unsigned kCounters = kClasses * 256;
     std::array<quint32, 256> m_bytes{};
     struct Pair {
         std::uint8_t first;   // class: 0 for ASCII, else the byte less 0x7F
@@ -203,11 +245,15 @@ bool validUtf8(QByteArrayView sample, bool cutOff, qint64 &cyrillic, qint64 &mul
     const auto *p = reinterpret_cast<const std::uint8_t *>(sample.data());
     const qsizetype n = sample.size();
     for (qsizetype i = 0; i < n;) {
+        // ASCII and two-byte sequences, Cyrillic among them, go by whole runs.
+        const byteScan::TwoByteUtf8Run run = byteScan::twoByteUtf8Run(sample.data() + i, n - i);
+        i += run.length;
+        multiByte += run.sequences;
+        cyrillic += run.cyrillic;
+        if (i >= n)
+            break;
+        // Longer sequences, and whatever is no whole sequence, one character at a time.
         const std::uint8_t b = p[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
         int length = 0;
         std::uint32_t min = 0;
         if (b >= 0xC2 && b <= 0xDF) {

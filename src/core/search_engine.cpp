@@ -5,6 +5,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -340,26 +341,95 @@ bool TextFinder::accepts(const TextRuns &text, qint64 start) const
 
 namespace {
 
+#if defined(__SSE2__)
+// How sixteen bytes are compared with a set of needles: one compare for a single byte;
+// for two bytes that differ in one bit alone (a letter and its other case, in either
+// form of the text) one compare after setting that bit; else one compare per byte.
+enum class NeedleForm { One, BitPair, Any };
+
+NeedleForm formOf(const Needles &n)
+{
+    if (n.count == 1)
+        return NeedleForm::One;
+    const unsigned differ = n.bytes[0] ^ n.bytes[1];
+    return n.count == 2 && (differ & (differ - 1)) == 0 ? NeedleForm::BitPair : NeedleForm::Any;
+}
+
+template <NeedleForm Form>
+struct VectorNeedles {
+    explicit VectorNeedles(const Needles &n)
+    {
+        for (size_t i = 0; i < 4; ++i)
+            v[i] = _mm_set1_epi8(char(n.bytes[i] | (Form == NeedleForm::BitPair ? n.bytes[0] ^ n.bytes[1] : 0)));
+        bit = _mm_set1_epi8(char(n.bytes[0] ^ n.bytes[1]));
+    }
+    __m128i hits(const std::uint8_t *at) const
+    {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        if constexpr (Form == NeedleForm::One)
+            return _mm_cmpeq_epi8(x, v[0]);
+        else if constexpr (Form == NeedleForm::BitPair)
+            return _mm_cmpeq_epi8(_mm_or_si128(x, bit), v[0]);
+        else
+            return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, v[0]), _mm_cmpeq_epi8(x, v[1])),
+                                _mm_or_si128(_mm_cmpeq_epi8(x, v[2]), _mm_cmpeq_epi8(x, v[3])));
+    }
+    __m128i v[4];
+    __m128i bit;
+};
+
+// The vector part of scanPairForward: thirty-two bytes a round, then sixteen. Returns
+// the hit, or nullptr with p moved past the bytes looked at.
+template <NeedleForm A, NeedleForm B>
+const std::uint8_t *scanPairVector(const std::uint8_t *&p, const std::uint8_t *end, const Needles &a,
+                                   const Needles &b, qint64 delta)
+{
+    const VectorNeedles<A> va(a);
+    const VectorNeedles<B> vb(b);
+    for (; end - p >= 32; p += 32) {
+        _mm_prefetch(reinterpret_cast<const char *>(p) + 1024, _MM_HINT_T0);
+        const __m128i first = _mm_and_si128(va.hits(p), vb.hits(p + delta));
+        const __m128i second = _mm_and_si128(va.hits(p + 16), vb.hits(p + 16 + delta));
+        if (_mm_movemask_epi8(_mm_or_si128(first, second)) == 0)
+            continue;
+        const unsigned mask = unsigned(_mm_movemask_epi8(first)) | unsigned(_mm_movemask_epi8(second)) << 16;
+        return p + std::countr_zero(mask);
+    }
+    if (end - p >= 16) {
+        if (const unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(va.hits(p), vb.hits(p + delta)))))
+            return p + std::countr_zero(mask);
+        p += 16;
+    }
+    return nullptr;
+}
+
+template <NeedleForm A>
+const std::uint8_t *scanPairVectorFor(const std::uint8_t *&p, const std::uint8_t *end, const Needles &a,
+                                      const Needles &b, qint64 delta)
+{
+    switch (formOf(b)) {
+    case NeedleForm::One: return scanPairVector<A, NeedleForm::One>(p, end, a, b, delta);
+    case NeedleForm::BitPair: return scanPairVector<A, NeedleForm::BitPair>(p, end, a, b, delta);
+    case NeedleForm::Any: break;
+    }
+    return scanPairVector<A, NeedleForm::Any>(p, end, a, b, delta);
+}
+#endif
+
 // First place in [p, end) where the anchor needle is, with a check needle delta bytes
 // from it; the caller makes sure that p + delta .. end + delta can be read.
 const std::uint8_t *scanPairForward(const std::uint8_t *p, const std::uint8_t *end, const Needles &a, const Needles &b,
                                     qint64 delta)
 {
 #if defined(__SSE2__)
-    const __m128i a0 = _mm_set1_epi8(char(a.bytes[0])), a1 = _mm_set1_epi8(char(a.bytes[1]));
-    const __m128i a2 = _mm_set1_epi8(char(a.bytes[2])), a3 = _mm_set1_epi8(char(a.bytes[3]));
-    const __m128i b0 = _mm_set1_epi8(char(b.bytes[0])), b1 = _mm_set1_epi8(char(b.bytes[1]));
-    const __m128i b2 = _mm_set1_epi8(char(b.bytes[2])), b3 = _mm_set1_epi8(char(b.bytes[3]));
-    for (; end - p >= 16; p += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + delta));
-        const __m128i inA = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, a0), _mm_cmpeq_epi8(x, a1)),
-                                         _mm_or_si128(_mm_cmpeq_epi8(x, a2), _mm_cmpeq_epi8(x, a3)));
-        const __m128i inB = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(y, b0), _mm_cmpeq_epi8(y, b1)),
-                                         _mm_or_si128(_mm_cmpeq_epi8(y, b2), _mm_cmpeq_epi8(y, b3)));
-        if (const unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(inA, inB))))
-            return p + __builtin_ctz(mask);
+    const std::uint8_t *hit = nullptr;
+    switch (formOf(a)) {
+    case NeedleForm::One: hit = scanPairVectorFor<NeedleForm::One>(p, end, a, b, delta); break;
+    case NeedleForm::BitPair: hit = scanPairVectorFor<NeedleForm::BitPair>(p, end, a, b, delta); break;
+    case NeedleForm::Any: hit = scanPairVectorFor<NeedleForm::Any>(p, end, a, b, delta); break;
     }
+    if (hit)
+        return hit;
 #endif
     const auto in = [](std::uint8_t c, const Needles &n) {
         return c == n.bytes[0] || c == n.bytes[1] || c == n.bytes[2] || c == n.bytes[3];

@@ -125,6 +125,13 @@ def main():
     cut = {"cut.txt": (cut_text, "utf-8", True), "cut-win.txt": (cut_text, "cp1251", True)}
     write_case(out, "utf-8 cut at the sample's end", cut, {})
 
+    # Files large enough to be mapped rather than read, in each way they are searched
+    # (as they are, as UTF-8, converted), with a match in the last bytes.
+    large_text = text_of(3000) + "конец: привет"
+    large = {"large-win.txt": (large_text, "cp1251", True), "large-utf8.txt": (large_text, "utf-8", True),
+             "large-koi8.txt": (large_text, "koi8-r", True)}
+    write_case(out, "large files", large, {})
+
     # Ё and ё are a case pair; Е/е is another letter.
     yo = {"a.txt": (long_text, "cp1251", True), "b.txt": (long_text, "utf-8", True)}
     write_case(out, "yo any case", yo, {"text": "ёлка"})

@@ -59,6 +59,25 @@ QByteArray crossingRuns()
     return bytes;
 }
 
+// The run of ASCII and whole two-byte UTF-8 sequences at the start of bytes, by decoding
+// one character at a time.
+byteScan::TwoByteUtf8Run twoByteRunByCharacters(const QByteArray &bytes)
+{
+    byteScan::TwoByteUtf8Run run;
+    const QString text = QString::fromUtf8(bytes);
+    qsizetype at = 0;
+    for (const QChar c : text) {
+        const int length = c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 && c != QChar::ReplacementCharacter ? 2 : 0;
+        if (length == 0 || QString::fromUtf8(bytes.sliced(at, qMin<qsizetype>(length, bytes.size() - at))) != QString(c))
+            break;
+        run.sequences += length == 2;
+        run.cyrillic += c.unicode() >= 0x0400 && c.unicode() <= 0x04FF;
+        at += length;
+    }
+    run.length = at;
+    return run;
+}
+
 QByteArray breakBytes(LineBreak style)
 {
     return style == LineBreak::CR ? "\r" : style == LineBreak::LF ? "\n" : "\r\n";
@@ -113,6 +132,8 @@ private slots:
     void scansStopAtTheFirstMarkedByte();
     void breakCountsAgree_data();
     void breakCountsAgree();
+    void twoByteUtf8RunsAgree_data();
+    void twoByteUtf8RunsAgree();
     void conversionPathsAgree_data();
     void conversionPathsAgree();
     void asciiIsPassedOnUnchanged();
@@ -204,6 +225,11 @@ void TestByteScan::breakCountsAgree()
         const byteScan::BreakCounts expected = countByBytes(text, from, to);
         const byteScan::BreakCounts vector = byteScan::countBreaks(text.constData(), n, from, to);
         const byteScan::BreakCounts portable = byteScan::portable::countBreaks(text.constData(), n, from, to);
+#if defined(__SSE2__)
+        // Where the processor has AVX2 the count above took thirty-two bytes at a time.
+        const byteScan::BreakCounts sixteen = byteScan::sse2::countBreaks(text.constData(), n, from, to);
+        QVERIFY2(sixteen == expected, qPrintable(QStringLiteral("[%1, %2): SSE2 count differs").arg(from).arg(to)));
+#endif
         if (!(vector == expected) || !(portable == expected)) {
             QFAIL(qPrintable(QStringLiteral("[%1, %2): expected CR %3 LF %4 pairs %5, vector %6 %7 %8, "
                                             "portable %9 %10 %11")
@@ -218,6 +244,65 @@ void TestByteScan::breakCountsAgree()
                                  .arg(portable.cr)
                                  .arg(portable.lf)
                                  .arg(portable.pairs)));
+        }
+    }
+}
+
+void TestByteScan::twoByteUtf8RunsAgree_data()
+{
+    QTest::addColumn<QByteArray>("stop");
+    QTest::newRow("nothing") << QByteArray();
+    QTest::newRow("a continuation alone") << QByteArray("\x80");
+    QTest::newRow("a lead before ASCII") << QByteArray("\xd0" "a");
+    QTest::newRow("a lead before a lead") << QByteArray("\xd0\xd0\xbf");
+    QTest::newRow("overlong lead C0") << QByteArray("\xc0\x80");
+    QTest::newRow("overlong lead C1") << QByteArray("\xc1\xbf");
+    QTest::newRow("three bytes") << QString(QChar(0x20AC)).toUtf8();
+    QTest::newRow("four bytes") << QString::fromUcs4(U"\U0001F600").toUtf8();
+    QTest::newRow("byte F8") << QByteArray("\xf8");
+    QTest::newRow("a lead at the end") << QByteArray("\xd1");
+}
+
+// Russian and Latin UTF-8 with the stop at every place of texts up to 70 bytes long, read
+// from every alignment: the vector and the portable run end where decoding stops being
+// ASCII and two-byte characters, and count the same sequences.
+void TestByteScan::twoByteUtf8RunsAgree()
+{
+    QFETCH(QByteArray, stop);
+    const QByteArray filler = QStringLiteral("Привет, мир ёжик Ґ ß é a1 ").toUtf8().repeated(4);
+    for (int align = 0; align < 16; ++align) {
+        for (qsizetype length = 0; length <= 70; ++length) {
+            for (qsizetype at = 0; at <= length; ++at) {
+                QByteArray text = filler.first(length);
+                // The filler cut at a character's start, so that the stop follows whole characters.
+                qsizetype cut = at;
+                while (cut > 0 && (std::uint8_t(text[cut]) & 0xC0) == 0x80)
+                    --cut;
+                if (cut < text.size())
+                    text.insert(cut, stop);
+                if (stop == "\xd1")
+                    text = text.first(cut) + stop;
+                const byteScan::TwoByteUtf8Run expected = twoByteRunByCharacters(text);
+                const QByteArray buffer = QByteArray(align, 'x') + text;
+                const char *p = buffer.constData() + align;
+                const byteScan::TwoByteUtf8Run vector = byteScan::twoByteUtf8Run(p, text.size());
+                const byteScan::TwoByteUtf8Run portable = byteScan::portable::twoByteUtf8Run(p, text.size());
+                if (!(vector == expected) || !(portable == expected)) {
+                    QFAIL(qPrintable(QStringLiteral("align %1, text %2: expected %3 %4 %5, vector %6 %7 %8, "
+                                                    "portable %9 %10 %11")
+                                         .arg(align)
+                                         .arg(QString::fromLatin1(text.toHex()))
+                                         .arg(expected.length)
+                                         .arg(expected.sequences)
+                                         .arg(expected.cyrillic)
+                                         .arg(vector.length)
+                                         .arg(vector.sequences)
+                                         .arg(vector.cyrillic)
+                                         .arg(portable.length)
+                                         .arg(portable.sequences)
+                                         .arg(portable.cyrillic)));
+                }
+            }
         }
     }
 }

@@ -65,7 +65,7 @@ void TestFolderSearch::matchesIndependentCount_data()
 {
     QTest::addColumn<QString>("name");
     for (const char *name : {"encodings", "encodings whole word", "encodings match case",
-                             "utf-8 cut at the sample's end", "yo any case",
+                             "utf-8 cut at the sample's end", "large files", "yo any case",
                              "yo whole word", "ye is not yo", "every file", "masks", "no subfolders",
                              "masks without subfolders", "line breaks", "binary", "symlink loop"})
         QTest::newRow(name) << QString::fromLatin1(name);

@@ -73,6 +73,26 @@ qsizetype findInBytes(const QByteArray &line, const TextFinder &finder, bool bac
     return result;
 }
 
+// Starts of the non-overlapping matches of pattern in text, compared byte by byte through
+// the code page's lower case.
+QList<qsizetype> plainMatches(const QByteArray &text, const QByteArray &pattern, bool matchCase)
+{
+    QList<qsizetype> found;
+    const auto fold = [matchCase](char c) { return matchCase ? std::uint8_t(c) : cp1251::toLower(std::uint8_t(c)); };
+    for (qsizetype at = 0; at + pattern.size() <= text.size();) {
+        qsizetype i = 0;
+        while (i < pattern.size() && fold(text[at + i]) == fold(pattern[i]))
+            ++i;
+        if (i == pattern.size()) {
+            found.append(at);
+            at += pattern.size();
+        } else {
+            ++at;
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 class TestSearchEngine : public QObject {
@@ -89,6 +109,8 @@ private slots:
     void lineBreakNeverMatches_data();
     void lineBreakNeverMatches();
     void anchorChoiceKeepsResults();
+    void longTextsAgreeWithPlainSearch_data();
+    void longTextsAgreeWithPlainSearch();
 };
 
 void TestSearchEngine::find_data()
@@ -214,6 +236,80 @@ void TestSearchEngine::findAll()
     std::vector<qint64> starts;
     bytesFinder.findAll({line.constData(), line.size(), nullptr, 0}, from, line.size(), starts);
     QCOMPARE(QList<qsizetype>(starts.begin(), starts.end()), expected);
+}
+
+void TestSearchEngine::longTextsAgreeWithPlainSearch_data()
+{
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<QList<int>>("anchors");  // the letters to scan for and to check, by index
+    // Letters whose two cases differ in one bit, in both forms of the text.
+    QTest::newRow("Russian, any case") << w(u"привет") << false << QList<int>{0, 5};
+    QTest::newRow("Russian, any case, other letters") << w(u"привет") << false << QList<int>{3, 1};
+    QTest::newRow("Latin, any case") << QByteArray("Hello") << false << QList<int>{4, 0};
+    QTest::newRow("yo, any case") << w(u"ёж") << false << QList<int>{0, 1};
+    // Ґ and ґ differ in two bits: compared one by one.
+    QTest::newRow("ghe with upturn, any case") << w(u"ґа") << false << QList<int>{0, 1};
+    QTest::newRow("short u, any case") << w(u"ўа") << false << QList<int>{1, 0};
+    // Signs and digits, and any letter with match case, are one byte each.
+    QTest::newRow("digits and a sign") << QByteArray("1-2") << false << QList<int>{2, 1};
+    QTest::newRow("Russian, match case") << w(u"Привет") << true << QList<int>{0, 5};
+    QTest::newRow("a sign and a letter") << w(u"-ґ") << false << QList<int>{0, 1};
+    QTest::newRow("a letter and a sign") << w(u"ґ-") << false << QList<int>{0, 1};
+}
+
+// A text of some hundred bytes where the pattern, in changing cases, and near misses come
+// at every distance from the start of a sixteen- and thirty-two-byte block: every match
+// the plain comparison finds, in both forms of the text, whichever letters are scanned for.
+void TestSearchEngine::longTextsAgreeWithPlainSearch()
+{
+    QFETCH(QByteArray, pattern);
+    QFETCH(bool, matchCase);
+    QFETCH(QList<int>, anchors);
+    const QByteArray lower = cp1251::toLower(pattern);
+    QByteArray upper = pattern;
+    for (char &c : upper) {
+        for (int b = 0; b < 256; ++b) {
+            if (b != std::uint8_t(c) && cp1251::toLower(std::uint8_t(b)) == cp1251::toLower(std::uint8_t(c)))
+                c = char(b);
+        }
+    }
+    const QByteArray nearMiss = pattern.first(pattern.size() - 1) + 'x';
+    for (int gap = 0; gap < 40; ++gap) {
+        QByteArray text;
+        for (int round = 0; round < 6; ++round) {
+            text += QByteArray(gap + round, ' ');
+            text += round % 3 == 0 ? pattern : round % 3 == 1 ? lower : upper;
+            text += nearMiss;
+        }
+        const QList<qsizetype> expected = plainMatches(text, pattern, matchCase);
+        std::array<quint32, 256> counts{};
+        counts.fill(1000);
+        counts[std::uint8_t(pattern[anchors[0]])] = 0;
+        counts[std::uint8_t(pattern[anchors[1]])] = 1;
+        TextFinder bytes(pattern, matchCase, false, TextFinder::TextForm::Windows1251);
+        bytes.chooseAnchor(counts);
+        std::vector<qint64> starts;
+        bytes.findAll({text.constData(), text.size(), nullptr, 0}, 0, text.size(), starts);
+        QCOMPARE(QList<qsizetype>(starts.begin(), starts.end()), expected);
+
+        TextFinder utf8(pattern, matchCase, false);
+        const QByteArray utf8Pattern = cp1251::toUtf8(pattern);
+        std::array<quint32, 256> utf8Counts{};
+        utf8Counts.fill(1000);
+        for (const int i : anchors) {
+            const QByteArray letter = cp1251::toUtf8(pattern.sliced(i, 1));
+            utf8Counts[std::uint8_t(letter.back())] = i == anchors[0] ? 0 : 1;
+        }
+        utf8.chooseAnchor(utf8Counts);
+        const Utf8Text converted(text);
+        const TextRuns whole = converted.runs(converted.byteSize());
+        utf8.findAll(whole, 0, converted.byteSize(), starts);
+        QList<qsizetype> found;
+        for (const qint64 start : starts)
+            found.append(converted.index(start));
+        QCOMPARE(found, expected);
+    }
 }
 
 // Every capital letter of the code page and its small letter.
