@@ -2,7 +2,6 @@
 
 #include "core/byte_scan.h"
 #include "core/cp1251.h"
-#include "core/mapped_file.h"
 #include "core/recognition.h"
 #include "core/search_engine.h"
 #include "core/to_windows1251.h"
@@ -10,7 +9,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <condition_variable>
@@ -35,12 +33,6 @@ using cyrillic::Encoding;
 
 constexpr qsizetype kBinaryProbe = 8 * 1024;   // a NUL byte here makes a file binary
 constexpr qint64 kReadPiece = 8 << 20;          // read and scan in pieces, checking for stop
-// Files from this size are mapped rather than read: mapping costs a fixed amount more,
-// copying costs by the byte. Those over a piece are paged in as the scan reaches them,
-// so that a stop is not kept waiting; the largest are read, so that a file too big for
-// memory is skipped as soon as its buffer cannot be had.
-constexpr qint64 kMapFrom = 128 << 10;
-constexpr qint64 kMapUpTo = qint64(1) << 30;
 constexpr qint64 kShownBytes = 240;             // a longer line is shown cut around its match
 constexpr qint64 kShownBefore = 60;
 constexpr int kShownMarks = 32;
@@ -251,8 +243,7 @@ public:
     }
 
 private:
-    // The file's bytes in m_data: mapped when it is large enough for that to beat
-    // copying, else read into the buffer.
+    // The file's bytes into the buffer, which grows to the largest file read.
     bool read(const std::string &path, qint64 &size)
     {
         const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
@@ -261,11 +252,6 @@ private:
         struct stat info {};
         bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
         size = ok ? qint64(info.st_size) : 0;
-        if (ok && size >= kMapFrom && size <= kMapUpTo && m_mapped.map(fd, size, size <= kReadPiece)) {
-            ::close(fd);
-            m_data = m_mapped.data();
-            return true;
-        }
         if (ok && size + 1 > m_capacity) {
             m_buffer.reset();
             m_capacity = 0;
@@ -288,7 +274,6 @@ private:
         }
         ::close(fd);
         size = done;
-        m_data = m_buffer.get();
         return ok;
     }
 
@@ -300,10 +285,9 @@ private:
                 ++m_shared.skipped;
             return;
         }
-        const auto unmap = qScopeGuard([this] { m_mapped.unmap(); });
         if (m_shared.halted())
             return;
-        const char *data = m_data;
+        const char *data = m_buffer.get();
         // The recognition looks at kSampleSize bytes; a few more tell it that the file goes
         // on, so that a character cut off at the sample's end does not count as malformed.
         const qsizetype sampleSize = qsizetype(qMin<qint64>(size, cyrillic::kSampleSize + 4));
@@ -336,11 +320,6 @@ private:
                 converter.convert(QByteArrayView(data + at, qMin(kReadPiece, size - at)), m_converted);
             converter.finish(m_converted);
             scan(m_converted.constData(), m_converted.size(), m_shared.bytesFinder, false, !utf16, 0, result);
-        }
-        // Cut short by another program while it was searched: what was found may be gone.
-        if (m_mapped.lost()) {
-            ++m_shared.skipped;
-            return;
         }
         ++m_shared.filesSearched;
         if (result.lines.empty())
@@ -480,8 +459,6 @@ private:
     Shared &m_shared;
     std::unique_ptr<char[]> m_buffer;
     qint64 m_capacity = 0;
-    MappedFile m_mapped;
-    const char *m_data = nullptr;
     QByteArray m_converted;
     std::array<quint32, 256> m_byteCounts{};
     TextFinder m_finder{QByteArray(), false, false};
