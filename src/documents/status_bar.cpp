@@ -4,6 +4,8 @@
 #include "platform/editor.h"
 
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 
 namespace {
 const QString kDefaultText = QStringLiteral(" Default");
@@ -22,6 +24,25 @@ DocumentStatusBar::DocumentStatusBar(QWidget *parent)
         m_panels[i]->setAccessibleDescription(QStringLiteral("Панель состояния %1").arg(i + 1));
         addWidget(m_panels[i]);
     }
+    m_loadBar = new QProgressBar(this);
+    m_loadBar->setRange(0, 100);
+    m_loadBar->setFormat(QStringLiteral("Загрузка файла: %p %"));
+    m_loadBar->setMinimumWidth(200);
+    m_loadBar->setAccessibleName(QStringLiteral("Загрузка файла"));
+    m_cancelLoad = new QPushButton(QStringLiteral("Отмена"), this);
+    connect(m_cancelLoad, &QPushButton::clicked, this, &DocumentStatusBar::cancelLoadClicked);
+    addPermanentWidget(m_loadBar);
+    addPermanentWidget(m_cancelLoad);
+    showLoad(-1);
+}
+
+void DocumentStatusBar::showLoad(int percent)
+{
+    const bool shown = percent >= 0;
+    if (shown)
+        m_loadBar->setValue(percent);
+    m_loadBar->setVisible(shown);
+    m_cancelLoad->setVisible(shown);
 }
 
 void DocumentStatusBar::showDocument(const TextEditor *editor)

@@ -2,6 +2,7 @@
 
 #include "platform/editor_accessible.h"
 #include "platform/editor_gutter.h"
+#include "platform/editor_loader.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -87,6 +88,7 @@ TextEditor::TextEditor(QWidget *parent)
 
 TextEditor::~TextEditor()
 {
+    m_load.reset();
     m_history.setPushObserver(nullptr);
 }
 

@@ -5,9 +5,12 @@
 #include "platform/editor_convert.h"
 #include "platform/wide_position.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <Qsci/qsciscintillabase.h>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
@@ -15,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 // The engine's document loader (SCI_CREATELOADER), declared as its documented interface.
 // It must keep external linkage: inside an unnamed namespace the compiler may assume no
@@ -29,7 +33,15 @@ protected:
     ~ILoader() = default;
 };
 
+// A piece of the file as UTF-8; the last one has got == 0 (end) or -1 (read error).
+struct LoadPiece {
+    QByteArray utf8;
+    qint64 got = 0;
+};
+
 namespace {
+
+using Piece = LoadPiece;
 
 constexpr qint64 kChunk = 4 << 20;
 
@@ -137,11 +149,15 @@ public:
         return true;
     }
 
-    // Empty once the channel is closed.
-    std::optional<T> pop()
+    // Empty once the channel is closed, or when nothing came within wait.
+    std::optional<T> pop(std::chrono::milliseconds wait = std::chrono::milliseconds::max())
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_closed || !m_items.empty(); });
+        const auto ready = [this] { return m_closed || !m_items.empty(); };
+        if (wait == std::chrono::milliseconds::max())
+            m_changed.wait(lock, ready);
+        else
+            m_changed.wait_for(lock, wait, ready);
         if (m_items.empty())
             return std::nullopt;
         T value = std::move(m_items.front());
@@ -163,12 +179,6 @@ private:
     std::deque<T> m_items;
     std::size_t m_capacity;
     bool m_closed = false;
-};
-
-// A piece of the file as UTF-8; the last one has got == 0 (end) or -1 (read error).
-struct Piece {
-    QByteArray utf8;
-    qint64 got = 0;
 };
 
 // Reads and converts the file on a thread of its own, piece by piece, so that the
@@ -194,7 +204,12 @@ public:
     PieceReader(const PieceReader &) = delete;
     PieceReader &operator=(const PieceReader &) = delete;
 
-    std::optional<Piece> next() { return m_full.pop(); }
+    // Empty when the reader has stopped, or when no piece came within wait.
+    std::optional<Piece> next(std::chrono::milliseconds wait = std::chrono::milliseconds::max())
+    {
+        return m_full.pop(wait);
+    }
+    bool stopped() const { return m_stopped; }
     void recycle(QByteArray buffer) { m_free.push(std::move(buffer)); }
 
 private:
@@ -219,90 +234,158 @@ private:
             }
             const bool last = got <= 0;
             if (!m_full.push(std::move(piece)) || last)
-                return;
+                break;
         }
+        m_stopped = true;
+        m_full.close();
     }
 
     QFile &m_file;
     BytesToUtf8 &m_converter;
     Channel<QByteArray> m_free{kBuffers};
     Channel<Piece> m_full{kBuffers};
+    std::atomic<bool> m_stopped = false;
     std::thread m_thread;
 };
 
-// One pass over the file; returns the document or nullptr with reason set.
-void *readPass(const QsciScintillaBase &engine, QFile &file, bool withStyles,
-               BytesToUtf8 &converter, QString *reason)
-{
-    DocumentLoader loader(engine, withStyles);
-    qint64 sizeHint = 0;
+} // namespace
+
+// One pass over the file: the reader thread and the engine's loader, fed as pieces come.
+struct StreamedLoad::Pass {
+    Pass(const QsciScintillaBase &engine, QFile &file, bool withStyles, BytesToUtf8 &converter)
+        : loader(engine, withStyles)
+        , reader(file, converter)
     {
-        PieceReader reader(file, converter);
-        for (;;) {
-            std::optional<Piece> piece = reader.next();
-            if (!piece || piece->got < 0) {
-                *reason = file.errorString();
-                return nullptr;
-            }
-            // The first piece's ratio of UTF-8 to file bytes estimates the whole document;
-            // a document the memory cannot hold is refused before the engine takes any.
-            if (sizeHint == 0 && piece->got > 0) {
-                sizeHint = qint64(double(file.size()) * double(piece->utf8.size()) / double(piece->got) * 1.02) + 4096;
-                const qint64 needed = documentMemoryEstimate(file.size(), piece->got, piece->utf8.size());
-                const qint64 available = availableMemory();
-                if (!documentFits(needed, available)) {
-                    *reason = tooLargeReason(needed, available);
-                    return nullptr;
-                }
-            }
-            if (!loader.add(piece->utf8, sizeHint)) {
-                *reason = QStringLiteral("Out of memory");
-                return nullptr;
-            }
-            if (piece->got == 0)
-                break;
-            reader.recycle(std::move(piece->utf8));
-        }
     }
-    void *document = loader.finish();
-    if (!document)
-        *reason = QStringLiteral("Out of memory");
-    return document;
+    DocumentLoader loader;
+    PieceReader reader;
+    qint64 sizeHint = 0;
+};
+
+StreamedLoad::StreamedLoad(const QsciScintillaBase &engine, const QString &path, bool withStyles)
+    : m_engine(engine)
+    , m_withStyles(withStyles)
+    , m_file(std::make_unique<QFile>(path))
+    , m_converter(std::make_unique<BytesToUtf8>())
+{
+    if (const auto refusal = refuseNonRegular(path)) {
+        fail(*refusal);
+    } else if (!m_file->open(QIODevice::ReadOnly)) {
+        fail(m_file->errorString());
+    } else {
+        m_total = m_file->size();
+        m_pass = std::make_unique<Pass>(m_engine, *m_file, m_withStyles, *m_converter);
+    }
 }
 
-} // namespace
+StreamedLoad::~StreamedLoad()
+{
+    // The reader thread stops before the file and the converter it uses go.
+    m_pass.reset();
+    if (m_result.document)
+        m_engine.SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, m_result.document);
+}
+
+void StreamedLoad::fail(const QString &reason)
+{
+    m_pass.reset();
+    m_reason = reason;
+    m_state = State::Failed;
+}
+
+StreamedLoad::State StreamedLoad::step(qint64 budgetMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    // Unbounded: wait for every piece; bounded: give the event loop back rather than wait long.
+    const auto wait = budgetMs < 0 ? std::chrono::milliseconds::max() : std::chrono::milliseconds(10);
+    while (m_state == State::Running) {
+        std::optional<Piece> piece = m_pass->reader.next(wait);
+        if (!piece) {
+            if (m_pass->reader.stopped())
+                fail(m_file->errorString());
+            break;
+        }
+        if (!take(*piece) || m_state != State::Running)
+            break;
+        if (budgetMs >= 0 && timer.elapsed() >= budgetMs)
+            break;
+    }
+    return m_state;
+}
+
+bool StreamedLoad::take(LoadPiece &piece)
+{
+    if (piece.got < 0) {
+        fail(m_file->errorString());
+        return false;
+    }
+    // The first piece's ratio of UTF-8 to file bytes estimates the whole document; a
+    // document the memory cannot hold is refused before the engine takes any.
+    if (m_pass->sizeHint == 0 && piece.got > 0) {
+        const qint64 size = m_file->size();
+        m_pass->sizeHint = qint64(double(size) * double(piece.utf8.size()) / double(piece.got) * 1.02) + 4096;
+        const qint64 needed = documentMemoryEstimate(size, piece.got, piece.utf8.size());
+        const qint64 available = availableMemory();
+        if (!documentFits(needed, available)) {
+            fail(tooLargeReason(needed, available));
+            return false;
+        }
+    }
+    if (!m_pass->loader.add(piece.utf8, m_pass->sizeHint)) {
+        fail(QStringLiteral("Out of memory"));
+        return false;
+    }
+    m_done += piece.got;
+    if (piece.got > 0) {
+        m_pass->reader.recycle(std::move(piece.utf8));
+        return true;
+    }
+    return finishPass();
+}
+
+bool StreamedLoad::finishPass()
+{
+    void *document = m_pass->loader.finish();
+    m_pass.reset();
+    if (!document) {
+        fail(QStringLiteral("Out of memory"));
+        return false;
+    }
+    if (m_converter->mixedBreaks() && !m_secondPass) {
+        // A file mixing kinds of break is read again, writing each as CR LF.
+        m_engine.SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, document);
+        m_secondPass = true;
+        *m_converter = BytesToUtf8(LineBreak::CRLF);
+        m_done = 0;
+        if (!m_file->seek(0)) {
+            fail(m_file->errorString());
+            return false;
+        }
+        m_pass = std::make_unique<Pass>(m_engine, *m_file, m_withStyles, *m_converter);
+        return true;
+    }
+    m_result = {document, m_converter->detectedStyle(), m_converter->characters(), m_converter->breakCharacters()};
+    m_state = State::Done;
+    return true;
+}
+
+BuiltDocument StreamedLoad::take()
+{
+    return std::exchange(m_result, BuiltDocument{});
+}
 
 bool loadDocument(const QsciScintillaBase &engine, const QString &path, bool withStyles,
                   BuiltDocument &result, QString *reason)
 {
-    QString why;
-    if (const auto refusal = refuseNonRegular(path)) {
-        why = *refusal;
-    } else {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            why = file.errorString();
-        } else {
-            BytesToUtf8 converter;
-            void *document = readPass(engine, file, withStyles, converter, &why);
-            if (document && converter.mixedBreaks()) {
-                // A file mixing kinds of break is read again, writing each as CR LF.
-                engine.SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, document);
-                converter = BytesToUtf8(LineBreak::CRLF);
-                document = file.seek(0) ? readPass(engine, file, withStyles, converter, &why) : nullptr;
-                if (!document && why.isEmpty())
-                    why = file.errorString();
-            }
-            if (document) {
-                result = {document, converter.detectedStyle(), converter.characters(),
-                          converter.breakCharacters()};
-                return true;
-            }
-        }
+    StreamedLoad load(engine, path, withStyles);
+    if (load.step(-1) != StreamedLoad::State::Done) {
+        if (reason)
+            *reason = load.reason();
+        return false;
     }
-    if (reason)
-        *reason = why;
-    return false;
+    result = load.take();
+    return true;
 }
 
 bool buildDocument(const QsciScintillaBase &engine, QByteArrayView bytes, LineBreak style,
