@@ -91,17 +91,22 @@ public:
     bool add(const QByteArray &utf8, qint64 sizeHint)
     {
         m_length += utf8.size();
-        if (!m_loader) {
-            const long reserve = long(qMax<qint64>(utf8.size(), sizeHint)) + 1;
-            if (!documentFits(reserve, availableMemory()))
-                return false;
-            m_loader = reinterpret_cast<ILoader *>(m_engine.SendScintilla(
-                QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(reserve), long(m_options)));
-            if (!m_loader)
-                return false;
-        }
+        if (!m_loader && !create(qMax<qint64>(utf8.size(), sizeHint)))
+            return false;
         return utf8.isEmpty()
             || m_loader->AddData(utf8.constData(), utf8.size()) == QsciScintillaBase::SC_STATUS_OK;
+    }
+
+    // Makes the engine's loader with room for sizeHint bytes. The engine clears the whole
+    // buffer here, which takes seconds for gigabytes.
+    bool create(qint64 sizeHint)
+    {
+        const long reserve = long(sizeHint) + 1;
+        if (!documentFits(reserve, availableMemory()))
+            return false;
+        m_loader = reinterpret_cast<ILoader *>(m_engine.SendScintilla(
+            QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(reserve), long(m_options)));
+        return m_loader != nullptr;
     }
 
     void *finish()
@@ -187,9 +192,12 @@ private:
 // whose bytes are their own UTF-8 goes to the engine in the buffer it was read into.
 class PieceReader {
 public:
-    PieceReader(QFile &file, BytesToUtf8 &converter)
+    // prepare is called on the reading thread with the first piece that holds text,
+    // before it is handed on; when it answers false the reading ends with got == -2.
+    PieceReader(QFile &file, BytesToUtf8 &converter, std::function<bool(const Piece &)> prepare = {})
         : m_file(file)
         , m_converter(converter)
+        , m_prepare(std::move(prepare))
     {
         for (int i = 0; i < kBuffers; ++i)
             m_free.push(QByteArray());
@@ -232,7 +240,9 @@ private:
             } else if (got == 0) {
                 m_converter.finish(piece.utf8);
             }
-            const bool last = got <= 0;
+            if (got > 0 && m_prepare && !std::exchange(m_prepared, true) && !m_prepare(piece))
+                piece.got = -2;
+            const bool last = piece.got <= 0;
             if (!m_full.push(std::move(piece)) || last)
                 break;
         }
@@ -242,6 +252,8 @@ private:
 
     QFile &m_file;
     BytesToUtf8 &m_converter;
+    std::function<bool(const Piece &)> m_prepare;
+    bool m_prepared = false;
     Channel<QByteArray> m_free{kBuffers};
     Channel<Piece> m_full{kBuffers};
     std::atomic<bool> m_stopped = false;
@@ -251,19 +263,45 @@ private:
 } // namespace
 
 // One pass over the file: the reader thread and the engine's loader, fed as pieces come.
+// The loader is made on the reading thread, through an engine of its own that nothing
+// else uses (making one resets that engine's view of its lines), so that the engine
+// clearing its buffer never holds up the event loop.
 struct StreamedLoad::Pass {
-    Pass(const QsciScintillaBase &engine, QFile &file, bool withStyles, BytesToUtf8 &converter)
-        : loader(engine, withStyles)
-        , reader(file, converter)
+    Pass(const QsciScintillaBase &creator, QFile &file, bool withStyles, BytesToUtf8 &converter)
+        : loader(creator, withStyles)
+        , reader(file, converter, [this, &file](const Piece &piece) { return prepare(file, piece); })
     {
     }
+
+    // The first piece's ratio of UTF-8 to file bytes estimates the whole document; a
+    // document the memory cannot hold is refused before the engine takes any.
+    bool prepare(QFile &file, const Piece &piece)
+    {
+        const qint64 size = file.size();
+        sizeHint = qint64(double(size) * double(piece.utf8.size()) / double(piece.got) * 1.02) + 4096;
+        const qint64 needed = documentMemoryEstimate(size, piece.got, piece.utf8.size());
+        const qint64 available = availableMemory();
+        if (!documentFits(needed, available)) {
+            refusal = tooLargeReason(needed, available);
+            return false;
+        }
+        if (!loader.create(sizeHint)) {
+            refusal = QStringLiteral("Out of memory");
+            return false;
+        }
+        return true;
+    }
+
     DocumentLoader loader;
-    PieceReader reader;
     qint64 sizeHint = 0;
+    QString refusal;
+    // Last: its thread starts once the rest is there.
+    PieceReader reader;
 };
 
 StreamedLoad::StreamedLoad(const QsciScintillaBase &engine, const QString &path, bool withStyles)
     : m_engine(engine)
+    , m_creator(std::make_unique<QsciScintillaBase>())
     , m_withStyles(withStyles)
     , m_file(std::make_unique<QFile>(path))
     , m_converter(std::make_unique<BytesToUtf8>())
@@ -274,7 +312,7 @@ StreamedLoad::StreamedLoad(const QsciScintillaBase &engine, const QString &path,
         fail(m_file->errorString());
     } else {
         m_total = m_file->size();
-        m_pass = std::make_unique<Pass>(m_engine, *m_file, m_withStyles, *m_converter);
+        m_pass = std::make_unique<Pass>(*m_creator, *m_file, m_withStyles, *m_converter);
     }
 }
 
@@ -317,20 +355,8 @@ StreamedLoad::State StreamedLoad::step(qint64 budgetMs)
 bool StreamedLoad::take(LoadPiece &piece)
 {
     if (piece.got < 0) {
-        fail(m_file->errorString());
+        fail(piece.got == -2 ? m_pass->refusal : m_file->errorString());
         return false;
-    }
-    // The first piece's ratio of UTF-8 to file bytes estimates the whole document; a
-    // document the memory cannot hold is refused before the engine takes any.
-    if (m_pass->sizeHint == 0 && piece.got > 0) {
-        const qint64 size = m_file->size();
-        m_pass->sizeHint = qint64(double(size) * double(piece.utf8.size()) / double(piece.got) * 1.02) + 4096;
-        const qint64 needed = documentMemoryEstimate(size, piece.got, piece.utf8.size());
-        const qint64 available = availableMemory();
-        if (!documentFits(needed, available)) {
-            fail(tooLargeReason(needed, available));
-            return false;
-        }
     }
     if (!m_pass->loader.add(piece.utf8, m_pass->sizeHint)) {
         fail(QStringLiteral("Out of memory"));
@@ -362,7 +388,7 @@ bool StreamedLoad::finishPass()
             fail(m_file->errorString());
             return false;
         }
-        m_pass = std::make_unique<Pass>(m_engine, *m_file, m_withStyles, *m_converter);
+        m_pass = std::make_unique<Pass>(*m_creator, *m_file, m_withStyles, *m_converter);
         return true;
     }
     m_result = {document, m_converter->detectedStyle(), m_converter->characters(), m_converter->breakCharacters()};

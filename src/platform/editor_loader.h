@@ -58,6 +58,7 @@ private:
     void fail(const QString &reason);
 
     const QsciScintillaBase &m_engine;
+    std::unique_ptr<QsciScintillaBase> m_creator;
     bool m_withStyles;
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<BytesToUtf8> m_converter;
