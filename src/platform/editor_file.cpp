@@ -289,6 +289,10 @@ void TextEditor::applyDocumentSettings()
     call(SCI_SETEOLMODE, engineEolMode(m_lineBreak));
     call(SCI_SETTABWIDTH, 8);
     call(SCI_SETUSETABS, !m_options.testFlag(EditorOption::TabsToSpaces));
+    // Read-only belongs to the engine's document: a document put in while a file is read
+    // (a scheme chosen meanwhile copies the empty text into one with styles) stays so.
+    if (isLoading())
+        call(SCI_SETREADONLY, 1);
 }
 
 void TextEditor::ensureStyleMemory(bool styled)

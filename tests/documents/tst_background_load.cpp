@@ -85,6 +85,13 @@ void TestBackgroundLoad::loadsInStepsWhileTheEventLoopRuns()
     QCOMPARE(loading->byteSize(), qint64(0));
     QVERIFY(!documents.slot(1).hasFile());
 
+    // Nothing typed goes in, also after a scheme chosen meanwhile put the empty text into
+    // a document with style memory.
+    documents.schemes()->apply(documents.slot(1), 2);
+    QTest::keyClicks(loading, QStringLiteral("abc"));
+    QCOMPARE(loading->byteSize(), qint64(0));
+    QVERIFY(loading->isReadOnly());
+
     // Another tab can be selected meanwhile; the load goes on.
     documents.tabBar()->setCurrentIndex(0);
     QVERIFY(finished.wait(60000));
