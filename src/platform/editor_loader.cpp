@@ -339,11 +339,12 @@ StreamedLoad::State StreamedLoad::step(qint64 budgetMs)
     const auto wait = budgetMs < 0 ? std::chrono::milliseconds::max() : std::chrono::milliseconds(10);
     while (m_state == State::Running) {
         std::optional<Piece> piece = m_pass->reader.next(wait);
-        if (!piece) {
-            if (m_pass->reader.stopped())
-                fail(m_file->errorString());
+        // The reader stops after handing on its last piece: stopped with none left, it
+        // ended early.
+        if (!piece && m_pass->reader.stopped() && !(piece = m_pass->reader.next(std::chrono::milliseconds(0))))
+            fail(m_file->errorString());
+        if (!piece)
             break;
-        }
         if (!take(*piece) || m_state != State::Running)
             break;
         if (budgetMs >= 0 && timer.elapsed() >= budgetMs)
