@@ -89,6 +89,7 @@ TextEditor::TextEditor(QWidget *parent)
 TextEditor::~TextEditor()
 {
     m_load.reset();
+    m_stoppedLoads.clear();
     m_history.setPushObserver(nullptr);
 }
 

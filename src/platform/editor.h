@@ -262,6 +262,7 @@ private:
     void clampCaretColumn();
 
     void loadStep();
+    void idleLoadTimer();
     void endLoading(bool ok, const QString &error);
     void clearAfterFailedLoad();
 
@@ -352,6 +353,8 @@ private:
     std::unique_ptr<EditJournal> m_journal;
     std::vector<bool> m_proseStyles;
     std::unique_ptr<StreamedLoad> m_load;
+    // Stopped loads whose reading thread has not ended yet, destroyed once it has.
+    std::vector<std::unique_ptr<StreamedLoad>> m_stoppedLoads;
     QString m_loadPath;
     QTimer *m_loadTimer = nullptr;
     QElapsedTimer m_loadClock;

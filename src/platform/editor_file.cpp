@@ -118,6 +118,7 @@ void TextEditor::startLoading(const QString &path)
         connect(m_loadTimer, &QTimer::timeout, this, &TextEditor::loadStep);
     }
     m_loadClock.start();
+    m_loadTimer->setInterval(0);
     m_loadTimer->start();
 }
 
@@ -138,6 +139,11 @@ qint64 TextEditor::loadTotal() const
 
 void TextEditor::loadStep()
 {
+    std::erase_if(m_stoppedLoads, [](const std::unique_ptr<StreamedLoad> &load) { return !load->busy(); });
+    if (!m_load) {
+        idleLoadTimer();
+        return;
+    }
     // About one frame's worth of pieces (4 MB each) before the event loop runs again.
     constexpr qint64 kStepMs = 25;
     switch (m_load->step(kStepMs)) {
@@ -152,7 +158,7 @@ void TextEditor::loadStep()
     }
     const BuiltDocument built = m_load->take();
     m_load.reset();
-    m_loadTimer->stop();
+    idleLoadTimer();
     setReadOnly(false);
     attachDocument(built.document, built.style, built.characters, built.breakCharacters);
     // A scheme chosen while the file was read needs the style memory it was read without.
@@ -160,6 +166,15 @@ void TextEditor::loadStep()
     resetHistory(false);
     emit statusChanged();
     emit loadFinished(true, QString());
+}
+
+// Without a load the timer only looks now and then for stopped ones that have ended.
+void TextEditor::idleLoadTimer()
+{
+    if (m_stoppedLoads.empty())
+        m_loadTimer->stop();
+    else
+        m_loadTimer->setInterval(50);
 }
 
 void TextEditor::cancelLoading()
@@ -170,8 +185,12 @@ void TextEditor::cancelLoading()
 
 void TextEditor::endLoading(bool ok, const QString &error)
 {
+    // "Отмена" answers at once: a reading thread still busy in the engine ends later.
+    m_load->stop();
+    if (m_load->busy())
+        m_stoppedLoads.push_back(std::move(m_load));
     m_load.reset();
-    m_loadTimer->stop();
+    idleLoadTimer();
     setReadOnly(false);
     clearAfterFailedLoad();
     emit statusChanged();

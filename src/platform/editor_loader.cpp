@@ -219,6 +219,12 @@ public:
     }
     bool stopped() const { return m_stopped; }
     void recycle(QByteArray buffer) { m_free.push(std::move(buffer)); }
+    // Tells the thread to end at its next hand-over, without waiting for it.
+    void stop()
+    {
+        m_free.close();
+        m_full.close();
+    }
 
 private:
     static constexpr int kBuffers = 3;
@@ -230,7 +236,7 @@ private:
             const qint64 got = m_file.read(chunk.data(), kChunk);
             std::optional<QByteArray> buffer = m_free.pop();
             if (!buffer)
-                return;
+                break;
             Piece piece{std::move(*buffer), got};
             piece.utf8.resize(0);
             if (got > 0 && !m_converter.convertUnlessSame(QByteArrayView(chunk.constData(), got), piece.utf8)) {
@@ -322,6 +328,17 @@ StreamedLoad::~StreamedLoad()
     m_pass.reset();
     if (m_result.document)
         m_engine.SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, m_result.document);
+}
+
+void StreamedLoad::stop()
+{
+    if (m_pass)
+        m_pass->reader.stop();
+}
+
+bool StreamedLoad::busy() const
+{
+    return m_pass && !m_pass->reader.stopped();
 }
 
 void StreamedLoad::fail(const QString &reason)

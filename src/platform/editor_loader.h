@@ -50,6 +50,11 @@ public:
     QString reason() const { return m_reason; }
     // Once Done: the document, handed over with its reference.
     BuiltDocument take();
+    // Tells the reading thread to end without waiting for it (it may be in the engine for
+    // seconds, clearing the buffer of a large text); busy until it has ended, after which
+    // destroying the load does not wait.
+    void stop();
+    bool busy() const;
 
 private:
     struct Pass;
