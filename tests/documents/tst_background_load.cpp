@@ -89,6 +89,7 @@ void TestBackgroundLoad::loadsInStepsWhileTheEventLoopRuns()
     // a document with style memory.
     documents.schemes()->apply(documents.slot(1), 2);
     QTest::keyClicks(loading, QStringLiteral("abc"));
+    loading->replaceSelection("inserted");
     QCOMPARE(loading->byteSize(), qint64(0));
     QVERIFY(loading->isReadOnly());
 

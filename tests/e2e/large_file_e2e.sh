@@ -34,7 +34,14 @@ read_words() {
 start=$(date +%s%N)
 "$work/tavrilex" "$big" &
 app_pid=$!
-win=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^Tavrilex 1.5$' | head -1)
+# Looked for every 20 ms (xdotool's own --sync looks twice a second).
+win=""
+for _ in $(seq 1000); do
+  win=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Tavrilex 1.5$' 2>/dev/null | head -1 || true)
+  [ -n "$win" ] && break
+  sleep 0.02
+done
+[ -n "$win" ] || { echo "no window within 20 s"; exit 1; }
 mapped=$(date +%s%N)
 echo "window mapped after $(( (mapped - start) / 1000000 )) ms"
 
