@@ -25,6 +25,7 @@ private slots:
     void savingWhileLoadingWritesNothing();
     void closingDuringLoad_data();
     void closingDuringLoad();
+    void mixedBreaksAreReadAgain();
     void smallFilesAreReadAtOnce();
 
 private:
@@ -233,6 +234,33 @@ void TestBackgroundLoad::closingDuringLoad()
         QVERIFY(prompts()->asked.isEmpty());
     }
     QVERIFY(readFile(path) == m_bytes);
+}
+
+void TestBackgroundLoad::mixedBreaksAreReadAgain()
+{
+    // LF breaks throughout and one CR LF near the end: the second reading makes every
+    // break CR LF, and the progress never passes the size in either reading.
+    writeBigFile(QStringLiteral("unused.txt"), 40);
+    QByteArray lf = m_bytes;
+    lf.replace("\r\n", "\n");
+    lf.insert(lf.size() - 10, "\r\n");
+    const QString path = writeFile(QStringLiteral("mixed.txt"), lf);
+    start();
+    QVERIFY(m_window->documents().openFile(path));
+    TextEditor *loading = editor(1);
+    QSignalSpy progress(loading, &TextEditor::loadProgress);
+    QSignalSpy finished(loading, &TextEditor::loadFinished);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.first().at(0).toBool(), true);
+    for (const QList<QVariant> &at : std::as_const(progress))
+        QVERIFY(at.at(0).toLongLong() <= lf.size() && at.at(1).toLongLong() == lf.size());
+    QCOMPARE(loading->lineBreak(), LineBreak::CRLF);
+    // The engine holds CR LF after the first line, where the file has LF.
+    const long secondLine = loading->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 1UL);
+    QCOMPARE(secondLine - loading->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, 0UL), 2L);
+    QByteArray expected = lf;
+    expected.replace("\r\n", "\n").replace("\n", "\r\n");
+    QVERIFY(loading->textBytes() == expected);
 }
 
 void TestBackgroundLoad::smallFilesAreReadAtOnce()
