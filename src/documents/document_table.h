@@ -70,7 +70,7 @@ public:
 
     // Loads path into the newest document; false when the file could not be read. With
     // inBackground a file of kBackgroundLoadBytes or more is read from the event loop:
-    // the document stays empty, read-only and without its file (Save asks for a name)
+    // the document stays empty, read-only and without its file (saving does nothing)
     // until it is in, its progress shows after kShowLoadAfterMs, and an error is told
     // when it comes.
     bool loadIntoNewest(const QString &path, bool inBackground = false);

@@ -86,7 +86,7 @@ public:
     // after a failure or cancelLoading (empty, unmodified, nothing to undo).
     void startLoading(const QString &path);
     bool isLoading() const { return m_load != nullptr; }
-    // Stops the load at once; loadFinished follows with cancelled set.
+    // Stops the load at once; loadFinished follows, not ok and without an error.
     void cancelLoading();
     // Bytes of the file read so far and its size, while loading.
     qint64 loadedBytes() const;
