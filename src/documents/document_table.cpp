@@ -277,8 +277,12 @@ void DocumentTable::showLoadProgress(int index)
         return;
     const qint64 total = editor->loadTotal();
     const int percent = total > 0 ? int(editor->loadedBytes() * 100 / total) : 0;
-    const QString caption = tabCaptionForPath(m_slots[index].fileName, look().showExtension);
-    setCaption(index, QStringLiteral("%1 (%2 %)").arg(caption).arg(percent));
+    const QString caption = QStringLiteral("%1 (%2 %)")
+                                .arg(tabCaptionForPath(m_slots[index].fileName, look().showExtension))
+                                .arg(percent);
+    // The tab strip is laid out again only when the figure changes.
+    if (m_tabBar->tabText(index) != caption)
+        setCaption(index, caption);
     if (index == m_tabBar->currentIndex())
         m_statusBar->showLoad(percent);
 }
