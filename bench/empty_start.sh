@@ -36,18 +36,19 @@ start_xvfb
 
 echo "tavrilex:" >&2
 ours=$(prepare=clear_ours measure_median "$runs" '^Tavrilex 1.5$' "$work/ours" "$work/ours/tavrilex")
-peer="- -"
+peer="- - -"
 if [ -n "$featherpad" ]; then
   mkdir -p "$work/featherpad"
   echo "FeatherPad:" >&2
   peer=$(measure_median "$runs" '.' "$work/featherpad" "$featherpad")
 fi
 
-printf '\n%-11s %9s %9s\n' "program" "ready s" "peak MB"
-printf '%-11s %9s %9s\n' "tavrilex" $ours
+printf '\n%-11s %9s %9s %9s\n' "program" "ready s" "peak MB" "shown s"
+printf '%-11s %9s %9s %9s\n' "tavrilex" $ours
 if [ -n "$featherpad" ]; then
-  printf '%-11s %9s %9s\n' "FeatherPad" $peer
-  read -r our_time our_peak <<<"$ours"
-  read -r peer_time peer_peak <<<"$peer"
-  printf '%-11s %9s %9s\n' "ratio" "$(ratio "$our_time" "$peer_time")" "$(ratio "$our_peak" "$peer_peak")"
+  printf '%-11s %9s %9s %9s\n' "FeatherPad" $peer
+  read -r our_time our_peak our_shown <<<"$ours"
+  read -r peer_time peer_peak peer_shown <<<"$peer"
+  printf '%-11s %9s %9s %9s\n' "ratio" "$(ratio "$our_time" "$peer_time")" "$(ratio "$our_peak" "$peer_peak")" \
+    "$(ratio "$our_shown" "$peer_shown")"
 fi

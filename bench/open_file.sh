@@ -2,14 +2,14 @@
 # Opening a large file: our program against SciTE (when installed) run two ways, as
 # installed (it shows the bytes as they are, converting nothing) and set up to show
 # Windows-1251 text (-code.page=1251 -character.set=204). Each program is timed from its
-# start until its window is shown and it is idle, median of the runs, with peak memory,
-# and the ratios ours / SciTE each way.
+# start until its window is shown and it is idle ("ready"), median of the runs, with peak
+# memory, the time until its window was first shown, and the ratios ours / SciTE each way.
 # Usage: bench/open_file.sh [KIND:MB ...]   (default text:200 ascii:200 c:100)
 #   KIND text: Windows-1251 prose and code; ascii: the same in English, every byte below
 #   0x80; c: C functions with Russian comments, opened with the C scheme (SciTE lexes it
 #   as C too). A bare number means text of that size.
 # Environment: BUILD (default build), RUNS (default 3), timeout_s (default 60 per run),
-# TMPDIR (where the texts are written).
+# TMPDIR (where the texts are written), OURS_ONLY (set: leave SciTE out).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -42,11 +42,12 @@ cp -r "$build/Highlighters" "$work/ours/"
 clear_ours() { rm -f "$work/ours/settings.cfg" "$work/ours/"*.ini; }
 
 scite=$(command -v scite || command -v SciTE || true)
-[ -n "$scite" ] || echo "SciTE is not installed: timing our program alone"
+[ -z "${OURS_ONLY:-}" ] || scite=""
+[ -n "$scite" ] || echo "SciTE is not installed or OURS_ONLY is set: timing our program alone"
 
 start_xvfb
 
-row() { printf '%-6s %-6s %-16s %9s %9s\n' "$@"; }
+row() { printf '%-6s %-6s %-16s %9s %9s %9s\n' "$@"; }
 report=()
 for case in "${cases[@]}"; do
   [[ $case == *:* ]] || case=text:$case
@@ -70,17 +71,19 @@ for case in "${cases[@]}"; do
     echo "$kind $size MB, SciTE showing Windows-1251:" >&2
     cyrillic=$(measure_median "$runs" 'SciTE' "$work/scite" "$scite" -max.file.size=0 -code.page=1251 \
       -character.set=204 "$file")
-    read -r our_time our_peak <<<"$ours"
+    read -r our_time our_peak our_shown <<<"$ours"
     report+=("$(row "$kind" "$size" "SciTE" $plain)")
-    read -r peer_time peer_peak <<<"$plain"
-    report+=("$(row "$kind" "$size" "ratio" "$(ratio "$our_time" "$peer_time")" "$(ratio "$our_peak" "$peer_peak")")")
+    read -r peer_time peer_peak peer_shown <<<"$plain"
+    report+=("$(row "$kind" "$size" "ratio" "$(ratio "$our_time" "$peer_time")" "$(ratio "$our_peak" "$peer_peak")" \
+      "$(ratio "$our_shown" "$peer_shown")")")
     report+=("$(row "$kind" "$size" "SciTE cp1251" $cyrillic)")
-    read -r peer_time peer_peak <<<"$cyrillic"
-    report+=("$(row "$kind" "$size" "ratio cp1251" "$(ratio "$our_time" "$peer_time")" "$(ratio "$our_peak" "$peer_peak")")")
+    read -r peer_time peer_peak peer_shown <<<"$cyrillic"
+    report+=("$(row "$kind" "$size" "ratio cp1251" "$(ratio "$our_time" "$peer_time")" "$(ratio "$our_peak" "$peer_peak")" \
+      "$(ratio "$our_shown" "$peer_shown")")")
   fi
   rm -f "$file"
 done
 
 echo
-row kind MB program "ready s" "peak MB"
+row kind MB program "ready s" "peak MB" "shown s"
 printf '%s\n' "${report[@]}"

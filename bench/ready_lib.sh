@@ -23,10 +23,11 @@ peak_rss_mb() {
 
 # measure_ready <window name pattern> <folder to run in> <command...>
 # Runs the command with HOME and the XDG folders inside the folder, so that it finds no
-# settings. Prints "<seconds> <peak MB>". Ready is the later of the moment a visible
+# settings. Prints "<seconds> <peak MB> <shown seconds>". Shown is the moment a visible
+# window of the process with a matching name first appears. Ready is the later of the moment a visible
 # window of the process with a matching name appears and the last moment its CPU time
 # grew before it stayed unchanged for quiet_ms (default 150); the quiet period itself is
-# not counted. Gives up after timeout_s (default 60) and prints "- -".
+# not counted. Gives up after timeout_s (default 60) and prints "- - -".
 measure_ready() {
   local pattern=$1 folder=$2
   shift 2
@@ -46,7 +47,7 @@ measure_ready() {
       shown=$now
     elif ! kill -0 "$pid" 2>/dev/null || [ "$now" -gt "$deadline" ]; then
       stop_process "$pid"
-      echo "- -"
+      echo "- - -"
       return 0
     fi
     sleep 0.01
@@ -65,14 +66,15 @@ measure_ready() {
     fi
     if [ "$now" -gt "$deadline" ]; then
       stop_process "$pid"
-      echo "- -"
+      echo "- - -"
       return 0
     fi
   done
   local peak
   peak=$(peak_rss_mb "$pid")
   stop_process "$pid"
-  awk -v ns=$((last_change - start)) -v mb="$peak" 'BEGIN { printf "%.3f %s\n", ns / 1e9, mb }'
+  awk -v ns=$((last_change - start)) -v mb="$peak" -v shown_ns=$((shown - start)) \
+    'BEGIN { printf "%.3f %s %.3f\n", ns / 1e9, mb, shown_ns / 1e9 }'
 }
 
 # median <numbers...>: the middle one (the lower middle for an even count); "-" if any
@@ -89,20 +91,22 @@ ratio() {
   awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "-"; else printf "%.2f\n", a / b }'
 }
 
-# measure_median <runs> <pattern> <folder> <command...>: median time and median peak of
-# several runs, each with empty settings folders (and after running the function named
-# by $prepare, if set). Prints each run on stderr.
+# measure_median <runs> <pattern> <folder> <command...>: median time, median peak and
+# median time to the window shown of several runs, each with empty settings folders (and
+# after running the function named by $prepare, if set). Prints each run on stderr.
 measure_median() {
   local runs=$1 pattern=$2 folder=$3
   shift 3
-  local times=() peaks=() i result
+  local times=() peaks=() shown=() i result time peak seen
   for i in $(seq "$runs"); do
     rm -rf "$folder/home" "$folder/config" "$folder/data" "$folder/cache" "$folder/run"
     [ -n "${prepare:-}" ] && "$prepare"
     result=$(measure_ready "$pattern" "$folder" "$@")
     echo "  run $i: $result" >&2
-    times+=("${result% *}")
-    peaks+=("${result#* }")
+    read -r time peak seen <<<"$result"
+    times+=("$time")
+    peaks+=("$peak")
+    shown+=("$seen")
   done
-  echo "$(median "${times[@]}") $(median "${peaks[@]}")"
+  echo "$(median "${times[@]}") $(median "${peaks[@]}") $(median "${shown[@]}")"
 }

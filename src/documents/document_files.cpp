@@ -30,6 +30,9 @@ void DocumentFiles::openWithDialog()
 bool DocumentFiles::writeDocument(int slot, const QString &path, bool offerSaveAs)
 {
     Document &doc = m_table.m_slots[slot];
+    // A text still being read is not the file's text yet: nothing of it is written.
+    if (doc.editor->isLoading())
+        return false;
     // Another program wrote the file since this document read or wrote it, and the
     // document never took that text in: its text must not vanish without a question.
     const bool ownFile =
@@ -71,7 +74,7 @@ bool DocumentFiles::writeDocument(int slot, const QString &path, bool offerSaveA
 void DocumentFiles::saveCurrent()
 {
     const int slot = m_table.m_tabBar->currentIndex();
-    if (slot < 0)
+    if (slot < 0 || m_table.isLoading(slot))
         return;
     if (needsName(slot)) {
         saveAs(slot);
@@ -92,7 +95,7 @@ QString DocumentFiles::saveFolder() const
 void DocumentFiles::saveCurrentAs()
 {
     const int slot = m_table.m_tabBar->currentIndex();
-    if (slot >= 0)
+    if (slot >= 0 && !m_table.isLoading(slot))
         saveAs(slot);
 }
 
@@ -122,7 +125,7 @@ bool DocumentFiles::saveAs(int slot)
 void DocumentFiles::saveCopyAsUtf8()
 {
     Document *doc = m_table.currentDocument();
-    if (!doc)
+    if (!doc || doc->editor->isLoading())
         return;
     int filter = 0;
     // Beside the document, under a name that is not its own file's.

@@ -64,6 +64,10 @@ DocumentTable::DocumentTable(QWidget *window, std::function<Prompts &()> prompts
     grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
     m_editorStack->setPalette(grey);
     m_recodeBar = new RecodeBar(window);
+    connect(m_statusBar, &DocumentStatusBar::cancelLoadClicked, this, [this] {
+        if (Document *doc = currentDocument())
+            doc->editor->cancelLoading();
+    });
     connect(m_recodeBar, &RecodeBar::recodeClicked, this, [this] {
         Document *doc = currentDocument();
         if (!doc || doc->recodeOffer < 0)
@@ -204,7 +208,7 @@ void DocumentTable::setUpEditor(TextEditor *editor)
     emit editorCreated(editor);
 }
 
-bool DocumentTable::loadIntoNewest(const QString &path)
+bool DocumentTable::loadIntoNewest(const QString &path, bool inBackground)
 {
     const int last = m_tabBar->count() - 1;
     if (last < 0)
@@ -218,16 +222,94 @@ bool DocumentTable::loadIntoNewest(const QString &path)
     const int scheme = m_schemes ? m_schemes->schemeForPath(path) : 0;
     if (scheme != 0)
         m_schemes->attach(doc.editor, scheme);
-    QString error;
     // Taken before the text is read: a change made while it is read shows as a change.
     doc.disk = FileIdentity::read(path);
+    const QFileInfo info(path);
+    if (inBackground && info.isFile() && info.size() >= kBackgroundLoadBytes) {
+        startBackgroundLoad(last, path, scheme);
+        return true;
+    }
+    QString error;
     const bool ok = doc.editor->loadFromFile(path, &error);
+    return finishLoad(last, path, scheme, ok, error);
+}
+
+void DocumentTable::startBackgroundLoad(int index, const QString &path, int scheme)
+{
+    Document &doc = m_slots[index];
+    TextEditor *editor = doc.editor;
+    // Until the text is in, the document has no file of its own: nothing saves over it.
+    doc.unread = true;
+    auto progress = std::make_shared<QMetaObject::Connection>();
+    *progress = connect(editor, &TextEditor::loadProgress, this, [this, editor] {
+        showLoadProgress(slotOf(editor));
+    });
+    auto finished = std::make_shared<QMetaObject::Connection>();
+    *finished = connect(editor, &TextEditor::loadFinished, this,
+                        [this, editor, path, scheme, progress, finished](bool ok, const QString &error) {
+                            disconnect(*progress);
+                            disconnect(*finished);
+                            const int at = slotOf(editor);
+                            if (at < 0)
+                                return;
+                            // The caption without the progress, whatever became of the load.
+                            setCaption(at, tabCaptionForPath(m_slots[at].fileName, look().showExtension));
+                            if (at == m_tabBar->currentIndex())
+                                m_statusBar->showLoad(-1);
+                            // Cancelled: left as a file that could not be read, without a message.
+                            if (!ok && error.isEmpty()) {
+                                m_slots[at].unread = true;
+                                if (m_schemes)
+                                    m_schemes->apply(m_slots[at], 0);
+                                return;
+                            }
+                            finishLoad(at, path, scheme, ok, error);
+                        });
+    editor->startLoading(path);
+}
+
+void DocumentTable::showLoadProgress(int index)
+{
+    if (index < 0)
+        return;
+    const TextEditor *editor = m_slots[index].editor;
+    if (!editor->isLoading() || editor->loadElapsedMs() < kShowLoadAfterMs)
+        return;
+    const qint64 total = editor->loadTotal();
+    const int percent = total > 0 ? int(editor->loadedBytes() * 100 / total) : 0;
+    const QString caption = QStringLiteral("%1 (%2 %)")
+                                .arg(tabCaptionForPath(m_slots[index].fileName, look().showExtension))
+                                .arg(percent);
+    // The tab strip is laid out again only when the figure changes.
+    if (m_tabBar->tabText(index) != caption)
+        setCaption(index, caption);
+    if (index == m_tabBar->currentIndex())
+        m_statusBar->showLoad(percent);
+}
+
+bool DocumentTable::isLoading(int index) const
+{
+    return index >= 0 && index < kMaxDocs && m_slots[index].editor && m_slots[index].editor->isLoading();
+}
+
+int DocumentTable::slotOf(const TextEditor *editor) const
+{
+    for (int i = 0; i < kMaxDocs; ++i) {
+        if (m_slots[i].editor == editor)
+            return i;
+    }
+    return -1;
+}
+
+bool DocumentTable::finishLoad(int index, const QString &path, int scheme, bool ok, const QString &error)
+{
+    Document &doc = m_slots[index];
     doc.seen = doc.disk;
     doc.notice = DiskNotice::None;
     doc.unread = !ok;
     if (m_schemes)
         m_schemes->apply(doc, ok ? scheme : 0);
-    if (last == m_tabBar->currentIndex())
+    if (index == m_tabBar->currentIndex())
         m_statusBar->showDocument(doc.editor);
     if (!ok) {
         prompts().error(m_window, error);
@@ -236,7 +318,7 @@ bool DocumentTable::loadIntoNewest(const QString &path)
     doc.journal->setBase(path);
     m_watch->watch(path);
     recogniseEncoding(doc);
-    if (last == m_tabBar->currentIndex())
+    if (index == m_tabBar->currentIndex())
         showRecodeOffer();
     addRecentFile(path, true);
     return true;
@@ -260,7 +342,7 @@ void DocumentTable::showRecodeOffer()
 
 bool DocumentTable::openFile(const QString &path)
 {
-    return newDocument() && loadIntoNewest(path);
+    return newDocument() && loadIntoNewest(path, true);
 }
 
 Document *DocumentTable::showFile(const QString &path)
@@ -272,7 +354,8 @@ Document *DocumentTable::showFile(const QString &path)
             return &m_slots[i];
         }
     }
-    return openFile(path) ? currentDocument() : nullptr;
+    // The caller goes on to the text at once: it is read before this returns.
+    return newDocument() && loadIntoNewest(path) ? currentDocument() : nullptr;
 }
 
 bool DocumentTable::openFiles(const QStringList &paths)
@@ -296,11 +379,15 @@ void DocumentTable::showDocument(int index)
     if (!m_tabBar->hasFocus())
         editor->setFocus();
     followInStatusBar(editor);
+    m_statusBar->showLoad(-1);
+    showLoadProgress(index);
     emit currentShown(editor);
 }
 
 void DocumentTable::removeDocument(int index)
 {
+    // A load of the closing document ends with its editor; the next one shows its own.
+    m_statusBar->showLoad(-1);
     if (index == 0)
         m_statusBar->clearPanels();
     TextEditor *closing = m_slots[index].editor;
@@ -407,20 +494,13 @@ void DocumentTable::attachJournal(Document &doc)
     TextEditor *editor = doc.editor;
     if (!m_journalWriter)
         m_journalWriter = std::make_shared<JournalWriter>();
-    const auto slotOf = [this, editor] {
-        for (int i = 0; i < kMaxDocs; ++i) {
-            if (m_slots[i].editor == editor)
-                return i;
-        }
-        return -1;
-    };
     auto journal = std::make_unique<DocumentJournal>(
         editor, m_journalWriter, m_journalFolder,
-        [this, slotOf] {
-            const int i = slotOf();
+        [this, editor] {
+            const int i = slotOf(editor);
             return i >= 0 ? int(m_slots[i].schemeIndex) : 0;
         },
-        slotOf);
+        [this, editor] { return slotOf(editor); });
     connect(journal.get(), &DocumentJournal::protectionChanged, this, &DocumentTable::showJournalState);
     doc.journal = journal.get();
     editor->setJournal(std::move(journal));
@@ -446,7 +526,7 @@ bool DocumentTable::restoreJournal(const recovery::Entry &entry, QStringList &no
                                     "изменения не восстановлены.").arg(name));
         return false;
     }
-    if (onFile ? !openFile(base.path) : !newDocument())
+    if (!newDocument() || (onFile && !loadIntoNewest(base.path)))
         return false;
     const int last = m_tabBar->count() - 1;
     Document &doc = m_slots[last];

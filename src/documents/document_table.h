@@ -68,8 +68,16 @@ public:
     QString &lastOpenName() override;
     DocumentSchemes *schemes() override { return m_schemes; }
 
-    // Loads path into the newest document; false when the file could not be read.
-    bool loadIntoNewest(const QString &path);
+    // Loads path into the newest document; false when the file could not be read. With
+    // inBackground a file of kBackgroundLoadBytes or more is read from the event loop:
+    // the document stays empty, read-only and without its file (saving does nothing)
+    // until it is in, its progress shows after kShowLoadAfterMs, and an error is told
+    // when it comes.
+    bool loadIntoNewest(const QString &path, bool inBackground = false);
+    static constexpr qint64 kBackgroundLoadBytes = 32 << 20;
+    static constexpr qint64 kShowLoadAfterMs = 500;
+    // Whether document index's file is still being read.
+    bool isLoading(int index) const;
     // Opens each path in a new document, in order, up to the first that fails; false then.
     bool openFiles(const QStringList &paths);
     // Opening through the dialog, saving and the close questions.
@@ -138,6 +146,13 @@ private:
     void showRecodeOffer();
     DocumentLook look() const;
     void attachJournal(Document &doc);
+    int slotOf(const TextEditor *editor) const;
+    // What follows a load, at once or in the background: the scheme, the journal's base,
+    // the watch, the encoding offer, the recent files; an error is told.
+    bool finishLoad(int index, const QString &path, int scheme, bool ok, const QString &error);
+    void startBackgroundLoad(int index, const QString &path, int scheme);
+    // The load's progress in the document's tab and, when selected, the status bar.
+    void showLoadProgress(int index);
 
     QWidget *m_window;
     std::function<Prompts &()> m_prompts;

@@ -4,6 +4,8 @@
 #include "editor/editor.h"
 
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 
 namespace {
 const QString kDefaultText = QStringLiteral(" Default");
@@ -22,6 +24,27 @@ DocumentStatusBar::DocumentStatusBar(QWidget *parent)
         m_panels[i]->setAccessibleDescription(QStringLiteral("Панель состояния %1").arg(i + 1));
         addWidget(m_panels[i]);
     }
+    m_loadBar = new QProgressBar(this);
+    m_loadBar->setRange(0, 100);
+    m_loadBar->setFormat(QStringLiteral("Загрузка файла: %p %"));
+    m_loadBar->setMinimumWidth(160);
+    m_loadBar->setAccessibleName(QStringLiteral("Загрузка файла"));
+    m_cancelLoad = new QPushButton(QStringLiteral("Отмена"), this);
+    connect(m_cancelLoad, &QPushButton::clicked, this, &DocumentStatusBar::cancelLoadClicked);
+    // In the place of the caret's position, which a text still being read does not have.
+    insertWidget(1, m_loadBar);
+    insertWidget(2, m_cancelLoad);
+    showLoad(-1);
+}
+
+void DocumentStatusBar::showLoad(int percent)
+{
+    const bool shown = percent >= 0;
+    if (shown)
+        m_loadBar->setValue(percent);
+    m_panels[0]->setVisible(!shown);
+    m_loadBar->setVisible(shown);
+    m_cancelLoad->setVisible(shown);
 }
 
 void DocumentStatusBar::showDocument(const TextEditor *editor)

@@ -2,6 +2,7 @@
 
 #include "editor/editor_accessible.h"
 #include "editor/editor_gutter.h"
+#include "editor/editor_loader.h"
 #include "ui/resolve_color.h"
 
 #include <Qsci/qscicommand.h>
@@ -88,6 +89,8 @@ TextEditor::TextEditor(QWidget *parent)
 
 TextEditor::~TextEditor()
 {
+    m_load.reset();
+    m_stoppedLoads.clear();
     m_history.setPushObserver(nullptr);
 }
 

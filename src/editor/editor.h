@@ -8,6 +8,7 @@
 #include "core/stored_color.h"
 
 #include <Qsci/qsciscintilla.h>
+#include <QElapsedTimer>
 #include <QFlags>
 #include <QFont>
 #include <QStringList>
@@ -20,6 +21,8 @@
 
 class EditorGutter;
 class MappedCharacters;
+class QTimer;
+class StreamedLoad;
 
 // Options of an editor; documents and the sample editor use different sets.
 enum class EditorOption {
@@ -77,6 +80,20 @@ public:
     // stays on its line and the view where it was. On failure nothing changes and error
     // holds "Cannot open file \"<path>\". <reason>".
     bool reloadFromFile(const QString &path, QString *error = nullptr);
+
+    // Reads the file in steps run from the event loop, a few megabytes at a time, so that
+    // the window stays responsive: the text is empty and read-only until loadFinished.
+    // loadProgress follows it. The result is that of loadFromFile, and so is the text
+    // after a failure or cancelLoading (empty, unmodified, nothing to undo).
+    void startLoading(const QString &path);
+    bool isLoading() const { return m_load != nullptr; }
+    // Stops the load at once; loadFinished follows, not ok and without an error.
+    void cancelLoading();
+    // Bytes of the file read so far and its size, while loading.
+    qint64 loadedBytes() const;
+    qint64 loadTotal() const;
+    // Milliseconds since the load began (by the progress clock when one is set).
+    qint64 loadElapsedMs() const;
 
     EditorOptions options() const;
     void setOptions(EditorOptions options);
@@ -206,6 +223,10 @@ signals:
     // Caret, selection, text, modified state or scrolling changed.
     void statusChanged();
     void filesDropped(int x, int y, const QStringList &paths);
+    void loadProgress(qint64 done, qint64 total);
+    // ok: the text is the file's; otherwise error holds what loadFromFile would give,
+    // empty when the load was cancelled.
+    void loadFinished(bool ok, const QString &error);
 
 protected:
     bool event(QEvent *event) override;
@@ -239,6 +260,11 @@ private:
     qint64 caretVirtualSpace() const;
     int maxCaretColumn() const;
     void clampCaretColumn();
+
+    void loadStep();
+    void idleLoadTimer();
+    void endLoading(bool ok, const QString &error);
+    void clearAfterFailedLoad();
 
     // Document swapping: loading and whole-text replacement build a new document.
     void attachDocument(void *document, LineBreak style, qint64 chars, qint64 eolChars);
@@ -315,4 +341,10 @@ private:
     bool m_mapping = false;
     std::unique_ptr<EditJournal> m_journal;
     std::vector<bool> m_proseStyles;
+    std::unique_ptr<StreamedLoad> m_load;
+    // Stopped loads whose reading thread has not ended yet, destroyed once it has.
+    std::vector<std::unique_ptr<StreamedLoad>> m_stoppedLoads;
+    QString m_loadPath;
+    QTimer *m_loadTimer = nullptr;
+    QElapsedTimer m_loadClock;
 };

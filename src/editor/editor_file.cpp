@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -41,6 +42,11 @@ QString saveTarget(const QString &path)
     return target.isEmpty() ? path : target;
 }
 
+QString openError(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
+}
+
 QString systemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -74,20 +80,121 @@ bool writeInPlace(const QString &target, const struct stat &st, const char *text
 
 bool TextEditor::loadFromFile(const QString &path, QString *error)
 {
+    if (isLoading())
+        cancelLoading();
     BuiltDocument built;
     QString reason;
     if (!loadDocument(*this, path, lexer() != nullptr, built, &reason)) {
         if (error)
-            *error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
-        m_lineBreak = LineBreak::CRLF;
-        setTextBytes({});
-        resetHistory(false);
+            *error = openError(path, reason);
+        clearAfterFailedLoad();
         return false;
     }
     attachDocument(built.document, built.style, built.characters, built.breakCharacters);
     resetHistory(false);
     emit statusChanged();
     return true;
+}
+
+void TextEditor::clearAfterFailedLoad()
+{
+    m_lineBreak = LineBreak::CRLF;
+    setTextBytes({});
+    resetHistory(false);
+}
+
+void TextEditor::startLoading(const QString &path)
+{
+    if (isLoading())
+        cancelLoading();
+    clearAfterFailedLoad();
+    m_loadPath = path;
+    m_load = std::make_unique<StreamedLoad>(*this, path, lexer() != nullptr);
+    setReadOnly(true);
+    if (!m_loadTimer) {
+        // Interval 0: a step whenever the event loop has nothing else to do.
+        m_loadTimer = new QTimer(this);
+        m_loadTimer->setInterval(0);
+        connect(m_loadTimer, &QTimer::timeout, this, &TextEditor::loadStep);
+    }
+    m_loadClock.start();
+    m_loadTimer->setInterval(0);
+    m_loadTimer->start();
+}
+
+qint64 TextEditor::loadElapsedMs() const
+{
+    return m_progressClock ? m_progressClock() : m_loadClock.elapsed();
+}
+
+qint64 TextEditor::loadedBytes() const
+{
+    return m_load ? m_load->done() : 0;
+}
+
+qint64 TextEditor::loadTotal() const
+{
+    return m_load ? m_load->total() : 0;
+}
+
+void TextEditor::loadStep()
+{
+    std::erase_if(m_stoppedLoads, [](const std::unique_ptr<StreamedLoad> &load) { return !load->busy(); });
+    if (!m_load) {
+        idleLoadTimer();
+        return;
+    }
+    // About one frame's worth of pieces (4 MB each) before the event loop runs again.
+    constexpr qint64 kStepMs = 25;
+    switch (m_load->step(kStepMs)) {
+    case StreamedLoad::State::Running:
+        emit loadProgress(m_load->done(), m_load->total());
+        return;
+    case StreamedLoad::State::Failed:
+        endLoading(false, openError(m_loadPath, m_load->reason()));
+        return;
+    case StreamedLoad::State::Done:
+        break;
+    }
+    const BuiltDocument built = m_load->take();
+    m_load.reset();
+    idleLoadTimer();
+    setReadOnly(false);
+    attachDocument(built.document, built.style, built.characters, built.breakCharacters);
+    // A scheme chosen while the file was read needs the style memory it was read without.
+    ensureStyleMemory(lexer() != nullptr);
+    resetHistory(false);
+    emit statusChanged();
+    emit loadFinished(true, QString());
+}
+
+// Without a load the timer only looks now and then for stopped ones that have ended.
+void TextEditor::idleLoadTimer()
+{
+    if (m_stoppedLoads.empty())
+        m_loadTimer->stop();
+    else
+        m_loadTimer->setInterval(50);
+}
+
+void TextEditor::cancelLoading()
+{
+    if (isLoading())
+        endLoading(false, QString());
+}
+
+void TextEditor::endLoading(bool ok, const QString &error)
+{
+    // "Отмена" answers at once: a reading thread still busy in the engine ends later.
+    m_load->stop();
+    if (m_load->busy())
+        m_stoppedLoads.push_back(std::move(m_load));
+    m_load.reset();
+    idleLoadTimer();
+    setReadOnly(false);
+    clearAfterFailedLoad();
+    emit statusChanged();
+    emit loadFinished(ok, error);
 }
 
 bool TextEditor::saveToFile(const QString &path, QString *error) const
@@ -142,9 +249,9 @@ bool TextEditor::reloadFromFile(const QString &path, QString *error)
 {
     BuiltDocument built;
     QString reason;
-    if (!loadDocument(*this, path, lexer() != nullptr, built, &reason)) {
+    if (isLoading() || !loadDocument(*this, path, lexer() != nullptr, built, &reason)) {
         if (error)
-            *error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
+            *error = openError(path, isLoading() ? QStringLiteral("The file is still being read") : reason);
         return false;
     }
     settleNow();
@@ -201,6 +308,10 @@ void TextEditor::applyDocumentSettings()
     call(SCI_SETEOLMODE, engineEolMode(m_lineBreak));
     call(SCI_SETTABWIDTH, 8);
     call(SCI_SETUSETABS, !m_options.testFlag(EditorOption::TabsToSpaces));
+    // Read-only belongs to the engine's document: a document put in while a file is read
+    // (a scheme chosen meanwhile copies the empty text into one with styles) stays so.
+    if (isLoading())
+        call(SCI_SETREADONLY, 1);
 }
 
 void TextEditor::ensureStyleMemory(bool styled)

@@ -5,9 +5,12 @@
 #include "core/byte_convert.h"
 #include "core/wide_position.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <Qsci/qsciscintillabase.h>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
@@ -15,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 // The engine's document loader (SCI_CREATELOADER), declared as its documented interface.
 // It must keep external linkage: inside an unnamed namespace the compiler may assume no
@@ -29,7 +33,15 @@ protected:
     ~ILoader() = default;
 };
 
+// A piece of the file as UTF-8; the last one has got == 0 (end) or -1 (read error).
+struct LoadPiece {
+    QByteArray utf8;
+    qint64 got = 0;
+};
+
 namespace {
+
+using Piece = LoadPiece;
 
 constexpr qint64 kChunk = 4 << 20;
 
@@ -79,17 +91,22 @@ public:
     bool add(const QByteArray &utf8, qint64 sizeHint)
     {
         m_length += utf8.size();
-        if (!m_loader) {
-            const long reserve = long(qMax<qint64>(utf8.size(), sizeHint)) + 1;
-            if (!documentFits(reserve, availableMemory()))
-                return false;
-            m_loader = reinterpret_cast<ILoader *>(m_engine.SendScintilla(
-                QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(reserve), long(m_options)));
-            if (!m_loader)
-                return false;
-        }
+        if (!m_loader && !create(qMax<qint64>(utf8.size(), sizeHint)))
+            return false;
         return utf8.isEmpty()
             || m_loader->AddData(utf8.constData(), utf8.size()) == QsciScintillaBase::SC_STATUS_OK;
+    }
+
+    // Makes the engine's loader with room for sizeHint bytes. The engine clears the whole
+    // buffer here, which takes seconds for gigabytes.
+    bool create(qint64 sizeHint)
+    {
+        const long reserve = long(sizeHint) + 1;
+        if (!documentFits(reserve, availableMemory()))
+            return false;
+        m_loader = reinterpret_cast<ILoader *>(m_engine.SendScintilla(
+            QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(reserve), long(m_options)));
+        return m_loader != nullptr;
     }
 
     void *finish()
@@ -137,11 +154,15 @@ public:
         return true;
     }
 
-    // Empty once the channel is closed.
-    std::optional<T> pop()
+    // Empty once the channel is closed, or when nothing came within wait.
+    std::optional<T> pop(std::chrono::milliseconds wait = std::chrono::milliseconds::max())
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_closed || !m_items.empty(); });
+        const auto ready = [this] { return m_closed || !m_items.empty(); };
+        if (wait == std::chrono::milliseconds::max())
+            m_changed.wait(lock, ready);
+        else
+            m_changed.wait_for(lock, wait, ready);
         if (m_items.empty())
             return std::nullopt;
         T value = std::move(m_items.front());
@@ -165,21 +186,18 @@ private:
     bool m_closed = false;
 };
 
-// A piece of the file as UTF-8; the last one has got == 0 (end) or -1 (read error).
-struct Piece {
-    QByteArray utf8;
-    qint64 got = 0;
-};
-
 // Reads and converts the file on a thread of its own, piece by piece, so that the
 // conversion of one piece overlaps the engine taking in the previous one. The buffers go
 // round between the two threads instead of being allocated for each piece, and a piece
 // whose bytes are their own UTF-8 goes to the engine in the buffer it was read into.
 class PieceReader {
 public:
-    PieceReader(QFile &file, BytesToUtf8 &converter)
+    // prepare is called on the reading thread with the first piece that holds text,
+    // before it is handed on; when it answers false the reading ends with got == -2.
+    PieceReader(QFile &file, BytesToUtf8 &converter, std::function<bool(const Piece &)> prepare = {})
         : m_file(file)
         , m_converter(converter)
+        , m_prepare(std::move(prepare))
     {
         for (int i = 0; i < kBuffers; ++i)
             m_free.push(QByteArray());
@@ -194,8 +212,19 @@ public:
     PieceReader(const PieceReader &) = delete;
     PieceReader &operator=(const PieceReader &) = delete;
 
-    std::optional<Piece> next() { return m_full.pop(); }
+    // Empty when the reader has stopped, or when no piece came within wait.
+    std::optional<Piece> next(std::chrono::milliseconds wait = std::chrono::milliseconds::max())
+    {
+        return m_full.pop(wait);
+    }
+    bool stopped() const { return m_stopped; }
     void recycle(QByteArray buffer) { m_free.push(std::move(buffer)); }
+    // Tells the thread to end at its next hand-over, without waiting for it.
+    void stop()
+    {
+        m_free.close();
+        m_full.close();
+    }
 
 private:
     static constexpr int kBuffers = 3;
@@ -207,7 +236,7 @@ private:
             const qint64 got = m_file.read(chunk.data(), kChunk);
             std::optional<QByteArray> buffer = m_free.pop();
             if (!buffer)
-                return;
+                break;
             Piece piece{std::move(*buffer), got};
             piece.utf8.resize(0);
             if (got > 0 && !m_converter.convertUnlessSame(QByteArrayView(chunk.constData(), got), piece.utf8)) {
@@ -217,92 +246,190 @@ private:
             } else if (got == 0) {
                 m_converter.finish(piece.utf8);
             }
-            const bool last = got <= 0;
+            if (got > 0 && m_prepare && !std::exchange(m_prepared, true) && !m_prepare(piece))
+                piece.got = -2;
+            const bool last = piece.got <= 0;
             if (!m_full.push(std::move(piece)) || last)
-                return;
+                break;
         }
+        m_stopped = true;
+        m_full.close();
     }
 
     QFile &m_file;
     BytesToUtf8 &m_converter;
+    std::function<bool(const Piece &)> m_prepare;
+    bool m_prepared = false;
     Channel<QByteArray> m_free{kBuffers};
     Channel<Piece> m_full{kBuffers};
+    std::atomic<bool> m_stopped = false;
     std::thread m_thread;
 };
 
-// One pass over the file; returns the document or nullptr with reason set.
-void *readPass(const QsciScintillaBase &engine, QFile &file, bool withStyles,
-               BytesToUtf8 &converter, QString *reason)
-{
-    DocumentLoader loader(engine, withStyles);
-    qint64 sizeHint = 0;
+} // namespace
+
+// One pass over the file: the reader thread and the engine's loader, fed as pieces come.
+// The loader is made on the reading thread, through an engine of its own that nothing
+// else uses (making one resets that engine's view of its lines), so that the engine
+// clearing its buffer never holds up the event loop.
+struct StreamedLoad::Pass {
+    Pass(const QsciScintillaBase &creator, QFile &file, bool withStyles, BytesToUtf8 &converter)
+        : loader(creator, withStyles)
+        , reader(file, converter, [this, &file](const Piece &piece) { return prepare(file, piece); })
     {
-        PieceReader reader(file, converter);
-        for (;;) {
-            std::optional<Piece> piece = reader.next();
-            if (!piece || piece->got < 0) {
-                *reason = file.errorString();
-                return nullptr;
-            }
-            // The first piece's ratio of UTF-8 to file bytes estimates the whole document;
-            // a document the memory cannot hold is refused before the engine takes any.
-            if (sizeHint == 0 && piece->got > 0) {
-                sizeHint = qint64(double(file.size()) * double(piece->utf8.size()) / double(piece->got) * 1.02) + 4096;
-                const qint64 needed = documentMemoryEstimate(file.size(), piece->got, piece->utf8.size());
-                const qint64 available = availableMemory();
-                if (!documentFits(needed, available)) {
-                    *reason = tooLargeReason(needed, available);
-                    return nullptr;
-                }
-            }
-            if (!loader.add(piece->utf8, sizeHint)) {
-                *reason = QStringLiteral("Out of memory");
-                return nullptr;
-            }
-            if (piece->got == 0)
-                break;
-            reader.recycle(std::move(piece->utf8));
-        }
     }
-    void *document = loader.finish();
-    if (!document)
-        *reason = QStringLiteral("Out of memory");
-    return document;
+
+    // The first piece's ratio of UTF-8 to file bytes estimates the whole document; a
+    // document the memory cannot hold is refused before the engine takes any.
+    bool prepare(QFile &file, const Piece &piece)
+    {
+        const qint64 size = file.size();
+        sizeHint = qint64(double(size) * double(piece.utf8.size()) / double(piece.got) * 1.02) + 4096;
+        const qint64 needed = documentMemoryEstimate(size, piece.got, piece.utf8.size());
+        const qint64 available = availableMemory();
+        if (!documentFits(needed, available)) {
+            refusal = tooLargeReason(needed, available);
+            return false;
+        }
+        if (!loader.create(sizeHint)) {
+            refusal = QStringLiteral("Out of memory");
+            return false;
+        }
+        return true;
+    }
+
+    DocumentLoader loader;
+    qint64 sizeHint = 0;
+    QString refusal;
+    // Last: its thread starts once the rest is there.
+    PieceReader reader;
+};
+
+StreamedLoad::StreamedLoad(const QsciScintillaBase &engine, const QString &path, bool withStyles)
+    : m_engine(engine)
+    , m_creator(std::make_unique<QsciScintillaBase>())
+    , m_withStyles(withStyles)
+    , m_file(std::make_unique<QFile>(path))
+    , m_converter(std::make_unique<BytesToUtf8>())
+{
+    if (const auto refusal = refuseNonRegular(path)) {
+        fail(*refusal);
+    } else if (!m_file->open(QIODevice::ReadOnly)) {
+        fail(m_file->errorString());
+    } else {
+        m_total = m_file->size();
+        m_pass = std::make_unique<Pass>(*m_creator, *m_file, m_withStyles, *m_converter);
+    }
 }
 
-} // namespace
+StreamedLoad::~StreamedLoad()
+{
+    // The reader thread stops before the file and the converter it uses go.
+    m_pass.reset();
+    if (m_result.document)
+        m_engine.SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, m_result.document);
+}
+
+void StreamedLoad::stop()
+{
+    if (m_pass)
+        m_pass->reader.stop();
+}
+
+bool StreamedLoad::busy() const
+{
+    return m_pass && !m_pass->reader.stopped();
+}
+
+void StreamedLoad::fail(const QString &reason)
+{
+    m_pass.reset();
+    m_reason = reason;
+    m_state = State::Failed;
+}
+
+StreamedLoad::State StreamedLoad::step(qint64 budgetMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    // Unbounded: wait for every piece; bounded: give the event loop back rather than wait long.
+    const auto wait = budgetMs < 0 ? std::chrono::milliseconds::max() : std::chrono::milliseconds(10);
+    while (m_state == State::Running) {
+        std::optional<Piece> piece = m_pass->reader.next(wait);
+        // The reader stops after handing on its last piece: stopped with none left, it
+        // ended early.
+        if (!piece && m_pass->reader.stopped() && !(piece = m_pass->reader.next(std::chrono::milliseconds(0))))
+            fail(m_file->errorString());
+        if (!piece)
+            break;
+        if (!take(*piece) || m_state != State::Running)
+            break;
+        if (budgetMs >= 0 && timer.elapsed() >= budgetMs)
+            break;
+    }
+    return m_state;
+}
+
+bool StreamedLoad::take(LoadPiece &piece)
+{
+    if (piece.got < 0) {
+        fail(piece.got == -2 ? m_pass->refusal : m_file->errorString());
+        return false;
+    }
+    if (!m_pass->loader.add(piece.utf8, m_pass->sizeHint)) {
+        fail(QStringLiteral("Out of memory"));
+        return false;
+    }
+    m_done += piece.got;
+    if (piece.got > 0) {
+        m_pass->reader.recycle(std::move(piece.utf8));
+        return true;
+    }
+    return finishPass();
+}
+
+bool StreamedLoad::finishPass()
+{
+    void *document = m_pass->loader.finish();
+    m_pass.reset();
+    if (!document) {
+        fail(QStringLiteral("Out of memory"));
+        return false;
+    }
+    if (m_converter->mixedBreaks() && !m_secondPass) {
+        // A file mixing kinds of break is read again, writing each as CR LF.
+        m_engine.SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, document);
+        m_secondPass = true;
+        *m_converter = BytesToUtf8(LineBreak::CRLF);
+        m_done = 0;
+        if (!m_file->seek(0)) {
+            fail(m_file->errorString());
+            return false;
+        }
+        m_pass = std::make_unique<Pass>(*m_creator, *m_file, m_withStyles, *m_converter);
+        return true;
+    }
+    m_result = {document, m_converter->detectedStyle(), m_converter->characters(), m_converter->breakCharacters()};
+    m_state = State::Done;
+    return true;
+}
+
+BuiltDocument StreamedLoad::take()
+{
+    return std::exchange(m_result, BuiltDocument{});
+}
 
 bool loadDocument(const QsciScintillaBase &engine, const QString &path, bool withStyles,
                   BuiltDocument &result, QString *reason)
 {
-    QString why;
-    if (const auto refusal = refuseNonRegular(path)) {
-        why = *refusal;
-    } else {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            why = file.errorString();
-        } else {
-            BytesToUtf8 converter;
-            void *document = readPass(engine, file, withStyles, converter, &why);
-            if (document && converter.mixedBreaks()) {
-                // A file mixing kinds of break is read again, writing each as CR LF.
-                engine.SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, document);
-                converter = BytesToUtf8(LineBreak::CRLF);
-                document = file.seek(0) ? readPass(engine, file, withStyles, converter, &why) : nullptr;
-                if (!document && why.isEmpty())
-                    why = file.errorString();
-            }
-            if (document) {
-                result = {document, converter.detectedStyle(), converter.characters(),
-                          converter.breakCharacters()};
-                return true;
-            }
-        }
+    StreamedLoad load(engine, path, withStyles);
+    if (load.step(-1) != StreamedLoad::State::Done) {
+        if (reason)
+            *reason = load.reason();
+        return false;
     }
-    if (reason)
-        *reason = why;
-    return false;
+    result = load.take();
+    return true;
 }
 
 bool buildDocument(const QsciScintillaBase &engine, QByteArrayView bytes, LineBreak style,

@@ -111,6 +111,9 @@ std::unique_ptr<OperationProgress> TextEditor::startProgress(const QString &labe
 
 TextEditor::Outcome TextEditor::mapTextBytes(const std::array<std::uint8_t, 256> &table)
 {
+    // A text still being read has nothing to convert yet.
+    if (isLoading())
+        return Outcome::Cancelled;
     if (!MappedCharacters::keepsAscii(table)) {
         // Line breaks may change: the slow way, through the bytes.
         QByteArray bytes = textBytes();
@@ -193,6 +196,8 @@ qint64 TextEditor::rewriteMapped(MappedCharacters &mapped, bool restoring, Opera
 
 TextEditor::Outcome TextEditor::convertText(LineBreak readStyle, const ByteConversion &conversion)
 {
+    if (isLoading())
+        return Outcome::Cancelled;
     settleNow();
     const auto *text = reinterpret_cast<const char *>(call(SCI_GETCHARACTERPOINTER));
     const qint64 length = documentLength();

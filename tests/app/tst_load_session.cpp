@@ -197,6 +197,7 @@ void TestLoadSession::replaceAllOnLargeDocument()
     expected.replace(from, to);
 
     m_window->documents().openFile(path);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor()->isLoading(), 60000);
     QCOMPARE(m_window->documents().tabBar()->count(), 1);
     FindPage *page = m_window->toolsPanel().pages->findPage;
     page->findField->setText(QStringLiteral("ЗАМЕНА"));
