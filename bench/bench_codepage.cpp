@@ -9,8 +9,8 @@
 
 #include "peak_memory.h"
 
-#include "editor/editor.h"
 #include "core/codepage_tables.h"
+#include "editor/editor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

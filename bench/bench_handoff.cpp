@@ -9,13 +9,12 @@
 #include "app/app_setup.h"
 #include "app/application.h"
 #include "app/main_window.h"
+#include "app/single_instance.h"
+#include "core/program_dir.h"
 #include "documents/document_tab_bar.h"
 #include "documents/document_table.h"
 #include "documents/status_bar.h"
-#include "app/single_instance.h"
-#include "documents/document_tab_bar.h"
 #include "editor/editor.h"
-#include "core/program_dir.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

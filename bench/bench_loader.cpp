@@ -5,8 +5,8 @@
 // engine's insert). Each figure is the median of the runs.
 // Usage: bench_loader <file> [runs, default 3] [parts: convert insert load, default all]
 
-#include "editor/editor.h"
 #include "core/byte_convert.h"
+#include "editor/editor.h"
 #include "editor/editor_loader.h"
 
 #include "peak_memory.h"

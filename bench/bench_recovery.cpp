@@ -3,9 +3,9 @@
 // and the journal's size after many keys, plus a replace-all journalled as one record.
 // Usage: bench_recovery <file> [keys]   (make the file with make_cp1251_text)
 
+#include "core/cp1251.h"
 #include "documents/document_journal.h"
 #include "documents/journal_writer.h"
-#include "core/cp1251.h"
 #include "editor/editor.h"
 
 #include "peak_memory.h"

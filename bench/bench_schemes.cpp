@@ -5,8 +5,8 @@
 // Usage: bench_schemes [megabytes]   (200 unless given; the file is made in a temp dir)
 
 #include "editor/editor.h"
-#include "schemes/scheme_registry.h"
 #include "schemes/lexer_adapter.h"
+#include "schemes/scheme_registry.h"
 
 #include "peak_memory.h"
 

@@ -7,8 +7,8 @@
 // markers: occurrences of the replaced word per 200 MB.
 
 #include "core/cp1251.h"
-#include "editor/editor.h"
 #include "core/search_engine.h"
+#include "editor/editor.h"
 
 #include "generated_text.h"
 

@@ -4,11 +4,11 @@
 // and CR LF pairs are split anywhere), gives the codec's bytes and the plain counts, with
 // breaks kept or written in one style. A byte table taken from the input, under which
 // several old bytes share new ones, maps the bytes in those pieces and puts them back.
-#include "fuzz_check.h"
+#include "core/byte_convert.h"
 #include "core/byte_scan.h"
 #include "core/cp1251.h"
-#include "core/byte_convert.h"
 #include "core/line_break.h"
+#include "fuzz_check.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The Windows-1251 codec: any bytes survive both round trips (through QString and
 // straight through UTF-8), and arbitrary bytes taken as UTF-8 are read without harm.
-#include "fuzz_check.h"
 #include "core/cp1251.h"
+#include "fuzz_check.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The INI profile reader and updater over arbitrary file contents: reading every key
 // never fails, a value written reads back, and the rewritten text reads back the same.
-#include "fuzz_check.h"
 #include "core/ini_profile.h"
+#include "fuzz_check.h"
 
 #include <QDir>
 #include <QFile>

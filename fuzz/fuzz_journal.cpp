@@ -1,8 +1,8 @@
 // The recovery journal reader over arbitrary bytes: the part it accepts frames back into
 // the same bytes, every record it decodes encodes back unchanged, and what it refuses is
 // exactly the rest of the input.
-#include "fuzz_check.h"
 #include "core/journal_format.h"
+#include "fuzz_check.h"
 
 #include <cstddef>
 #include <cstdint>

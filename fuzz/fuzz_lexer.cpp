@@ -1,8 +1,8 @@
 // One lexer over arbitrary text: every line is covered by its tokens in order, every
 // kind is valid, and a line lexed again from the same state gives the same result, so
 // the state carried from line to line is all the lexer depends on.
-#include "fuzz_check.h"
 #include "core/lexer.h"
+#include "fuzz_check.h"
 
 #include <cstddef>
 #include <cstdint>

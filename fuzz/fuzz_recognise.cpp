@@ -2,9 +2,9 @@
 // without harm, a conversion fed in two pieces gives what it gives fed whole, a
 // single-byte one keeps the length, a guess of UTF-8 holds only for valid UTF-8, and the
 // letter statistics from counts agree with those of a pass over the text.
-#include "fuzz_check.h"
 #include "core/recognition.h"
 #include "core/to_windows1251.h"
+#include "fuzz_check.h"
 
 #include <QStringDecoder>
 #include <cstddef>

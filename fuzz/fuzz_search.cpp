@@ -2,9 +2,9 @@
 // is tried in turn, folded with the code page's lower case, with the word test written
 // out. The finder sees the line as UTF-8 split into two runs at a chosen byte; both must
 // give the same first, last and all matches over the same range.
-#include "fuzz_check.h"
 #include "core/cp1251.h"
 #include "core/search_engine.h"
+#include "fuzz_check.h"
 
 #include <QList>
 

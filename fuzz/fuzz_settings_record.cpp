@@ -1,8 +1,8 @@
 // The settings record over arbitrary file contents: reading any bytes at any offset
 // never touches memory outside the record, encoding gives back the file's first 592
 // bytes, and the recent-file texts read from damaged slots stay within 100 characters.
-#include "fuzz_check.h"
 #include "core/settings_record.h"
+#include "fuzz_check.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,11 @@
 #include "app/app_setup.h"
 #include "app/commands.h"
 #include "app/main_window.h"
+#include "app/recovery_offer.h"
 #include "app/window_state.h"
+#include "core/handoff.h"
 #include "documents/document_table.h"
+#include "documents/recovery.h"
 #include "schemes/new_document.h"
 #include "schemes/scheme_choice_dialog.h"
 #include "schemes/scheme_registry.h"
@@ -13,9 +16,6 @@
 #include "ui/about_box.h"
 #include "ui/dialogs_over_owners.h"
 #include "ui/splash_screen.h"
-#include "core/handoff.h"
-#include "app/recovery_offer.h"
-#include "documents/recovery.h"
 
 #include <QApplication>
 #include <QDir>

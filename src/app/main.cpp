@@ -1,6 +1,6 @@
 #include "app/application.h"
-#include "core/handoff.h"
 #include "app/single_instance.h"
+#include "core/handoff.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,10 +2,10 @@
 
 #include "app/commands.h"
 #include "app/main_window.h"
-#include "documents/document_table.h"
 #include "app/panels_ini.h"
 #include "core/settings_record.h"
 #include "core/window_bounds.h"
+#include "documents/document_table.h"
 #include "tools/tools_panel.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
 #include "documents/document_files.h"
 
+#include "core/cp1251.h"
+#include "core/tab_caption.h"
 #include "documents/document_journal.h"
 #include "documents/document_tab_bar.h"
 #include "documents/document_table.h"
 #include "documents/file_watch.h"
-#include "core/tab_caption.h"
-#include "core/cp1251.h"
 #include "editor/editor.h"
 #include "ui/prompts.h"
 

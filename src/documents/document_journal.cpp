@@ -1,7 +1,7 @@
 #include "documents/document_journal.h"
 
-#include "documents/journal_writer.h"
 #include "core/cp1251.h"
+#include "documents/journal_writer.h"
 #include "editor/editor.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/edit_journal.h"
 #include "core/journal_format.h"
+#include "editor/edit_journal.h"
 
 #include <QObject>
 #include <QString>

@@ -1,5 +1,8 @@
 #include "documents/document_table.h"
 
+#include "core/cp1251.h"
+#include "core/recognition.h"
+#include "core/tab_caption.h"
 #include "documents/document_files.h"
 #include "documents/document_journal.h"
 #include "documents/document_tab_bar.h"
@@ -9,13 +12,10 @@
 #include "documents/recode_bar.h"
 #include "documents/recovery.h"
 #include "documents/status_bar.h"
-#include "core/tab_caption.h"
-#include "core/cp1251.h"
-#include "core/recognition.h"
 #include "editor/editor.h"
-#include "ui/prompts.h"
 #include "ui/menu_captions.h"
 #include "ui/pictures.h"
+#include "ui/prompts.h"
 
 #include <algorithm>
 #include <QAction>

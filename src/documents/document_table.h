@@ -1,7 +1,7 @@
 #pragma once
 
-#include "documents/document_look.h"
 #include "documents/document.h"
+#include "documents/document_look.h"
 #include "documents/workspace.h"
 
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "documents/recovery.h"
 
-#include "documents/document.h"
-#include "documents/journal_writer.h"
 #include "core/cp1251.h"
 #include "core/to_windows1251.h"
+#include "documents/document.h"
+#include "documents/journal_writer.h"
 #include "editor/editor.h"
 
 #include <QCryptographicHash>

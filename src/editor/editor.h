@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/line_break.h"
+#include "core/stored_color.h"
 #include "editor/change_recorder.h"
 #include "editor/edit_journal.h"
 #include "editor/editor_undo.h"
-#include "core/line_break.h"
 #include "editor/operation_progress.h"
-#include "core/stored_color.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
-#include "core/cp1251.h"
-#include "editor/editor.h"
 #include "core/byte_convert.h"
-#include "editor/updates_suspended.h"
+#include "core/cp1251.h"
 #include "core/journal_format.h"
+#include "editor/editor.h"
+#include "editor/updates_suspended.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #include "editor/editor.h"
 
+#include "core/wide_position.h"
 #include "editor/editor_accessible.h"
 #include "editor/editor_gutter.h"
-#include "core/wide_position.h"
 
 #include <QAccessible>
 #include <limits>

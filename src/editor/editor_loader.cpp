@@ -1,9 +1,9 @@
 #include "editor/editor_loader.h"
 #include "core/search_engine.h"
 
-#include "editor/editor.h"
 #include "core/byte_convert.h"
 #include "core/wide_position.h"
+#include "editor/editor.h"
 
 #include <QElapsedTimer>
 #include <QFile>

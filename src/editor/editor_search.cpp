@@ -1,10 +1,10 @@
-#include "core/cp1251.h"
-#include "editor/editor.h"
-#include "core/journal_format.h"
 #include "core/byte_convert.h"
-#include "editor/updates_suspended.h"
-#include "editor/editor_loader.h"
+#include "core/cp1251.h"
+#include "core/journal_format.h"
 #include "core/search_engine.h"
+#include "editor/editor.h"
+#include "editor/editor_loader.h"
+#include "editor/updates_suspended.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "editor/editor.h"
 
-#include "core/cp1251.h"
 #include "core/byte_convert.h"
-#include "editor/updates_suspended.h"
-#include "editor/editor_loader.h"
+#include "core/cp1251.h"
 #include "core/search_engine.h"
+#include "editor/editor_loader.h"
+#include "editor/updates_suspended.h"
 
 // Text, positions and sizes in the program's terms: Windows-1251 bytes, lines and
 // columns counted in characters.

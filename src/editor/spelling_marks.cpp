@@ -1,8 +1,8 @@
 #include "editor/spelling_marks.h"
 
 #include "core/cp1251.h"
-#include "editor/editor.h"
 #include "core/spelling.h"
+#include "editor/editor.h"
 
 #include <QElapsedTimer>
 #include <QEvent>

@@ -4,8 +4,8 @@
 
 #include "core/cp1251.h"
 #include "editor/editor.h"
-#include "schemes/scheme_registry.h"
 #include "schemes/scheme.h"
+#include "schemes/scheme_registry.h"
 #include "ui/resolve_color.h"
 
 #include <algorithm>

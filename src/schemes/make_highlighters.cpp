@@ -1,7 +1,7 @@
 // Writes the default Highlighters folder: the ten scheme files with the built-in
 // values, and the built-in sample as Test.txt. Usage: make_highlighters <folder>
-#include "schemes/scheme_registry.h"
 #include "schemes/scheme_files.h"
+#include "schemes/scheme_registry.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "schemes/scheme_choice_dialog.h"
 
-#include "ui/pictures.h"
 #include "documents/document.h"
 #include "documents/workspace.h"
 #include "ui/fit_text.h"
+#include "ui/pictures.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "schemes/scheme_registry.h"
 
+#include "core/lexer.h"
 #include "documents/document.h"
 #include "schemes/lexer_adapter.h"
-#include "core/lexer.h"
 #include "schemes/scheme.h"
 #include "schemes/scheme_files.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "documents/workspace.h"
 #include "core/stored_color.h"
+#include "documents/workspace.h"
 
 #include <QObject>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "schemes/syntax_page.h"
 
 #include "editor/editor.h"
-#include "ui/prompts.h"
-#include "schemes/scheme_registry.h"
 #include "schemes/lexer_adapter.h"
 #include "schemes/scheme.h"
 #include "schemes/scheme_files.h"
+#include "schemes/scheme_registry.h"
 #include "ui/color_box.h"
+#include "ui/prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

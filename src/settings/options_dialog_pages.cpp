@@ -3,12 +3,12 @@
 #include "settings/options_dialog.h"
 
 #include "documents/workspace.h"
-#include "ui/prompts.h"
 #include "settings/program_page.h"
 #include "settings/tab_page.h"
 #include "ui/color_box.h"
 #include "ui/fit_text.h"
 #include "ui/pictures.h"
+#include "ui/prompts.h"
 #include "ui/spin_edit.h"
 
 #include <QCheckBox>

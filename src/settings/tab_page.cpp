@@ -1,9 +1,9 @@
 #include "settings/tab_page.h"
 
-#include "ui/pictures.h"
 #include "documents/document.h"
 #include "documents/document_tab_bar.h"
 #include "ui/color_box.h"
+#include "ui/pictures.h"
 
 #include <QCheckBox>
 #include <QFrame>

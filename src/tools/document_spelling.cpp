@@ -1,8 +1,8 @@
 #include "tools/document_spelling.h"
 
 #include "core/cp1251.h"
-#include "editor/editor.h"
 #include "core/ini_profile.h"
+#include "editor/editor.h"
 #include "editor/spelling_marks.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
 #include "tools/find_page.h"
 
+#include "core/cp1251.h"
 #include "documents/document.h"
 #include "documents/workspace.h"
-#include "core/cp1251.h"
-#include "ui/prompts.h"
 #include "tools/page_controls.h"
 #include "ui/fit_text.h"
+#include "ui/prompts.h"
 
 #include <QCheckBox>
 #include <QLabel>

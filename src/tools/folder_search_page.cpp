@@ -1,13 +1,13 @@
 #include "tools/folder_search_page.h"
 
+#include "core/cp1251.h"
+#include "core/search_engine.h"
 #include "documents/document.h"
 #include "documents/workspace.h"
-#include "core/cp1251.h"
 #include "editor/editor.h"
-#include "ui/prompts.h"
-#include "core/search_engine.h"
 #include "tools/page_controls.h"
 #include "ui/fit_text.h"
+#include "ui/prompts.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,10 +2,9 @@
 
 #include "documents/document.h"
 #include "documents/workspace.h"
-#include "ui/prompts.h"
 #include "editor/editor.h"
-#include "ui/prompts.h"
 #include "ui/fit_text.h"
+#include "ui/prompts.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -2,16 +2,16 @@
 #include "core/journal_format.h"
 #include "core/to_windows1251.h"
 
+#include "core/codepage_tables.h"
+#include "core/cp1251.h"
+#include "core/text_format.h"
 #include "documents/document.h"
 #include "documents/document_table.h"
 #include "documents/workspace.h"
-#include "core/cp1251.h"
 #include "editor/editor.h"
-#include "ui/prompts.h"
-#include "core/codepage_tables.h"
 #include "tools/goto_dialog.h"
 #include "tools/recode_dialog.h"
-#include "core/text_format.h"
+#include "ui/prompts.h"
 
 #include <QAction>
 #include <QDialogButtonBox>

@@ -1,15 +1,15 @@
 #include "tools/tool_pages.h"
 
-#include "ui/pictures.h"
 #include "documents/document.h"
 #include "documents/workspace.h"
-#include "ui/prompts.h"
 #include "editor/editor.h"
 #include "tools/char_table.h"
 #include "tools/file_browser.h"
 #include "tools/find_page.h"
 #include "tools/folder_search_page.h"
 #include "ui/page_header.h"
+#include "ui/pictures.h"
+#include "ui/prompts.h"
 
 #include <QFileInfo>
 #include <QLabel>

@@ -1,14 +1,14 @@
 #include "tools/tools_panel.h"
 
-#include "ui/pictures.h"
+#include "core/cp1251.h"
 #include "documents/document.h"
 #include "documents/workspace.h"
-#include "ui/prompts.h"
-#include "core/cp1251.h"
 #include "editor/editor.h"
 #include "tools/find_page.h"
 #include "tools/folder_search_page.h"
 #include "tools/tool_pages.h"
+#include "ui/pictures.h"
+#include "ui/prompts.h"
 
 #include <QAction>
 #include <QDockWidget>

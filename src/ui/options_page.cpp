@@ -1,7 +1,7 @@
 #include "ui/options_page.h"
 
-#include "ui/pictures.h"
 #include "ui/page_header.h"
+#include "ui/pictures.h"
 
 #include <QLabel>
 #include <QPushButton>

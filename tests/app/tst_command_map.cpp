@@ -1,11 +1,11 @@
-#include "ui/menu_captions.h"
-#include "ui/pictures.h"
 #include "app/commands.h"
 #include "app/main_window.h"
+#include "core/program_dir.h"
 #include "documents/document_tab_bar.h"
 #include "editor/editor.h"
-#include "core/program_dir.h"
 #include "settings/options_dialog.h"
+#include "ui/menu_captions.h"
+#include "ui/pictures.h"
 #include "../common/application_fixture.h"
 
 #include <QAccessible>

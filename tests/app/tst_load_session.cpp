@@ -3,10 +3,10 @@
 // message carrying hundreds of paths. Heap memory in use must come back to where it
 // was after the first round, and every text must read as it was written.
 // Under AddressSanitizer its leak check at exit covers what the heap figure cannot.
-#include "core/handoff.h"
 #include "app/single_instance.h"
-#include "documents/document_tab_bar.h"
 #include "core/cp1251.h"
+#include "core/handoff.h"
+#include "documents/document_tab_bar.h"
 #include "editor/editor.h"
 #include "tools/find_page.h"
 #include "tools/tool_pages.h"

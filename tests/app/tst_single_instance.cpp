@@ -2,8 +2,8 @@
 // here by the test process holding the lock and listening as the program does.
 #include "app/main_window.h"
 #include "app/single_instance.h"
-#include "documents/document_tab_bar.h"
 #include "core/program_dir.h"
+#include "documents/document_tab_bar.h"
 #include "settings/options_dialog.h"
 #include "../common/application_fixture.h"
 

@@ -3,16 +3,16 @@
 #include "app/application.h"
 #include "app/commands.h"
 #include "app/main_window.h"
+#include "core/program_dir.h"
 #include "documents/document_tab_bar.h"
 #include "documents/document_table.h"
 #include "documents/status_bar.h"
-#include "core/program_dir.h"
 #include "schemes/new_document.h"
 #include "schemes/scheme_registry.h"
+#include "scripted_prompts.h"
 #include "settings/options_dialog.h"
 #include "tools/text_commands.h"
 #include "tools/tools_panel.h"
-#include "scripted_prompts.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // The vector and the word-at-a-time scans against a plain byte loop, and the loader's
 // conversion through either against the codec's own byte-by-byte table.
+#include "core/byte_convert.h"
 #include "core/byte_scan.h"
 #include "core/cp1251.h"
-#include "core/byte_convert.h"
 #include "core/line_break.h"
 
 #include <QRandomGenerator>

@@ -1,5 +1,5 @@
-#include "documents/status_bar.h"
 #include "core/cp1251.h"
+#include "documents/status_bar.h"
 #include "editor/editor.h"
 #include "../common/application_fixture.h"
 

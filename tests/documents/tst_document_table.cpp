@@ -1,10 +1,10 @@
 #include "app/main_window.h"
+#include "core/handoff.h"
+#include "core/program_dir.h"
 #include "documents/document_tab_bar.h"
 #include "editor/editor.h"
-#include "core/program_dir.h"
 #include "settings/options_dialog.h"
 #include "../common/application_fixture.h"
-#include "core/handoff.h"
 
 #include <QAccessible>
 #include <QLabel>

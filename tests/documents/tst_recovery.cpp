@@ -2,14 +2,14 @@
 // text, a journal cut short restores what it holds whole, and the start question.
 #include "../common/application_fixture.h"
 
-#include "documents/document_journal.h"
-#include "documents/notice_bar.h"
-#include "documents/journal_writer.h"
-#include "documents/recovery.h"
 #include "core/cp1251.h"
 #include "core/cyrillic_tables.h"
-#include "editor/editor.h"
 #include "core/journal_format.h"
+#include "documents/document_journal.h"
+#include "documents/journal_writer.h"
+#include "documents/notice_bar.h"
+#include "documents/recovery.h"
+#include "editor/editor.h"
 #include "tools/text_commands.h"
 
 #include <QDir>

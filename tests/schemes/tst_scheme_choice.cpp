@@ -2,13 +2,13 @@
 // choice dialog.
 #include "app/commands.h"
 #include "app/main_window.h"
+#include "core/program_dir.h"
 #include "documents/document_tab_bar.h"
 #include "editor/editor.h"
-#include "core/program_dir.h"
-#include "schemes/scheme_registry.h"
-#include "schemes/scheme_choice_dialog.h"
 #include "schemes/lexer_adapter.h"
 #include "schemes/new_document.h"
+#include "schemes/scheme_choice_dialog.h"
+#include "schemes/scheme_registry.h"
 #include "settings/options_dialog.h"
 #include "../common/application_fixture.h"
 

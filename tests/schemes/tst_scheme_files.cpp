@@ -1,8 +1,8 @@
 // Scheme files: load and save of the scheme list, byte for byte, and the
 // default Highlighters folder the build writes.
-#include "schemes/scheme_registry.h"
 #include "schemes/scheme.h"
 #include "schemes/scheme_files.h"
+#include "schemes/scheme_registry.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 // lookup, the shared scheme objects, and how an editor shows a scheme.
 #include "documents/document.h"
 #include "editor/editor.h"
-#include "schemes/scheme_registry.h"
 #include "schemes/lexer_adapter.h"
 #include "schemes/scheme.h"
+#include "schemes/scheme_registry.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,15 +1,15 @@
 // The syntax page of the options dialog: editing the shared schemes, saving or undoing
 // the edits when the dialog closes, and the sample text in Test.txt.
-#include "../common/application_fixture.h"
 #include "editor/editor.h"
-#include "schemes/scheme_registry.h"
 #include "schemes/lexer_adapter.h"
 #include "schemes/scheme.h"
 #include "schemes/scheme_files.h"
+#include "schemes/scheme_registry.h"
 #include "schemes/syntax_page.h"
 #include "settings/program_page.h"
 #include "settings/tab_page.h"
 #include "ui/color_box.h"
+#include "../common/application_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,5 @@
 // The options dialog: filling its controls from the settings record, storing them at OK,
 // the tab preview and opening it from the main window.
-#include "../common/application_fixture.h"
 #include "documents/document_tab_bar.h"
 #include "editor/editor.h"
 #include "schemes/syntax_page.h"
@@ -8,6 +7,7 @@
 #include "settings/tab_page.h"
 #include "ui/color_box.h"
 #include "ui/spin_edit.h"
+#include "../common/application_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,11 +4,11 @@
 // it; the recognition bar; the UTF-8 copy; the tables against iconv's.
 #include "app/commands.h"
 #include "app/main_window.h"
-#include "documents/document_table.h"
-#include "documents/recode_bar.h"
 #include "core/cp1251.h"
 #include "core/recognition.h"
 #include "core/to_windows1251.h"
+#include "documents/document_table.h"
+#include "documents/recode_bar.h"
 #include "editor/editor.h"
 #include "tools/recode_dialog.h"
 #include "tools/text_commands.h"

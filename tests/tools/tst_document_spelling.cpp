@@ -2,8 +2,8 @@
 // the words underlined in plain text and in the prose of each language, the corrections
 // of the context menu, and the personal dictionary across a restart.
 #include "app/main_window.h"
-#include "documents/document.h"
 #include "core/cp1251.h"
+#include "documents/document.h"
 #include "editor/editor.h"
 #include "editor/spelling_marks.h"
 #include "tools/document_spelling.h"

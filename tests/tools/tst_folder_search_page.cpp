@@ -2,9 +2,9 @@
 // the results as they are shown, and a result opened at its match in a document that
 // shows the file as it is, converted, or already open.
 #include "app/main_window.h"
+#include "core/cp1251.h"
 #include "documents/document.h"
 #include "documents/document_tab_bar.h"
-#include "core/cp1251.h"
 #include "editor/editor.h"
 #include "tools/folder_search_page.h"
 #include "tools/text_commands.h"

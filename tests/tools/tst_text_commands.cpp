@@ -2,13 +2,13 @@
 // byte maps and text formats behind them.
 #include "app/commands.h"
 #include "app/main_window.h"
-#include "documents/document_tab_bar.h"
-#include "core/cp1251.h"
-#include "editor/editor.h"
 #include "core/codepage_tables.h"
+#include "core/cp1251.h"
+#include "core/text_format.h"
+#include "documents/document_tab_bar.h"
+#include "editor/editor.h"
 #include "tools/goto_dialog.h"
 #include "tools/text_commands.h"
-#include "core/text_format.h"
 #include "../common/application_fixture.h"
 
 #include <QAction>

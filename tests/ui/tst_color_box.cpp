@@ -1,7 +1,7 @@
 // Colour boxes and spin boxes of the options dialog.
 #include "ui/color_box.h"
-#include "ui/spin_edit.h"
 #include "ui/resolve_color.h"
+#include "ui/spin_edit.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
