@@ -276,7 +276,7 @@ void TestByteScan::twoByteUtf8RunsAgree()
                 QByteArray text = filler.first(length);
                 // The filler cut at a character's start, so that the stop follows whole characters.
                 qsizetype cut = at;
-                while (cut > 0 && (std::uint8_t(text[cut]) & 0xC0) == 0x80)
+                while (cut > 0 && cut < text.size() && (std::uint8_t(text[cut]) & 0xC0) == 0x80)
                     --cut;
                 if (cut < text.size())
                     text.insert(cut, stop);
