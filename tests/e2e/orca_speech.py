@@ -107,6 +107,10 @@ def send(key):
     parts = key.split("+")
     mods = [p for p in parts[:-1] if p in MODIFIERS]
     args = ["xdotool"]
+    if len(parts) == 1 and key in MODIFIERS:
+        # A modifier alone, held as long as a hand holds it.
+        subprocess.run(args + ["keydown", key, "sleep", "0.1", "keyup", key], check=True)
+        return
     for m in mods:
         args += ["keydown", m]
     # The reader takes the modifiers of a caret move from the keys held when the move
